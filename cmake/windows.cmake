@@ -1,0 +1,65 @@
+# Windows build (mingw-w64 i686): the programs, the Wine tests and the test helpers.
+add_compile_options(-Wall -Wextra -Werror)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine-run.sh)
+add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0600 STRICT NOMINMAX)
+add_link_options(-static -static-libgcc -static-libstdc++)
+set(WIN32_LIBS comctl32 comdlg32 shell32 ole32 ws2_32 advapi32 user32 gdi32 kernel32)
+
+add_library(corvane_core STATIC ${CORE_SOURCES})
+target_include_directories(corvane_core PUBLIC ${SRC})
+
+# The thin Win32 layer: src/ui/*.cpp and src/<subsystem>/win32/*.cpp, without program entries.
+file(GLOB UI_SOURCES CONFIGURE_DEPENDS ${SRC}/ui/*.cpp)
+set(WIN_SOURCES ${UI_SOURCES})
+foreach(s ${SUBSYSTEMS})
+    file(GLOB part CONFIGURE_DEPENDS ${SRC}/${s}/win32/*.cpp)
+    list(APPEND WIN_SOURCES ${part})
+endforeach()
+list(FILTER WIN_SOURCES EXCLUDE REGEX "winmain\\.cpp$")
+add_library(corvane_win32 STATIC ${WIN_SOURCES})
+target_include_directories(corvane_win32 PUBLIC ${SRC} ${CMAKE_SOURCE_DIR}/resources)
+target_link_libraries(corvane_win32 PUBLIC corvane_core ${WIN32_LIBS})
+
+set(CORVANE_RC ${CMAKE_SOURCE_DIR}/resources/corvane.rc)
+add_executable(Corvane WIN32 ${SRC}/app/win32/winmain.cpp ${CORVANE_RC})
+target_link_libraries(Corvane PRIVATE corvane_win32)
+set_target_properties(Corvane PROPERTIES OUTPUT_NAME Corvane RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# GoogleTest, cross-built from the Debian sources.
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(GoogleTest)
+
+# Unit tests of the Win32 edge, run under Wine.
+file(GLOB WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*_test.cpp)
+add_executable(wine_tests ${WINE_TESTS} ${CORVANE_RC})
+target_include_directories(wine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/wine ${CMAKE_SOURCE_DIR}/tests/common)
+target_link_libraries(wine_tests PRIVATE corvane_win32 gtest_main)
+set_target_properties(wine_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# The PGP stand-in: installed as pgp.exe into test PGP folders.
+file(GLOB PGPSTUB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/pgpstub/*.cpp)
+add_executable(pgpstub ${PGPSTUB_SOURCES})
+target_link_libraries(pgpstub PRIVATE corvane_core)
+set_target_properties(pgpstub PROPERTIES OUTPUT_NAME pgp RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pgpstub)
+
+# End-to-end tests: a GUI driver that starts the real Corvane.exe and works its windows.
+file(GLOB DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/driver/*.cpp)
+file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*_test.cpp)
+add_executable(e2e_tests ${E2E_TESTS} ${DRIVER_SOURCES})
+target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e ${CMAKE_SOURCE_DIR}/tests/common ${SRC})
+target_link_libraries(e2e_tests PRIVATE corvane_core gtest_main ${WIN32_LIBS})
+set_target_properties(e2e_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+add_dependencies(e2e_tests Corvane pgpstub)
+
+# Test programs find the build and the fixtures through these (Unix paths; Wine maps them under Z:).
+set(TEST_ENV
+    "CORVANE_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+    "CORVANE_PGPSTUB=${CMAKE_BINARY_DIR}/pgpstub/pgp.exe"
+    "CORVANE_FIXTURES=${CMAKE_SOURCE_DIR}/../shared/fixtures"
+    "CORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+gtest_discover_tests(wine_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "${TEST_ENV}" RESOURCE_LOCK wine_session)
+gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "${TEST_ENV}" RESOURCE_LOCK wine_session TIMEOUT 120)

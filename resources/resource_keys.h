@@ -1,0 +1,2 @@
+// Identifiers of the key windows (key lists, user ID dialogs, groups).
+#pragma once

@@ -1,0 +1,113 @@
+// The main window and central object of Corvane. Its operations are defined in the folders of
+// the subsystems they belong to (settings/win32, pgp/win32, wipe/win32, procedures/win32 ...).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "app/win32/taskbar_icon.h"
+#include "keyserver/win32/key_server_job.h"
+#include "pgp/win32/error_reporter.h"
+#include "settings/settings_record.h"
+#include "ui/dialog.h"
+#include "wipe/win32/wipe_job.h"
+
+class CMainDialog : public CDialog, public SettingsRecord {
+public:
+    CMainDialog();
+    ~CMainDialog() override;
+
+    // ---- application shell (src/app/win32) ----
+    bool Create();                               // modeless window from template 102
+    bool PreTranslateMessage(MSG* msg);          // context-menu keys
+    void DispatchCommand(WORD id);
+    void ShowContextMenu(POINT screenPoint);
+    void UpdateClipboardAction();
+
+    // ---- settings (src/settings/win32) ----
+    void LoadSettings();
+    void SaveSettings();
+    void SaveWindowPosition();
+    void UpdateRunKey();
+    void ShowOptions();
+
+    // ---- PGP engine (src/pgp/win32) ----
+    void RefreshPgpEnvironment();
+    void ReportError(int code, const std::string& detail = std::string());
+    bool RunPgp(int kind, bool pause, bool capture, bool forceConsole);
+    bool NeedsVisibleConsole(int kind, bool pause);
+    void StartAndWait(const std::string& batchPath, bool visible);
+    bool WriteTextFile(const std::string& path, const std::string& nameForMessages, const std::string& text);
+    bool GetPassPhraseOption(std::string& option);
+    void ForgetPassPhrase();                     // empties PassPhrase, removes menu item 120
+    void ClearPassPhraseMemory();                // zero bytes, then empty
+
+    // ---- file wiping (src/wipe/win32) ----
+    bool WipeFile(const std::string& path, int passes, bool deleteFile, bool report);
+    void StartWipe(const std::string& fileList, int passes, bool deleteFiles);
+    void StopWipe();
+
+    // ---- key server (src/keyserver/win32) ----
+    void StopKeyServerWorker();
+
+    // ---- derived settings ----
+    int DefaultUserAvailable = 0;
+    std::string ProgramFolder;                   // no trailing backslash, short lower-case form
+    std::string ConfigFilePath;
+    std::string EnvironmentBlock;
+
+    // ---- PGP engine state ----
+    std::string CommandLine;
+    int ConsoleVisible = 0;
+    int OutputCaptured = 0;
+    int PgpRunning = 0;
+    std::string PassPhrase;
+    std::string Recipients;
+
+    // ---- clipboard state ----
+    std::string ClipboardText;
+    int ClipboardClass = 0;
+    int ClipboardHasKeys = 0;
+    int ClipboardAction = 0;
+    HWND NextClipboardViewer = nullptr;
+
+    // ---- window parts ----
+    HWND Toolbar = nullptr;
+    HMENU SystemMenu = nullptr;
+    CTaskbarIcon TaskbarIcon;
+    HICON WindowIcon = nullptr;
+
+    // ---- workers ----
+    WipeJob wipeJob;
+    HANDLE WipeThread = nullptr;
+    KeyServerJob keyServerJob;
+    HANDLE KeyServerThread = nullptr;
+    CRITICAL_SECTION KeyServerLock;
+
+    // ---- services ----
+    CErrorReporter ErrorReporter;
+
+    int InCommand = 0;
+
+protected:
+    BOOL OnInitDialog() override;
+    bool OnCommand(WORD id, WORD code, HWND control) override;
+    bool OnNotify(NMHDR* header, LRESULT& result) override;
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    void OnOK() override {}                      // Enter does not close the main window
+    void OnCancel() override {}                  // nor does Escape
+    void OnFinalRelease() override;
+
+private:
+    void CreateToolbar();
+    void AdjustSystemMenu();
+    void CreateWorkerEvents();
+    void CloseWorkerEvents();
+    void OnDestroy();
+    void OnSysCommand(WPARAM command, LPARAM lp, bool& handled);
+    void OnPaintIconic();
+};
+
+// The one main window of the process (null before creation and after destruction).
+CMainDialog* MainDialog();

@@ -1,0 +1,114 @@
+#include "app/win32/taskbar_icon.h"
+
+#include <cstring>
+
+#include "resource.h"
+#include "ui/dialog.h"
+
+namespace {
+WORD g_nextIconId = 0;  // process-wide; the first icon gets 1
+const DWORD kRecordSize = 88;   // the record as the oldest shells know it
+}
+
+CTaskbarIcon::CTaskbarIcon()
+    : m_data(new NOTIFYICONDATAA()), m_popup(nullptr), m_menuResource(nullptr), m_itemCount(0), m_id(0),
+      m_modifyCalls(0) {}
+
+CTaskbarIcon::~CTaskbarIcon() {
+    if (m_menuResource) ::DestroyMenu(m_menuResource);
+    delete m_data;
+}
+
+void CTaskbarIcon::Create(UINT iconId, const std::string& tip, HWND window) {
+    if (m_id != 0) return;
+    m_id = ++g_nextIconId;
+    m_itemCount = 0;
+    HICON icon = ::LoadIconA(CDialog::ResourceModule(), MAKEINTRESOURCEA(iconId));
+    std::memset(m_data, 0, sizeof *m_data);
+    m_data->cbSize = kRecordSize;
+    m_data->hWnd = ::IsWindow(window) ? window : nullptr;
+    m_data->uID = m_id;
+    m_data->uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    m_data->uCallbackMessage = WM_TASKBAR_NOTIFY;
+    m_data->hIcon = icon;
+    m_tip = tip;
+    CopyTip();
+    m_popup = nullptr;
+}
+
+void CTaskbarIcon::CopyTip() {
+    size_t n = m_tip.size() < 63 ? m_tip.size() : 63;
+    std::memcpy(m_data->szTip, m_tip.data(), n);
+    m_data->szTip[n] = 0;
+}
+
+bool CTaskbarIcon::AddIcon() { return ::Shell_NotifyIconA(NIM_ADD, m_data) != FALSE; }
+
+bool CTaskbarIcon::RemoveIcon() { return ::Shell_NotifyIconA(NIM_DELETE, m_data) != FALSE; }
+
+bool CTaskbarIcon::SetIcon(UINT iconId) {
+    if (iconId == 0) return false;
+    m_data->hIcon = ::LoadIconA(CDialog::ResourceModule(), MAKEINTRESOURCEA(iconId));
+    m_data->uFlags = NIF_ICON;
+    ++m_modifyCalls;
+    return ::Shell_NotifyIconA(NIM_MODIFY, m_data) != FALSE;
+}
+
+bool CTaskbarIcon::SetTip(const std::string& text) {
+    if (text == m_tip) return true;
+    m_tip = text;
+    m_data->uFlags = NIF_TIP;
+    CopyTip();
+    ++m_modifyCalls;
+    return ::Shell_NotifyIconA(NIM_MODIFY, m_data) != FALSE;
+}
+
+bool CTaskbarIcon::ShowMenu(int clipboardClass, unsigned defaultOnPlain, bool hideKeyServer) {
+    POINT at;
+    ::GetCursorPos(&at);
+    m_menuResource = ::LoadMenuA(CDialog::ResourceModule(), MAKEINTRESOURCEA(IDM_TASKBAR));
+    if (!m_menuResource) return false;
+    m_popup = ::GetSubMenu(m_menuResource, 0);
+    m_itemCount = ::GetMenuItemCount(m_popup);
+    if (hideKeyServer) {
+        ::DeleteMenu(m_popup, ID_KEY_RETRIEVE, MF_BYCOMMAND);
+        ::DeleteMenu(m_popup, ID_KEY_SEND, MF_BYCOMMAND);
+    }
+    struct Item { UINT id; const char* text; bool isDefault; };
+    Item items[3];
+    int n = 0;
+    switch (clipboardClass) {
+    case 301:
+        ::SetMenuDefaultItem(m_popup, ID_TASKBAR_SHOW, FALSE);
+        break;
+    case 302:
+        items[n++] = {ID_ENCRYPT, "Encrypt...", defaultOnPlain == 0};
+        items[n++] = {ID_ENCRYPT_SIGN, "Encrypt and sign...", defaultOnPlain == 1};
+        items[n++] = {ID_SIGN_OR_CHECK, "Clear sign...", defaultOnPlain == 2};
+        break;
+    case 303:
+        items[n++] = {ID_DECRYPT, "Decrypt...", true};
+        break;
+    case 304:
+        items[n++] = {ID_SIGN_OR_CHECK, "Check signature...", true};
+        break;
+    default:
+        break;
+    }
+    if (n > 0) {
+        ::AppendMenuA(m_popup, MF_SEPARATOR, 0, nullptr);
+        for (int i = 0; i < n; ++i) {
+            ::AppendMenuA(m_popup, MF_STRING, items[i].id, items[i].text);
+            if (items[i].isDefault) ::SetMenuDefaultItem(m_popup, items[i].id, FALSE);
+        }
+    }
+    HWND owner = m_data->hWnd;
+    ::SetForegroundWindow(owner);
+    ::TrackPopupMenu(m_popup, TPM_LEFTBUTTON, at.x, at.y, 0, owner, nullptr);
+    ::SendMessageA(owner, WM_NULL, 0, 0);
+    ::DestroyMenu(m_menuResource);
+    m_menuResource = nullptr;
+    m_popup = nullptr;
+    m_itemCount = 0;
+    return true;
+}

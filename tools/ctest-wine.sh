@@ -1,0 +1,16 @@
+#!/bin/bash
+# Runs the ctest of a Windows build tree in a Wine session of its own (private prefix inside the
+# build tree, own Xvfb, own wineserver), so several trees can be tested side by side.
+#   tools/ctest-wine.sh BUILD_DIR [ctest arguments...]
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(cd "$1" && pwd)"; shift
+CORVANE_ROOT="$root"
+# shellcheck source=tools/wine-session.sh
+. "$root/tools/wine-session.sh"
+trap stop_session EXIT
+use_wine_prefix "$build"
+make_wine_prefix
+CORVANE_OWN_DISPLAY=1 start_display
+start_wineserver
+ctest --test-dir "$build" --output-on-failure "$@"

@@ -1,0 +1,78 @@
+# Sourced by run.sh, test.sh and tools/ctest-wine.sh: a private 32-bit Wine prefix inside a
+# build folder, one Xvfb and one persistent wineserver for the whole session. Every process
+# started here is ended by its PID.
+
+CORVANE_ROOT="${CORVANE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+export WINEARCH=win32
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono/Gecko prompts in a fresh prefix
+
+SESSION_PIDS=()
+
+# use_wine_prefix BUILD_DIR: the prefix of that build tree.
+use_wine_prefix() {
+    export WINEPREFIX="$1/wineprefix"
+}
+
+make_wine_prefix() {
+    [ -f "$WINEPREFIX/.corvane-ready" ] && return 0
+    local template="$CORVANE_ROOT/build/wineprefix-template"
+    if [ ! -f "$template/.corvane-ready" ]; then
+        echo "Creating the Wine prefix template in $template ..."
+        rm -rf "$template"
+        mkdir -p "$(dirname "$template")"
+        (
+            export WINEPREFIX="$template"
+            wineboot -i >/dev/null 2>&1 || true
+            wineserver -w
+            # Without a window manager under Xvfb, managed windows have no caption and close slowly.
+            wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+            # The real dialog fonts, so dialog units measure as on Windows.
+            cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$template/drive_c/windows/Fonts/" 2>/dev/null || true
+            wineserver -w
+        )
+        touch "$template/.corvane-ready"
+    fi
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    cp -a "$template" "$WINEPREFIX"
+}
+
+start_display() {
+    if [ -n "${DISPLAY:-}" ] && [ -z "${CORVANE_OWN_DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+        return 0
+    fi
+    local n i pid
+    for n in $(seq 90 190); do
+        if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        pid=$!
+        for i in $(seq 1 50); do
+            [ -e "/tmp/.X11-unix/X$n" ] && break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null; then
+            SESSION_PIDS+=("$pid")
+            export DISPLAY=":$n"
+            STARTED_XVFB=1
+            return 0
+        fi
+    done
+    echo "Could not start Xvfb" >&2
+    return 1
+}
+
+start_wineserver() {
+    wineserver -f -p >/dev/null 2>&1 &
+    SESSION_PIDS=("$!" "${SESSION_PIDS[@]}")
+    sleep 0.3
+}
+
+stop_session() {
+    local p
+    for p in "${SESSION_PIDS[@]}"; do
+        kill "$p" 2>/dev/null || true
+        wait "$p" 2>/dev/null || true
+    done
+    SESSION_PIDS=()
+}
