@@ -33,25 +33,34 @@ include(GoogleTest)
 
 # Unit tests of the Win32 edge, run under Wine.
 file(GLOB WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*_test.cpp)
-add_executable(wine_tests ${WINE_TESTS} ${CORVANE_RC})
-target_include_directories(wine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/wine ${CMAKE_SOURCE_DIR}/tests/common)
-target_link_libraries(wine_tests PRIVATE corvane_win32 gtest_main)
-set_target_properties(wine_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+if(WINE_TESTS)
+    add_executable(wine_tests ${WINE_TESTS} ${CORVANE_RC})
+    target_include_directories(wine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/wine ${CMAKE_SOURCE_DIR}/tests/common)
+    target_link_libraries(wine_tests PRIVATE corvane_win32 gtest_main)
+    set_target_properties(wine_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endif()
 
 # The PGP stand-in: installed as pgp.exe into test PGP folders.
 file(GLOB PGPSTUB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/pgpstub/*.cpp)
-add_executable(pgpstub ${PGPSTUB_SOURCES})
-target_link_libraries(pgpstub PRIVATE corvane_core)
-set_target_properties(pgpstub PROPERTIES OUTPUT_NAME pgp RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pgpstub)
+if(PGPSTUB_SOURCES)
+    add_executable(pgpstub ${PGPSTUB_SOURCES})
+    target_link_libraries(pgpstub PRIVATE corvane_core)
+    set_target_properties(pgpstub PROPERTIES OUTPUT_NAME pgp RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pgpstub)
+endif()
 
 # End-to-end tests: a GUI driver that starts the real Corvane.exe and works its windows.
 file(GLOB DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/driver/*.cpp)
 file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*_test.cpp)
-add_executable(e2e_tests ${E2E_TESTS} ${DRIVER_SOURCES})
-target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e ${CMAKE_SOURCE_DIR}/tests/common ${SRC})
-target_link_libraries(e2e_tests PRIVATE corvane_core gtest_main ${WIN32_LIBS})
-set_target_properties(e2e_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-add_dependencies(e2e_tests Corvane pgpstub)
+if(E2E_TESTS)
+    add_executable(e2e_tests ${E2E_TESTS} ${DRIVER_SOURCES})
+    target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e ${CMAKE_SOURCE_DIR}/tests/common ${SRC})
+    target_link_libraries(e2e_tests PRIVATE corvane_core gtest_main ${WIN32_LIBS})
+    set_target_properties(e2e_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    add_dependencies(e2e_tests Corvane)
+    if(TARGET pgpstub)
+        add_dependencies(e2e_tests pgpstub)
+    endif()
+endif()
 
 # Test programs find the build and the fixtures through these (Unix paths; Wine maps them under Z:).
 set(TEST_ENV
@@ -59,7 +68,11 @@ set(TEST_ENV
     "CORVANE_PGPSTUB=${CMAKE_BINARY_DIR}/pgpstub/pgp.exe"
     "CORVANE_FIXTURES=${CMAKE_SOURCE_DIR}/../shared/fixtures"
     "CORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
-gtest_discover_tests(wine_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "${TEST_ENV}" RESOURCE_LOCK wine_session)
-gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "${TEST_ENV}" RESOURCE_LOCK wine_session TIMEOUT 120)
+if(TARGET wine_tests)
+    gtest_discover_tests(wine_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "${TEST_ENV}" RESOURCE_LOCK wine_session)
+endif()
+if(TARGET e2e_tests)
+    gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "${TEST_ENV}" RESOURCE_LOCK wine_session TIMEOUT 120)
+endif()

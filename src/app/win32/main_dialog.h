@@ -24,6 +24,12 @@ public:
     void DispatchCommand(WORD id);
     void ShowContextMenu(POINT screenPoint);
     void UpdateClipboardAction();
+    void OnOtherCommand(WORD id);                // windows and workers of the command table
+    bool ReadClipboard();                        // fills ClipboardText, ClipboardClass, KeysOnClipboard
+    bool EnsureClipboardClassified();            // reads the clipboard when the cache is not valid
+
+    // ---- procedure engine (src/procedures/win32) ----
+    bool RunProcedure(int code, const std::string& fileName, const std::string& recipients, int& conventional);
 
     // ---- settings (src/settings/win32) ----
     void LoadSettings();
@@ -68,8 +74,8 @@ public:
     // ---- clipboard state ----
     std::string ClipboardText;
     int ClipboardClass = 0;
-    int ClipboardHasKeys = 0;
-    int ClipboardAction = 0;
+    int KeysOnClipboard = 0;
+    std::string ClipboardAction;
     HWND NextClipboardViewer = nullptr;
 
     // ---- window parts ----
@@ -107,6 +113,7 @@ private:
     void OnDestroy();
     void OnSysCommand(WPARAM command, LPARAM lp, bool& handled);
     void OnPaintIconic();
+    void OpenHelp();
 };
 
 // The one main window of the process (null before creation and after destruction).

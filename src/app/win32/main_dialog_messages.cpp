@@ -1,0 +1,99 @@
+// Window messages of the main window.
+#include <windows.h>
+
+#include "app/win32/main_dialog.h"
+#include "resource.h"
+
+bool CMainDialog::OnCommand(WORD id, WORD code, HWND control) {
+    (void)code;
+    (void)control;
+    DispatchCommand(id);
+    return true;
+}
+
+bool CMainDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    switch (msg) {
+    case WM_CONTEXTMENU: {
+        POINT at = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        if (lp == -1) {
+            // From the keyboard: the client area's corner, 5 pixels in.
+            at.x = 5;
+            at.y = 5;
+            ::ClientToScreen(m_hWnd, &at);
+        }
+        ShowContextMenu(at);
+        result = 0;
+        return true;
+    }
+    case WM_SYSCOMMAND: {
+        bool handled = false;
+        OnSysCommand(wp, lp, handled);
+        result = 0;
+        return handled;
+    }
+    case WM_PAINT:
+        if (::IsIconic(m_hWnd)) {
+            OnPaintIconic();
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_QUERYDRAGICON:
+        result = reinterpret_cast<LRESULT>(WindowIcon);
+        return true;
+    case WM_CLOSE:
+        ::DestroyWindow(m_hWnd);
+        result = 0;
+        return true;
+    case WM_QUERYENDSESSION:
+        SaveSettings();
+        result = TRUE;  // the session end is allowed
+        return true;
+    case WM_DRAWCLIPBOARD:
+        ReadClipboard();
+        if (NextClipboardViewer) ::SendMessageA(NextClipboardViewer, msg, wp, lp);
+        UpdateClipboardAction();
+        result = 0;
+        return true;
+    case WM_CHANGECBCHAIN:
+        if (reinterpret_cast<HWND>(wp) == NextClipboardViewer)
+            NextClipboardViewer = reinterpret_cast<HWND>(lp);
+        else if (NextClipboardViewer)
+            ::SendMessageA(NextClipboardViewer, msg, wp, lp);
+        result = 0;
+        return true;
+    case WM_DESTROY:
+        OnDestroy();
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainDialog::OnPaintIconic() {
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    ::SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    int cx = ::GetSystemMetrics(SM_CXICON);
+    int cy = ::GetSystemMetrics(SM_CYICON);
+    ::DrawIcon(dc, (client.right - cx + 1) / 2, (client.bottom - cy + 1) / 2, WindowIcon);
+    ::EndPaint(m_hWnd, &ps);
+}
+
+bool CMainDialog::PreTranslateMessage(MSG* msg) {
+    if (!m_hWnd) return false;
+    bool ours = msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd);
+    if (!ours) return false;
+    bool shiftF10 = (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && msg->wParam == VK_F10 &&
+                    (::GetKeyState(VK_SHIFT) & 0x8000);
+    if (shiftF10 || msg->message == WM_CONTEXTMENU) {
+        POINT at = {5, 5};
+        ::ClientToScreen(m_hWnd, &at);
+        ShowContextMenu(at);
+        return true;
+    }
+    return false;
+}
