@@ -1,0 +1,28 @@
+// Recognising PGP armor blocks in clipboard text, and putting indented marker lines back in
+// the first column before a text goes to PGP.
+#pragma once
+
+#include <string>
+
+#include "text/clipboard_kind.h"
+
+// The markers are matched as case-sensitive substrings anywhere in the text, without the
+// closing dashes, so a marker quoted inside a sentence still counts.
+bool HasPublicKeyBlock(const std::string& text);
+bool HasClearSignedMessage(const std::string& text);
+bool HasEncryptedMessage(const std::string& text);
+
+struct ClipboardClassification {
+    ClipboardKind kind = ClipUnknown;
+    bool keysOnClipboard = false; // a public key block, and keys are not ignored
+};
+
+// Classifies text that was read from the clipboard (the caller handles "no text format",
+// ClipNoText, itself). Key blocks never change the kind: a text holding only a key block is
+// ClipPlain with keysOnClipboard set. A block that begins but never ends is plain text.
+ClipboardClassification ClassifyClipboardText(const std::string& text, bool ignoreKeys,
+                                              bool ignoreSignatures);
+
+// Removes the white space at the start of every line that holds "-----BEGIN" or "-----END".
+// Text before a marker that is not white space, the line breaks and all other lines stay.
+void CleanMarkerLines(std::string& text);
