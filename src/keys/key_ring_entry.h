@@ -1,0 +1,32 @@
+// One row of a key listing and the sink that receives the rows. Shared by the key list
+// control, the user ID drop-down and the group editor.
+#pragma once
+
+#include <string>
+
+// Row kind; the values double as indices into the key image list, whose icons every
+// window that shows keys loads in this order.
+enum class KeyKind : int {
+    Public = 0,   // public key, neither disabled nor revoked
+    Disabled = 1, // trust byte has the disabled bit
+    Revoked = 2,  // carries a key compromise certificate; also the icon of the message rows
+    Secret = 3,   // from a secret key packet
+    Group = 4,    // a recipient group row; the reader never produces it
+};
+
+struct KeyRingEntry {
+    std::string userId; // at most 255 bytes, taken as they are in the ring
+    std::string keyId;  // "0x" and eight upper-case hex digits; empty on message rows
+    std::string trust;  // trust word, "n/a" for secret keys; empty on message rows
+    std::string size;   // modulus bit count in decimal; empty on message rows
+    KeyKind kind = KeyKind::Public;
+};
+
+// What the reader feeds. The list control keeps every field; the drop-down keeps user ID
+// and key ID only.
+class KeyRingSink {
+public:
+    virtual ~KeyRingSink() = default;
+    virtual void Clear() = 0;
+    virtual void Add(const KeyRingEntry& entry) = 0;
+};

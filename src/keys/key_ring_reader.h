@@ -1,0 +1,43 @@
+// Reads a PGP 2.x public or secret key ring directly, packet by packet, and feeds one row
+// per selected user ID to a sink. Never writes the file and keeps nothing between readings.
+#pragma once
+
+#include <string>
+
+#include "keys/key_ring_entry.h"
+#include "keys/key_ring_source.h"
+
+// Texts of the two message rows.
+extern const char kKeyRingOpenError[];  // "Couldn't open keyring."
+extern const char kKeyRingReadError[];  // "Error reading keyring."
+
+class CKeyRingReader {
+public:
+    // false: only the first user ID after each key packet is taken; true: every one.
+    // Set by the caller before each reading.
+    bool allUserIds = false;
+
+    // Full rows: key ID, size, trust word and kind. On a damaged ring every row already
+    // added is removed again and a single "Error reading keyring." row is left.
+    // A null source stands for a file that could not be opened.
+    bool ReadIntoList(KeyRingSink& list, KeyRingSource* source, bool namesOnly) const;
+
+    // User ID and key ID (and size) only; trust, revocation and the disabled bit are not
+    // examined. On a damaged ring the rows read so far stay and the error row follows them.
+    bool ReadIntoCombo(KeyRingSink& combo, KeyRingSource* source, bool namesOnly) const;
+
+private:
+    bool Read(KeyRingSink& sink, KeyRingSource* source, bool namesOnly, bool listPath) const;
+};
+
+// Open the file at path (read only, binary) and read it into the sink; the file is closed
+// before returning. True when the ring was read to its end.
+bool ReadKeyRingIntoList(KeyRingSink& list, const std::string& path, bool namesOnly, bool allUserIds);
+bool ReadKeyRingIntoCombo(KeyRingSink& combo, const std::string& path, bool namesOnly, bool allUserIds);
+
+// The names-only rule: "Name <address>" becomes "Name" when the first "<" is at position
+// 2 or later; trailing white space before it is dropped.
+std::string NameOnly(const std::string& userId);
+
+// Word for the owner trust byte of a public key.
+const char* TrustWord(unsigned trustByte);

@@ -1,0 +1,83 @@
+#include "keys/key_ring_source.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kWindowSize = 8192;
+
+FILE* AsFile(void* f) { return static_cast<FILE*>(f); }
+
+// 64-bit seeks where the C library has them, so a large file is measured correctly.
+bool SeekTo(FILE* f, uint64_t offset, int whence) {
+#if defined(_WIN32)
+    return _fseeki64(f, static_cast<long long>(offset), whence) == 0;
+#else
+    return fseeko(f, static_cast<off_t>(offset), whence) == 0;
+#endif
+}
+
+bool TellPosition(FILE* f, uint64_t& position) {
+#if defined(_WIN32)
+    long long p = _ftelli64(f);
+#else
+    off_t p = ftello(f);
+#endif
+    if (p < 0) return false;
+    position = static_cast<uint64_t>(p);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<FileKeyRingSource> FileKeyRingSource::Open(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    uint64_t size = 0;
+    if (!SeekTo(f, 0, SEEK_END) || !TellPosition(f, size) || !SeekTo(f, 0, SEEK_SET)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return std::unique_ptr<FileKeyRingSource>(new FileKeyRingSource(f, size));
+}
+
+FileKeyRingSource::FileKeyRingSource(void* file, uint64_t size) : file_(file), size_(size) {}
+
+FileKeyRingSource::~FileKeyRingSource() {
+    if (file_) std::fclose(AsFile(file_));
+}
+
+bool FileKeyRingSource::Fill(uint64_t offset) {
+    if (window_.empty()) window_.resize(kWindowSize);
+    windowLength_ = 0;
+    windowStart_ = offset;
+    if (!SeekTo(AsFile(file_), offset, SEEK_SET)) return false;
+    windowLength_ = std::fread(window_.data(), 1, window_.size(), AsFile(file_));
+    return windowLength_ > 0;
+}
+
+size_t FileKeyRingSource::ReadAt(uint64_t offset, void* buffer, size_t count) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    size_t copied = 0;
+    while (copied < count) {
+        uint64_t at = offset + copied;
+        if (at < windowStart_ || at >= windowStart_ + windowLength_) {
+            if (!Fill(at)) break;
+        }
+        size_t inWindow = static_cast<size_t>(at - windowStart_);
+        size_t n = windowLength_ - inWindow;
+        if (n > count - copied) n = count - copied;
+        std::memcpy(out + copied, window_.data() + inWindow, n);
+        copied += n;
+    }
+    return copied;
+}
+
+size_t MemoryKeyRingSource::ReadAt(uint64_t offset, void* buffer, size_t count) {
+    if (offset >= size_) return 0;
+    size_t available = size_ - static_cast<size_t>(offset);
+    if (count > available) count = available;
+    if (count) std::memcpy(buffer, data_ + offset, count);
+    return count;
+}
