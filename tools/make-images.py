@@ -95,22 +95,6 @@ class Canvas:
             else:
                 self.set(x, y, shade(x, y))
 
-    def scaled(self, f):
-        out = Canvas(self.w * f, self.h * f)
-        for y in range(out.h):
-            for x in range(out.w):
-                out.px[y][x] = self.px[y // f][x // f]
-        return out
-
-
-def from_grid(grid, colours=None, background=None):
-    c = Canvas(len(grid[0]), len(grid), background)
-    for row in grid:
-        assert len(row) == c.w, row
-    c.blit(grid, 0, 0, colours)
-    return c
-
-
 # ---------------------------------------------------------------- file writers
 
 def _rows_4bit(canvas, index, transparent_index=0):
@@ -519,38 +503,6 @@ GEAR = [
     ".....KKKK.....",
 ]
 
-SEAL = [
-    ".KKKKK.",
-    "KrrrrrK",
-    "KrWrrRK",
-    "KrrrrRK",
-    "KrrrRRK",
-    ".KRRRK.",
-    ".KK.KK.",
-    "KRK.KRK",
-    "KK...KK",
-]
-
-
-def gear(size=14, teeth=8):
-    c = Canvas(size, size)
-    m = (size - 1) / 2.0
-    ro, rb, rh = size / 2.0, size * 0.36, size * 0.15
-    mask = set()
-    for y in range(size):
-        for x in range(size):
-            dx, dy = x - m, y - m
-            d = math.hypot(dx, dy)
-            a = (math.atan2(dy, dx) / (2 * math.pi) * teeth + 0.25) % 1.0
-            tooth = a < 0.45
-            if d <= rh:
-                continue
-            if d <= rb or (d <= ro and tooth):
-                mask.add((x, y))
-    c.paint(mask, lambda x, y: S if x + y < size * 1.1 else D)
-    return c
-
-
 def toolbar_images():
     imgs = []
 
@@ -604,18 +556,6 @@ def toolbar_images():
 
 # ---------------------------------------------------------------- key icons (16 px)
 
-KEY = [
-    "ooooo...........",
-    "ohhhmo..........",
-    "oh.hmo..........",
-    "ohhhmoooooooooo.",
-    "ommmmhhhhhhhhhmo",
-    ".oooommmmmmmmmmo",
-    "....ooomoomoomoo",
-    "......omo.omo.o.",
-    "......ooo.ooo...",
-]
-
 KEY_RING = [
     "..oooo..........",
     ".ohhhho.........",
@@ -652,7 +592,7 @@ def key_icon(kind):
 
 def group_icon():
     c = Canvas(16, 16)
-    for i, (x, y) in enumerate(((4, 0), (2, 5), (0, 10))):
+    for x, y in ((4, 0), (2, 5), (0, 10)):  # back to front
         c.blit(MINI_KEY, x, y, KEY_COLOURS['public'])
     return c
 
@@ -706,13 +646,13 @@ def draw_text(c, text, x, y, scale, colour, shadow=None):
 def about_picture():
     w, h = 240, 120
     c = Canvas(w, h)
-    # a quiet vertical gradient from deep blue to near black, 32 steps
+    # a quiet vertical gradient from deep blue to near black
     for y in range(h):
         t = y / (h - 1)
         col = (int(16 + 8 * t), int(40 - 20 * t), int(112 - 72 * t))
         for x in range(w):
             c.px[y][x] = col
-    # the mark at three times the 32 px icon's scale is too coarse; draw it at 64 px
+    # the mark, drawn afresh at this size rather than scaled up from 32 px
     mark = Canvas(72, 72)
     draw_envelope(mark, 0, 8, 58, 42)
     draw_lock(mark, 32, 22, 38, 50)
