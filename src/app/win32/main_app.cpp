@@ -45,7 +45,10 @@ int CMainApp::Run() {
         // Modeless dialogs (the main window among them) need their keyboard navigation.
         HWND top = msg.hwnd;
         while (top && (::GetWindowLongA(top, GWL_STYLE) & WS_CHILD)) top = ::GetParent(top);
-        if (top && ::IsDialogMessageA(top, &msg)) continue;
+        char cls[16] = {};
+        if (top && ::GetClassNameA(top, cls, sizeof cls) && lstrcmpA(cls, "#32770") == 0 &&
+            ::IsDialogMessageA(top, &msg))
+            continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
