@@ -1,0 +1,56 @@
+#include "procedures/report_cleanup.h"
+
+const char kFileHasSignatureMessage[] =
+    "File has signature.  Public key is required to check signature.";
+const char kPlaintextFileNameMessage[] = "Plaintext filename: %s";
+
+namespace {
+
+const char kSpace[] = " \t\r\n\v\f";
+
+std::string Trim(const std::string& s)
+{
+    const std::size_t first = s.find_first_not_of(kSpace);
+    if (first == std::string::npos)
+        return std::string();
+    const std::size_t last = s.find_last_not_of(kSpace);
+    return s.substr(first, last + 1 - first);
+}
+
+// A fragment that came out empty (a translation made of nothing but a placeholder) would be
+// found everywhere; it is treated as absent instead, which shows more rather than less.
+bool Contains(const std::string& text, const std::string& fragment)
+{
+    return !fragment.empty() && text.find(fragment) != std::string::npos;
+}
+
+} // namespace
+
+std::optional<std::string> CleanReport(const std::string& output, ReportMode mode,
+                                       const ReportFragments& fragments)
+{
+    std::string text = Trim(output);
+    if (mode == ReportDecrypt) {
+        if (fragments.fileHasSignature.empty())
+            return std::nullopt;
+        const std::size_t at = text.find(fragments.fileHasSignature);
+        if (at == std::string::npos)
+            return std::nullopt;
+        text.erase(0, at);
+    }
+
+    std::string report;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t crlf = text.find("\r\n", start);
+        if (crlf == std::string::npos)
+            break;
+        report += Trim(text.substr(start, crlf - start));
+        report += "\r\n";
+        start = crlf + 2;
+    }
+    const std::string last = text.substr(start);
+    if (mode == ReportDetached || !Contains(last, fragments.plaintextFileName))
+        report += last;
+    return report;
+}
