@@ -1,0 +1,66 @@
+// Feeds arbitrary bytes to the key ring reader on both paths and with every option.
+// The source aborts on any read outside the data; the sink checks every row it gets.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "keys/key_ring_reader.h"
+
+namespace {
+
+class StrictSource : public KeyRingSource {
+public:
+    StrictSource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    uint64_t Size() const override { return size_; }
+    size_t ReadAt(uint64_t offset, void* buffer, size_t count) override {
+        if (count == 0 || offset >= size_ || count > size_ - offset) std::abort();
+        std::memcpy(buffer, data_ + offset, count);
+        return count;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+};
+
+class CheckingSink : public KeyRingSink {
+public:
+    size_t rows = 0;
+    bool errorRow = false;
+    void Clear() override { rows = 0; }
+    void Add(const KeyRingEntry& e) override {
+        if (errorRow) std::abort(); // nothing may follow a message row
+        if (e.userId.size() > 255) std::abort();
+        if (!e.keyId.empty() && e.keyId.size() != 10) std::abort();
+        if (e.kind == KeyKind::Group) std::abort();
+        if (e.userId == kKeyRingReadError && e.keyId.empty() && e.kind == KeyKind::Revoked) errorRow = true;
+        ++rows;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // An exact-size copy, so the address sanitizer sees any stray read as well.
+    std::vector<uint8_t> copy(data, data + size);
+    for (int options = 0; options < 4; ++options) {
+        CKeyRingReader reader;
+        reader.allUserIds = options & 1;
+        bool namesOnly = options & 2;
+
+        StrictSource listSource(copy.data(), copy.size());
+        CheckingSink list;
+        bool listOk = reader.ReadIntoList(list, &listSource, namesOnly);
+        if (listOk == list.errorRow) std::abort();
+        if (list.errorRow && list.rows != 1) std::abort(); // the list keeps the error row alone
+
+        StrictSource comboSource(copy.data(), copy.size());
+        CheckingSink combo;
+        bool comboOk = reader.ReadIntoCombo(combo, &comboSource, namesOnly);
+        if (comboOk == combo.errorRow) std::abort();
+    }
+    return 0;
+}
