@@ -1,9 +1,12 @@
+#include "text/armor_recognition.h"
 #include "text/quote_text.h"
 #include "text/word_wrap.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <vector>
 
@@ -157,6 +160,32 @@ TEST(WrapText, AsksFirstOnlyForLongTextsItWouldWrap)
     EXPECT_STREQ(kWrapConfirmQuestion,
                  "Word wrapping will be a lengthy\nprocess. Are you sure you want\nto word wrap "
                  "this text?");
+}
+
+// What the clipboard procedures do before encrypting or signing: wrap, then put the marker
+// lines back. A real armored message must come through unchanged.
+TEST(WrapText, ArmorBlockSurvivesWrapAndMarkerCleanUp)
+{
+    std::ifstream in(std::string(CORVANE_FIXTURES) + "/pgp263/messages/enc_alice.asc",
+                     std::ios::binary);
+    if (!in)
+        GTEST_SKIP() << "PGP 2.6.3 fixtures not found under " << CORVANE_FIXTURES;
+    std::ostringstream s;
+    s << in.rdbuf();
+    std::string armored;
+    for (char c : s.str()) {
+        if (c == '\n')
+            armored += '\r';
+        armored += c;
+    }
+    const std::string message = "Hi Alice,\r\n-- see below\r\n\r\n" + armored;
+    for (int column : {65, 75}) {
+        std::string text = message;
+        WrapText(text, column);
+        EXPECT_NE(text.find(" -----BEGIN PGP MESSAGE"), std::string::npos);
+        CleanMarkerLines(text);
+        EXPECT_EQ(text, "Hi Alice,\r\n -- see below\r\n\r\n" + armored) << column;
+    }
 }
 
 struct QuoteCase {
