@@ -1,0 +1,53 @@
+// The text of proceed.bat and the decisions that shape it: hidden batch run or visible console,
+// batch mode, output capture, and the safe quoting of pieces of PGP's command line.
+#pragma once
+
+#include <string>
+
+#include "settings/settings_record.h"
+
+// Run kinds of RunPgp that are not procedure codes.
+enum RunKind {
+    RUN_CAPTURED = 200,     // batch run whose output goes to pres.txt (signature checks, listings)
+    RUN_KEY_EXTRACT = 201,  // batch run of key extraction; visible only with ShowDosWindow
+    RUN_INTERACTIVE = 208,  // PGP talks to the user in its console (adding, generating, editing keys)
+};
+
+extern const char kBatchFileName[];    // "proceed.bat"
+extern const char kCaptureFileName[];  // "pres.txt"
+
+// Runs of these kinds may need the user's pass phrase (decrypting and signing).
+bool RunNeedsPassPhrase(int kind);
+
+// true: a visible console without time-out; false: a hidden batch run under PGPTimeOut.
+// A run is hidden only when PGP will not have to ask anything and the user did not ask to see it.
+bool NeedsVisibleConsole(int kind, bool pause, const SettingsRecord& settings, bool passPhraseHeld);
+
+struct RunPlan {
+    bool visible = false;   // ConsoleVisible
+    bool captured = false;  // OutputCaptured
+};
+RunPlan PlanRun(int kind, bool pause, bool capture, bool forceConsole, const SettingsRecord& settings,
+                bool passPhraseHeld);
+
+// The fifth batch line: "pgp " + options [+ " +batchmode" [+ " > pres.txt"]].
+std::string BuildPgpLine(const std::string& commandLine, const RunPlan& plan);
+// The whole of proceed.bat: "@echo off", the SET lines, the pgp line, "pause" when asked, "exit"
+// (no line end after "exit", no terminating zero).
+std::string BuildBatchText(const std::string& environmentBlock, const std::string& pgpLine, bool pause);
+// Folder (DefaultFolder, else ProgramFolder) + "\" when missing + "proceed.bat".
+std::string BatchFilePath(const std::string& defaultFolder, const std::string& programFolder);
+
+// Text that cmd copies into the batch line unchanged only as long as it holds no line break;
+// a double quote would end the quoted piece it sits in.
+bool FitsBatchQuotes(const std::string& text);
+// The text as it must be written inside double quotes of a batch line: every '%' doubled so
+// that cmd passes it through literally.
+std::string EscapeForBatch(const std::string& text);
+// out = '"' + EscapeForBatch(text) + '"'. Refuses (false, out untouched) text that holds a double
+// quote, a carriage return, a line feed or a zero byte; the caller then shows
+// BatchRefusalMessage(text) and writes nothing.
+bool QuoteForBatch(const std::string& text, std::string& out);
+std::string BatchRefusalMessage(const std::string& text);
+// The options handed to RunPgp must stay on the one batch line.
+bool IsSingleBatchLine(const std::string& commandLine);

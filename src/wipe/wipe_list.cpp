@@ -1,0 +1,23 @@
+#include "wipe/wipe_list.h"
+
+#include <cstdio>
+
+bool TakeNextPath(std::string& rest, std::string& current) {
+    size_t bar = rest.find('|');
+    if (bar == std::string::npos) return false;
+    current = rest.substr(0, bar);
+    rest.erase(0, bar + 1);
+    return true;
+}
+
+std::string MakeWipeList(const std::vector<std::string>& paths) {
+    std::string list;
+    for (const std::string& p : paths) list += p + "|";
+    return list;
+}
+
+std::string WipeSummaryText(int count) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d file(s) wiped and deleted\nsuccessfully.", count);
+    return text;
+}
