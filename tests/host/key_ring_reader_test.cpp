@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <algorithm>
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
@@ -368,6 +371,54 @@ TEST(KeyRingReaderFixtures, EveryTruncationOfTheRealRings) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The file source reads through an 8 KB window; reads that straddle or jump back across
+// window edges must give the file's bytes, and a ring read from a file must list exactly
+// what the same bytes in memory list.
+TEST(FileKeyRingSource, MatchesTheBytesAcrossWindowEdges) {
+    std::string ring;
+    for (uint32_t i = 0; i < 120; ++i) {
+        Ring r;
+        r.Key(0xA0000000u + i * 7919u, 512 + (i * 97) % 1537).Trust(i % 8);
+        if (i % 9 == 0) r.Sig(0x20);
+        r.UserId("User " + std::to_string(i) + " <u" + std::to_string(i) + "@example.org>").Trust(3);
+        if (i % 4 == 0) r.UserId("Second " + std::to_string(i)).Trust(3).Sig(0x10, 200);
+        ring += r.bytes;
+    }
+    ASSERT_GT(ring.size(), 3 * 8192u);
+    const std::string path = testing::TempDir() + "/file_source_ring.pgp";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(ring.data(), std::streamsize(ring.size()));
+    }
+
+    std::unique_ptr<FileKeyRingSource> file = FileKeyRingSource::Open(path);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->Size(), ring.size());
+    uint64_t offsets[] = {0, 8190, 8192, 100, 20000, 8191, ring.size() - 3, 16383, 5};
+    for (uint64_t off : offsets) {
+        char buf[300];
+        size_t want = std::min<size_t>(sizeof buf, ring.size() - off);
+        ASSERT_EQ(file->ReadAt(off, buf, sizeof buf), want) << off;
+        EXPECT_EQ(std::string(buf, want), ring.substr(off, want)) << off;
+    }
+    file.reset();
+
+    for (bool all : {false, true}) {
+        RecordingSink fromFile, fromMemory;
+        EXPECT_TRUE(ReadKeyRingIntoList(fromFile, path, false, all));
+        EXPECT_TRUE(ReadList(ring, fromMemory, false, all));
+        ASSERT_EQ(fromFile.rows.size(), all ? 150u : 120u);
+        std::vector<Row> want;
+        for (const KeyRingEntry& e : fromMemory.rows) want.push_back({e.userId, e.keyId, e.trust, e.size, e.kind});
+        ExpectRows(fromFile.rows, want);
+    }
+    std::remove(path.c_str());
 }
 
 } // namespace
