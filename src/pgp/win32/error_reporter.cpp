@@ -4,10 +4,16 @@
 
 #include "pgp/error_codes.h"
 
+CErrorReporter::MessageHook CErrorReporter::messageHook = nullptr;
+
 void CErrorReporter::ReportError(int code, const std::string& detail) {
     DWORD systemError = ::GetLastError();  // before anything else can change it
     ErrorMessage message;
     if (!FormatErrorMessage(code, detail, systemError, message)) return;
+    if (messageHook) {
+        messageHook(message.text, message.caption);
+        return;
+    }
     ::MessageBoxA(nullptr, message.text.c_str(), message.caption.c_str(),
                   MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
 }

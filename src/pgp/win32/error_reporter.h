@@ -7,6 +7,11 @@ class CErrorReporter {
 public:
     virtual ~CErrorReporter() {}
     virtual void ReportError(int code, const std::string& detail = std::string());
+
+    // Tests capture the messages here instead of blocking in a message box; null (the default)
+    // shows the real message box.
+    using MessageHook = void (*)(const std::string& text, const std::string& caption);
+    static MessageHook messageHook;
 };
 
 // The system's text for a file error, at most 255 characters, formatted as "%s\nE<tag>".

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "settings/settings_record.h"
+
+namespace {
+
+TEST(SettingsRecord, Defaults) {
+    SettingsRecord r;
+    EXPECT_EQ(r.PGPTimeOut, 25000u);
+    EXPECT_EQ(r.WrapChars, 65u);
+    EXPECT_EQ(r.QuoteMark, ">");
+    EXPECT_EQ(r.DefaultOnPlain, 0u);
+    EXPECT_EQ(r.DefHotVirtual, 0u);
+    EXPECT_EQ(r.KeyServerPort, 0u);
+    EXPECT_TRUE(r.DefaultUserID.empty());
+    EXPECT_TRUE(r.PGPPath.empty());
+    // The options that are on from the start; every other bit is off.
+    EXPECT_EQ(r.PackBoolean(), (1u << 3) | (1u << 13) | (1u << 18) | (1u << 21) | (1u << 23) | (1u << 24) |
+                                   (1u << 28));
+    EXPECT_EQ(r.PackKeyServerBoolean(), 3u);
+    EXPECT_EQ(r.SaveSettingsOnExit, 1);
+    EXPECT_EQ(r.WrapSigned, 1);
+    EXPECT_EQ(r.AlwaysOnTop, 0);
+}
+
+TEST(SettingsRecord, EachBitIsItsOwnFlag) {
+    SettingsRecord fields;
+    std::set<const int*> seen;
+    for (const SettingsBit& b : kBooleanBits) {
+        SettingsRecord r;
+        r.UnpackBoolean(0);
+        EXPECT_EQ(r.PackBoolean(), 0u);
+        r.*b.flag = 1;
+        EXPECT_EQ(r.PackBoolean(), 1u << (b.bit - 1)) << b.name;
+        SettingsRecord back;
+        back.UnpackBoolean(1u << (b.bit - 1));
+        EXPECT_EQ(back.*b.flag, 1) << b.name;
+        EXPECT_EQ(back.PackBoolean(), 1u << (b.bit - 1)) << b.name;
+        EXPECT_TRUE(seen.insert(&(fields.*b.flag)).second) << b.name << " shares a field";
+    }
+    for (const SettingsBit& b : kKeyServerBooleanBits) {
+        SettingsRecord r;
+        r.UnpackKeyServerBoolean(1u << (b.bit - 1));
+        EXPECT_EQ(r.*b.flag, 1) << b.name;
+        EXPECT_EQ(r.PackKeyServerBoolean(), 1u << (b.bit - 1)) << b.name;
+    }
+}
+
+TEST(SettingsRecord, StoredZeroTurnsEveryFlagOffAndHighBitsAreDropped) {
+    SettingsRecord r;
+    r.UnpackBoolean(0);
+    for (const SettingsBit& b : kBooleanBits) EXPECT_EQ(r.*b.flag, 0) << b.name;
+    r.UnpackBoolean(0xFFFFFFFFu);
+    for (const SettingsBit& b : kBooleanBits) EXPECT_EQ(r.*b.flag, 1) << b.name;
+    EXPECT_EQ(r.PackBoolean(), 0x1FFFFFFFu);
+    r.UnpackKeyServerBoolean(0xFFFFFFFFu);
+    EXPECT_EQ(r.PackKeyServerBoolean(), 3u);
+    r.DefaultBoolean();
+    EXPECT_EQ(r.PackBoolean(), SettingsRecord().PackBoolean());
+}
+
+TEST(SettingsRecord, DefaultUserIdIsQuotedOnce) {
+    EXPECT_EQ(QuoteDefaultUserId(""), "");
+    EXPECT_EQ(QuoteDefaultUserId("Alice Admin <alice@example.org>"), "\"Alice Admin <alice@example.org>\"");
+    EXPECT_EQ(QuoteDefaultUserId("\"0x40B7B329\""), "\"0x40B7B329\"");
+    EXPECT_EQ(QuoteDefaultUserId("\"half"), "\"half");
+}
+
+}  // namespace
