@@ -69,6 +69,7 @@ public:
     int OutputCaptured = 0;
     int PgpRunning = 0;
     std::string PassPhrase;
+    int PassPhraseInRun = 0;                     // the current run hands PassPhrase to PGP in PGPPASS
     std::string Recipients;
 
     // ---- clipboard state ----

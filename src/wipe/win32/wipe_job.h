@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 struct WipeJob {
@@ -11,7 +12,7 @@ struct WipeJob {
     int passes = 0;
     int count = 0;         // files reported in the summary
     bool deleteFiles = false;
-    bool finished = true;  // the worker has ended, or none was started
+    std::atomic<bool> finished{true};  // the worker has ended, or none was started (both threads)
     HANDLE goEvent = nullptr;      // auto-reset: lets the worker start
     HANDLE idleEvent = nullptr;    // manual-reset: clear while a file is overwritten
     HANDLE stopEvent = nullptr;    // auto-reset: stop request
