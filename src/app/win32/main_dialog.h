@@ -30,6 +30,21 @@ public:
 
     // ---- procedure engine (src/procedures/win32) ----
     bool RunProcedure(int code, const std::string& fileName, const std::string& recipients, int& conventional);
+    bool EnsureClipboardText();                  // re-reads the clipboard when the cache is not valid
+    // A whole PGP output file, up to its first NUL. readTag is the number of the "E" tag of a read error.
+    bool ReadResultFile(const std::string& path, const std::string& openTag, int readTag, bool readWrite,
+                        std::string& text);
+    bool PutClipboardText(const std::string& text);
+    // PGP's captured output turned into the signature report (mode: ReportMode); false: nothing to show.
+    bool CleanReport(const std::string& output, int mode, std::string& report);
+    std::string DefaultUserSuffix(const std::string& recipients);
+    // 1: the user declined to add the keys (go on); 0: stop.
+    int AddKeyFromText(const std::string& text, bool askFirst);
+
+    // ---- user ID selection (src/keys/win32) ----
+    // result: quoted user IDs or key IDs separated by blanks; conventional may be null.
+    bool AskUserIds(std::string& result, bool publicRing, bool multiple, const std::string& caption,
+                    int* conventional, bool groups);
 
     // ---- settings (src/settings/win32) ----
     void LoadSettings();
