@@ -1,0 +1,46 @@
+// Ordering of key list rows when a column header is clicked: the three comparison kinds and
+// the quicksort that works on the rows themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int kKeyListColumns = 4;  // "User ID", "Key ID", "Trust", "Size"
+
+enum class KeySortKind { Text, Trust, Size };
+
+// Column 2 sorts by trust, column 3 by size, every other column as text.
+KeySortKind SortKindForColumn(int column);
+
+// Case-insensitive byte comparison (letters A to Z fold to lower case), always -1, 0 or +1.
+int CompareTextNoCase(const std::string& a, const std::string& b);
+
+// -1, 0 or +1. Trust ranks "Ultimate" > "Always" > "Usually" > "Unknown" > "Never" > any other
+// text; two other texts that differ compare as -1 whichever comes first. Size compares the
+// leading decimal numbers of two different texts.
+int CompareKeyTexts(KeySortKind kind, const std::string& a, const std::string& b);
+
+// One row as the list holds it: the column texts, the image, the state bits the list keeps
+// for it (selection, focus) and the owner's item data. Sorting and moving take all of it.
+struct KeyListRow {
+    std::string texts[kKeyListColumns];
+    int image = 0;
+    unsigned state = 0;
+    intptr_t data = 0;
+};
+
+// Sorts rows first..last (last -1 = the final row) by the texts of one column. False when the
+// column is not below columnCount or the range holds fewer than two rows. Rows whose texts in
+// that column are equal when case is ignored are never swapped with each other.
+bool SortKeyRows(std::vector<KeyListRow>& rows, int columnCount, int column, bool ascending, int first, int last,
+                 KeySortKind kind);
+
+// What a header click does to the sort state: the same column again flips the direction,
+// another column starts ascending. The list starts at column 0, ascending, so the first click
+// on "User ID" sorts it descending.
+struct KeySortState {
+    int column = 0;
+    bool ascending = true;
+    void Click(int clicked);
+};

@@ -1,0 +1,44 @@
+// The text that the user ID dialogs return: quoted user IDs or key IDs separated by one blank,
+// recipient groups contributing their stored member key IDs unquoted.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "keys/group_record.h"
+
+struct SelectedKeyRow {
+    int image = 0;        // KeyKind value
+    std::string userId;   // column 0 (the group name on a group row)
+    std::string keyId;    // column 1
+};
+
+// The result for the selected rows, in list order. A group row adds the members text of the
+// stored group of exactly that name (case counts) as it is stored; a group that is gone, or
+// has no members, adds nothing. Any other row adds its key ID (useKeyIds) or user ID in quotes.
+std::string BuildUserIdResult(const std::vector<SelectedKeyRow>& rows, bool useKeyIds,
+                              const std::vector<GroupRecord>& groups);
+
+// Appends text in double quotes, after one blank when result is not empty.
+void AppendQuoted(std::string& result, const std::string& text);
+
+// The user ID / key ID pairs behind the user ID drop-down, in the order they were added.
+class UserIdPairs {
+public:
+    void Clear();
+    void Add(const std::string& userId, const std::string& keyId);
+    bool Empty() const { return m_userIds.empty(); }
+    size_t Count() const { return m_userIds.size(); }
+
+    // The text to hand on for the edit text: with useKeyIds, the key ID of the first pair whose
+    // user ID equals it (case-sensitive); otherwise, or when none matches, the text itself.
+    std::string TextFor(const std::string& editText, bool useKeyIds) const;
+    // Removes the first pair with that user ID; false when there is none.
+    bool RemoveUserId(const std::string& userId);
+    // The user ID of the first pair with that key ID (case-sensitive), "" when none has it.
+    std::string KeyIdToUserId(const std::string& keyId) const;
+
+private:
+    std::vector<std::string> m_userIds;
+    std::vector<std::string> m_keyIds;
+};

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "keys/key_list_sort.h"
+
+namespace {
+
+struct CompareCase {
+    KeySortKind kind;
+    const char* a;
+    const char* b;
+    int expected;
+};
+
+const CompareCase kCompareCases[] = {
+    // text: case-insensitive, byte order otherwise
+    {KeySortKind::Text, "alice", "Bob", -1},
+    {KeySortKind::Text, "Bob", "alice", +1},
+    {KeySortKind::Text, "ALICE", "alice", 0},
+    {KeySortKind::Text, "", "a", -1},
+    {KeySortKind::Text, "Al", "Alice", -1},
+    {KeySortKind::Text, "_x", "ax", -1},           // folded to lower case, '_' sorts before letters
+    {KeySortKind::Text, "<eve@example.org>", "Eve", -1},
+    {KeySortKind::Text, "\xC4rger", "Zed", +1},     // bytes above 0x7F after the letters
+    // trust: the five words in order, anything else below them
+    {KeySortKind::Trust, "Ultimate", "Always", +1},
+    {KeySortKind::Trust, "Always", "Ultimate", -1},
+    {KeySortKind::Trust, "Usually", "Unknown", +1},
+    {KeySortKind::Trust, "Unknown", "Never", +1},
+    {KeySortKind::Trust, "Never", "Usually", -1},
+    {KeySortKind::Trust, "Never", "Undefined", +1},
+    {KeySortKind::Trust, "Undefined", "Never", -1},
+    {KeySortKind::Trust, "Ultimate", "Ultimate", 0},
+    {KeySortKind::Trust, "Undefined", "Undefined", 0},
+    // two texts below the words give -1 in both orders
+    {KeySortKind::Trust, "Undefined", "n/a", -1},
+    {KeySortKind::Trust, "n/a", "Undefined", -1},
+    {KeySortKind::Trust, "", "n/a", -1},
+    {KeySortKind::Trust, "n/a", "", -1},
+    // the words compare case-sensitively
+    {KeySortKind::Trust, "ultimate", "Never", -1},
+    // size: leading numbers
+    {KeySortKind::Size, "1024", "512", +1},
+    {KeySortKind::Size, "512", "2048", -1},
+    {KeySortKind::Size, "768", "768", 0},
+    {KeySortKind::Size, "1024", "1024 bits", 0},
+    {KeySortKind::Size, "", "512", -1},
+    {KeySortKind::Size, "", "", 0},
+};
+
+TEST(KeyListCompare, Table) {
+    for (const CompareCase& c : kCompareCases)
+        EXPECT_EQ(CompareKeyTexts(c.kind, c.a, c.b), c.expected)
+            << "kind " << int(c.kind) << " a \"" << c.a << "\" b \"" << c.b << "\"";
+}
+
+TEST(KeyListCompare, ColumnKinds) {
+    EXPECT_EQ(SortKindForColumn(0), KeySortKind::Text);
+    EXPECT_EQ(SortKindForColumn(1), KeySortKind::Text);
+    EXPECT_EQ(SortKindForColumn(2), KeySortKind::Trust);
+    EXPECT_EQ(SortKindForColumn(3), KeySortKind::Size);
+}
+
+std::vector<KeyListRow> Rows(int column, const std::vector<std::string>& texts) {
+    std::vector<KeyListRow> rows;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        KeyListRow r;
+        r.texts[column] = texts[i];
+        r.texts[0] = r.texts[0].empty() ? "row" + std::to_string(i) : r.texts[0];
+        r.data = static_cast<intptr_t>(i);
+        r.image = static_cast<int>(i % 5);
+        r.state = static_cast<unsigned>(i);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+std::vector<std::string> Column(const std::vector<KeyListRow>& rows, int column) {
+    std::vector<std::string> out;
+    for (const KeyListRow& r : rows) out.push_back(r.texts[column]);
+    return out;
+}
+
+// A header click the way the list handles one: the state decides the direction.
+void Click(std::vector<KeyListRow>& rows, KeySortState& state, int column) {
+    state.Click(column);
+    ASSERT_TRUE(SortKeyRows(rows, kKeyListColumns, state.column, state.ascending, 0, -1, SortKindForColumn(column)));
+}
+
+TEST(KeyListSort, HeaderClicksFollowTheDirectionRule) {
+    auto rows = Rows(0, {"Carol", "alice", "Dave", "bob", "Eve"});
+    KeySortState state;
+    Click(rows, state, 0);  // first click on "User ID": Z to A
+    EXPECT_FALSE(state.ascending);
+    EXPECT_EQ(Column(rows, 0), (std::vector<std::string>{"Eve", "Dave", "Carol", "bob", "alice"}));
+    Click(rows, state, 0);  // second: A to Z
+    EXPECT_EQ(Column(rows, 0), (std::vector<std::string>{"alice", "bob", "Carol", "Dave", "Eve"}));
+
+    auto sizes = Rows(3, {"512", "2048", "768", "1024", "512"});
+    KeySortState s2;
+    Click(sizes, s2, 3);  // first click on "Size": largest first
+    EXPECT_TRUE(s2.ascending);
+    EXPECT_EQ(Column(sizes, 3), (std::vector<std::string>{"2048", "1024", "768", "512", "512"}));
+    Click(sizes, s2, 3);
+    EXPECT_EQ(Column(sizes, 3), (std::vector<std::string>{"512", "512", "768", "1024", "2048"}));
+}
+
+TEST(KeyListSort, TrustPutsUltimateFirstAndTheRestAfterNever) {
+    auto rows = Rows(2, {"Undefined", "Never", "n/a", "Ultimate", "", "Usually", "Always", "Unknown", "Ultimate",
+                         "Undefined", "Never"});
+    KeySortState state;
+    Click(rows, state, 2);
+    std::vector<std::string> got = Column(rows, 2);
+    std::vector<std::string> head(got.begin(), got.begin() + 7);
+    EXPECT_EQ(head, (std::vector<std::string>{"Ultimate", "Ultimate", "Always", "Usually", "Unknown", "Never", "Never"}));
+    std::vector<std::string> tail(got.begin() + 7, got.end());
+    std::sort(tail.begin(), tail.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"", "Undefined", "Undefined", "n/a"}));
+}
+
+TEST(KeyListSort, RowsMoveWhole) {
+    auto rows = Rows(0, {"b", "c", "a"});
+    rows[2].texts[1] = "0x00000003";
+    rows[2].texts[2] = "Never";
+    rows[2].texts[3] = "512";
+    KeyListRow before = rows[2];
+    ASSERT_TRUE(SortKeyRows(rows, 4, 0, true, 0, -1, KeySortKind::Text));
+    EXPECT_EQ(rows[0].texts[0], "a");
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(rows[0].texts[c], before.texts[c]);
+    EXPECT_EQ(rows[0].image, before.image);
+    EXPECT_EQ(rows[0].state, before.state);
+    EXPECT_EQ(rows[0].data, before.data);
+}
+
+TEST(KeyListSort, TextsDifferingOnlyInCaseAreNeverSwapped) {
+    for (bool ascending : {true, false}) {
+        auto rows = Rows(0, {"bob", "BOB"});
+        ASSERT_TRUE(SortKeyRows(rows, 4, 0, ascending, 0, -1, KeySortKind::Text));
+        EXPECT_EQ(rows[0].data, 0);
+        EXPECT_EQ(rows[1].data, 1);
+    }
+    // Sorted by trust, too: the swap test ignores case whatever the kind.
+    auto rows = Rows(2, {"n/a", "N/A"});
+    ASSERT_TRUE(SortKeyRows(rows, 4, 2, true, 0, -1, KeySortKind::Trust));
+    EXPECT_EQ(rows[0].data, 0);
+}
+
+TEST(KeyListSort, RefusesBadColumnsAndShortRanges) {
+    auto rows = Rows(0, {"b", "a", "c"});
+    EXPECT_FALSE(SortKeyRows(rows, 4, 4, true, 0, -1, KeySortKind::Text));
+    EXPECT_FALSE(SortKeyRows(rows, 2, 2, true, 0, -1, KeySortKind::Trust));  // the header has two columns
+    EXPECT_FALSE(SortKeyRows(rows, 4, 0, true, 1, 1, KeySortKind::Text));
+    auto one = Rows(0, {"x"});
+    EXPECT_FALSE(SortKeyRows(one, 4, 0, true, 0, -1, KeySortKind::Text));
+    std::vector<KeyListRow> none;
+    EXPECT_FALSE(SortKeyRows(none, 4, 0, true, 0, -1, KeySortKind::Text));
+    // A part of the list: rows outside it stay.
+    auto part = Rows(0, {"z", "c", "b", "a", "y"});
+    EXPECT_TRUE(SortKeyRows(part, 4, 0, true, 1, 3, KeySortKind::Text));
+    EXPECT_EQ(Column(part, 0), (std::vector<std::string>{"z", "a", "b", "c", "y"}));
+}
+
+TEST(KeyListSort, LargeListsSortCompletely) {
+    std::vector<std::string> texts;
+    unsigned seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        texts.push_back("User " + std::to_string((seed >> 8) % 5000));
+    }
+    auto rows = Rows(0, texts);
+    ASSERT_TRUE(SortKeyRows(rows, 4, 0, true, 0, -1, KeySortKind::Text));
+    for (size_t i = 1; i < rows.size(); ++i) ASSERT_LE(CompareTextNoCase(rows[i - 1].texts[0], rows[i].texts[0]), 0);
+    // Mixed texts below the trust words compare as -1 both ways; the sort still ends, with
+    // every word in its place.
+    std::vector<std::string> trust;
+    const char* words[] = {"Undefined", "n/a", "", "Never", "Ultimate"};
+    for (int i = 0; i < 20000; ++i) trust.push_back(words[(i * 7) % 5]);
+    auto trows = Rows(2, trust);
+    ASSERT_TRUE(SortKeyRows(trows, 4, 2, true, 0, -1, KeySortKind::Trust));
+    EXPECT_EQ(trows.front().texts[2], "Ultimate");
+    EXPECT_EQ(trows[4000].texts[2], "Never");
+    EXPECT_NE(trows[8000].texts[2], "Never");
+}
+
+} // namespace
