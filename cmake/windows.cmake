@@ -68,11 +68,16 @@ set(TEST_ENV
     "CORVANE_PGPSTUB=${CMAKE_BINARY_DIR}/pgpstub/pgp.exe"
     "CORVANE_FIXTURES=${CMAKE_SOURCE_DIR}/../shared/fixtures"
     "CORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+# gtest_discover_tests keeps only the first entry of a list-valued ENVIRONMENT, so the variables
+# travel on the emulator's command line instead.
+set(TEST_EMULATOR /usr/bin/env ${TEST_ENV} ${CMAKE_SOURCE_DIR}/tools/wine-run.sh)
 if(TARGET wine_tests)
+    set_target_properties(wine_tests PROPERTIES CROSSCOMPILING_EMULATOR "${TEST_EMULATOR}")
     gtest_discover_tests(wine_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "${TEST_ENV}" RESOURCE_LOCK wine_session)
+        PROPERTIES RESOURCE_LOCK wine_session)
 endif()
 if(TARGET e2e_tests)
+    set_target_properties(e2e_tests PROPERTIES CROSSCOMPILING_EMULATOR "${TEST_EMULATOR}")
     gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "${TEST_ENV}" RESOURCE_LOCK wine_session TIMEOUT 120)
+        PROPERTIES RESOURCE_LOCK wine_session TIMEOUT 120)
 endif()

@@ -13,4 +13,7 @@ use_wine_prefix "$build"
 make_wine_prefix
 CORVANE_OWN_DISPLAY=1 start_display
 start_wineserver
+# The first Wine process of a session starts the session's services, which inherit its output; let
+# that be a throw-away process, or ctest's test discovery waits for them until its time-out.
+wine cmd /c exit </dev/null >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure "$@"
