@@ -78,6 +78,6 @@ if(TARGET wine_tests)
 endif()
 if(TARGET e2e_tests)
     set_target_properties(e2e_tests PROPERTIES CROSSCOMPILING_EMULATOR "${TEST_EMULATOR}")
-    gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "e2e."
         PROPERTIES RESOURCE_LOCK wine_session TIMEOUT 120)
 endif()

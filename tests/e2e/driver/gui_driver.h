@@ -1,0 +1,291 @@
+// A small GUI driver for end-to-end tests: starts the real Corvane.exe under Wine and works its
+// windows the way a person would, through Win32 only. Every wait has a time-out, so no test hangs.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+constexpr DWORD kTimeoutMs = 10000;
+
+// ---- paths and files ----
+
+// The value of an environment variable, "" when unset.
+std::string Env(const char* name);
+// A Unix path as Win32 sees it under Wine ("/a/b" -> "Z:\a\b"); Win32 paths pass unchanged.
+std::string ToWinPath(const std::string& path);
+// Folder of Corvane.exe (Win32 path, no trailing backslash).
+std::string BinDir();
+// CORVANE_TEST_TMP as a Win32 path (created), no trailing backslash.
+std::string TestTmpDir();
+// A fresh, empty folder TestTmpDir()\name (its old contents removed); no trailing backslash.
+std::string FreshDir(const std::string& name);
+bool MakeDirs(const std::string& path);
+bool RemoveTree(const std::string& path);
+bool FileExists(const std::string& path);
+bool WriteFileText(const std::string& path, const std::string& text);
+bool ReadFileText(const std::string& path, std::string& text);
+
+// ---- waiting ----
+
+// Polls the condition until it holds or the time-out passes; true when it held.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kTimeoutMs, DWORD pollMs = 20);
+void Sleep(DWORD ms);
+
+// ---- processes ----
+
+struct StartOptions {
+    std::string exe;                              // Win32 path
+    std::string arguments;                        // appended after the quoted exe
+    std::string currentDir;                       // "" = the caller's
+    std::map<std::string, std::string> setEnv;    // added or replaced variables
+    std::vector<std::string> unsetEnv;            // removed variables (PGPPATH ...)
+};
+
+class Process {
+public:
+    Process() = default;
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    bool Start(const StartOptions& options);
+    bool Started() const { return m_process != nullptr; }
+    bool Running() const;
+    DWORD Pid() const { return m_pid; }
+    HANDLE Handle() const { return m_process; }
+    bool WaitExit(DWORD timeoutMs = kTimeoutMs);
+    DWORD ExitCode() const;                       // STILL_ACTIVE while running
+    // Ends it cleanly: WM_CLOSE to the given window (or to its unowned dialogs), cancel of any
+    // dialogs it owns, then a wait; TerminateProcess on its own handle only as a last resort.
+    // True when it ended without being killed.
+    bool End(HWND mainWindow = nullptr, DWORD timeoutMs = kTimeoutMs);
+    void Kill();
+    void Release();                               // closes the handles (after it has ended)
+
+private:
+    HANDLE m_process = nullptr;
+    DWORD m_pid = 0;
+};
+
+// ---- windows ----
+
+struct WindowQuery {
+    DWORD pid = 0;                 // 0 = any process
+    std::string title;             // "" = any; else exact
+    std::string className;         // "" = any; else exact
+    bool visibleOnly = false;
+    HWND owner = nullptr;          // non-null: only windows owned by it
+};
+
+// Top-level windows (owned ones included) matching the query, in Z order.
+std::vector<HWND> FindWindows(const WindowQuery& query);
+HWND FindWindowOf(const WindowQuery& query);
+HWND WaitForWindow(const WindowQuery& query, DWORD timeoutMs = kTimeoutMs);
+bool WaitForNoWindow(const WindowQuery& query, DWORD timeoutMs = kTimeoutMs);
+
+std::string ClassOf(HWND window);
+// WM_GETTEXT, works across processes. Some messages are not answered across processes under Wine
+// (WM_GETICON); CallInProcess below sends them from inside the target.
+std::string TextOf(HWND window);
+bool SetTextOf(HWND window, const std::string& text);
+DWORD PidOf(HWND window);
+bool IsShown(HWND window);
+HWND Child(HWND parent, int id);                  // direct or deeper child with that id
+HWND ChildOfClass(HWND parent, const std::string& className, int index = 0);
+std::vector<HWND> Children(HWND parent);          // all descendants
+
+void PostCommand(HWND window, WORD id, WORD code = 0, HWND control = nullptr);
+LRESULT SendCommand(HWND window, WORD id, DWORD timeoutMs = kTimeoutMs);
+// Posts BM_CLICK (a click that opens a modal dialog does not block the driver).
+bool Click(HWND button);
+bool ClickChild(HWND dialog, int id);
+
+// ---- message boxes ----
+
+struct MessageBoxInfo {
+    HWND window = nullptr;
+    std::string caption;
+    std::string text;              // the static control 0xFFFF
+};
+
+// A message box (class "#32770" with a control 0xFFFF) of the process; pid 0 = any.
+bool WaitForMessageBox(DWORD pid, MessageBoxInfo& box, DWORD timeoutMs = kTimeoutMs);
+bool ReadMessageBox(HWND window, MessageBoxInfo& box);
+// Presses the button with that id (IDOK, IDYES, IDNO, IDCANCEL ...).
+bool AnswerMessageBox(HWND window, int buttonId);
+
+// ---- common dialogs ----
+
+bool CancelDialog(HWND dialog);                   // posts IDCANCEL
+// Open-file dialog: file name box 0x47C, then OK.
+bool FillOpenFileDialog(HWND dialog, const std::string& names);
+// Folder browser: selects the folder in the tree (via BFFM_SETSELECTION in the target), then OK.
+bool FillFolderBrowser(HWND dialog, const std::string& folder);
+// The folder browser of the process carrying this prompt text.
+HWND WaitForFolderBrowser(DWORD pid, const std::string& prompt, DWORD timeoutMs = kTimeoutMs);
+
+// ---- memory of another process (list views and other pointer-carrying messages) ----
+
+class RemoteBuffer {
+public:
+    RemoteBuffer(DWORD pid, size_t size);
+    ~RemoteBuffer();
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+    bool Valid() const { return m_address != nullptr; }
+    void* Address(size_t offset = 0) const { return static_cast<char*>(m_address) + offset; }
+    bool Write(const void* data, size_t size, size_t offset = 0);
+    bool Read(void* data, size_t size, size_t offset = 0) const;
+
+private:
+    HANDLE m_process = nullptr;
+    void* m_address = nullptr;
+    size_t m_size = 0;
+};
+
+// Calls a user32 function of up to four 32-bit arguments on a new thread of that process and
+// gives its result (for handles that only mean something there, e.g. GetSystemMenu).
+bool CallInProcess(DWORD pid, const char* user32Function, DWORD a, DWORD b, DWORD c, DWORD d, DWORD& result);
+
+int ListViewCount(HWND list);
+int ListViewColumns(HWND list);
+std::string ListViewText(HWND list, int row, int column);
+// Every row as the texts of its columns.
+std::vector<std::vector<std::string>> ReadListView(HWND list);
+std::vector<int> ListViewSelection(HWND list);
+// Selects and focuses one row (clearing the others when only is set).
+bool SelectListViewRow(HWND list, int row, bool only = true);
+
+// ---- menus ----
+
+struct MenuItem {
+    UINT id = 0;
+    std::string text;
+    bool separator = false;
+    bool popup = false;
+    bool grayed = false;
+    bool checked = false;
+    std::vector<MenuItem> items;   // the sub-menu of a pop-up item
+};
+
+// An open pop-up menu window ("#32768"); pid 0 = any.
+HWND WaitForPopupMenu(DWORD pid, DWORD timeoutMs = kTimeoutMs);
+// The items of an open pop-up menu window (sub-menus included), read in the owner's process.
+bool ReadPopupMenu(HWND menuWindow, std::vector<MenuItem>& items);
+// A menu of another process by handle (menu handles are not readable across processes, so the
+// reading runs on a thread of that process).
+bool ReadMenu(DWORD pid, HMENU menu, std::vector<MenuItem>& items);
+// The system menu of another process's window.
+bool ReadSystemMenu(HWND window, std::vector<MenuItem>& items);
+// Closes open pop-up menus with Escape presses; true when none is left.
+bool CloseMenus(DWORD pid);
+// Flattened texts of the items ("&" kept), sub-menus as "Parent/Child"; separators as "-".
+std::vector<std::string> MenuTexts(const std::vector<MenuItem>& items);
+
+// ---- clipboard (CF_TEXT) ----
+
+bool SetClipboardText(const std::string& text);
+bool GetClipboardText(std::string& text);         // false when there is no text
+bool EmptyClipboardNow();
+
+// ---- keyboard ----
+
+// Brings the window to the front (for keys that go to the focused window).
+bool BringToFront(HWND window);
+// Presses the modifiers (MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN) and the key, then releases all.
+bool PressKey(UINT modifiers, WORD vk);
+bool PressShiftF10(HWND window);
+
+// ---- registry (current user; the test prefix is private to the run) ----
+
+namespace reg {
+bool KeyExists(const std::string& path);
+bool ValueExists(const std::string& path, const std::string& name);
+bool ReadString(const std::string& path, const std::string& name, std::string& value);
+bool ReadDword(const std::string& path, const std::string& name, DWORD& value);
+bool ValueType(const std::string& path, const std::string& name, DWORD& type);
+bool WriteString(const std::string& path, const std::string& name, const std::string& value);
+bool WriteDword(const std::string& path, const std::string& name, DWORD value);
+bool DeleteValue(const std::string& path, const std::string& name);
+bool DeleteTree(const std::string& path);         // true also when it was not there
+std::vector<std::string> SubKeys(const std::string& path);
+}  // namespace reg
+
+// ---- screenshots ----
+
+// Saves the whole screen as TestTmpDir()\screens\<name>.bmp and returns its path ("" on failure).
+std::string SaveScreenshot(const std::string& name);
+// Saves one window's rectangle of the screen.
+std::string SaveWindowShot(HWND window, const std::string& name);
+
+}  // namespace gui
+
+// ---- Corvane itself ----
+
+namespace corvane {
+
+extern const char kMainTitle[];          // "Corvane 1.42"
+extern const char kDialogClass[];        // "#32770"
+extern const char kSettingsKey[];        // Software\Quellmark\Corvane\corvane.exe
+extern const char kCompanyKey[];         // Software\Quellmark
+extern const char kRunKey[];             // Software\Microsoft\Windows\CurrentVersion\Run
+extern const char kRunValue[];           // "Corvane"
+extern const char kMutexName[];
+extern const char kPgpPrompt[];          // "Please select the location of PGP."
+
+// Packed `Boolean` defaults and single bits (bit n has mask 1 << (n-1)).
+constexpr DWORD Bit(int n) { return 1u << (n - 1); }
+extern const DWORD kDefaultBoolean;
+constexpr int kBitAlwaysOnTop = 1;
+constexpr int kBitRememberPosition = 16;
+constexpr int kBitRunAtStartup = 18;
+constexpr int kBitSaveSettingsOnExit = 19;
+constexpr int kBitHideOnStartup = 23;
+
+// Removes every stored setting and the Run value (a first start).
+void WipeSettings();
+// A folder under the test tmp holding a pgp.exe (the stand-in when built), ending with "\".
+std::string PgpFolder();
+// Seeds PGPPath so that start-up does not ask for PGP.
+bool SeedPgpPath(const std::string& folder = PgpFolder());
+bool SeedBoolean(DWORD value);
+
+// Whether a Corvane holds the single-instance mutex.
+bool InstanceRunning();
+// Icons in Wine's stand-alone notification area (the test session has no other tray).
+int TrayIconCount();
+
+class App {
+public:
+    App() = default;
+    ~App();                                   // closes it (WM_CLOSE, then kill as a last resort)
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Starts Corvane.exe (by default in the bin folder, environment without PGPPATH), unless
+    // alongside is set first waiting until any earlier Corvane has gone. Does not wait for its window.
+    bool Start(gui::StartOptions options = gui::StartOptions(), bool alongside = false);
+    // Waits for the main window (hidden or not) and returns it.
+    HWND WaitMainWindow(DWORD timeoutMs = gui::kTimeoutMs);
+    // Waits until the main window is visible.
+    bool WaitVisible(DWORD timeoutMs = gui::kTimeoutMs);
+    // Start + main window visible (a seeded PGPPath is assumed).
+    bool StartReady(gui::StartOptions options = gui::StartOptions());
+    HWND Main() const { return m_main; }
+    DWORD Pid() const { return m_process.Pid(); }
+    gui::Process& Proc() { return m_process; }
+    // WM_CLOSE to the main window and a wait for the process; true when it ended on its own.
+    bool Close(DWORD timeoutMs = gui::kTimeoutMs);
+
+private:
+    gui::Process m_process;
+    HWND m_main = nullptr;
+};
+
+}  // namespace corvane

@@ -1,0 +1,210 @@
+// Finding and working windows of another process: texts, commands, message boxes, common dialogs.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "driver/gui_driver.h"
+
+namespace gui {
+
+namespace {
+
+struct Search {
+    const WindowQuery* query;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND window, LPARAM lp) {
+    auto* search = reinterpret_cast<Search*>(lp);
+    const WindowQuery& q = *search->query;
+    if (q.pid != 0 && PidOf(window) != q.pid) return TRUE;
+    if (q.visibleOnly && !::IsWindowVisible(window)) return TRUE;
+    if (q.owner && ::GetWindow(window, GW_OWNER) != q.owner) return TRUE;
+    if (!q.className.empty() && ClassOf(window) != q.className) return TRUE;
+    if (!q.title.empty() && TextOf(window) != q.title) return TRUE;
+    search->found.push_back(window);
+    return TRUE;
+}
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM lp) {
+    reinterpret_cast<std::vector<HWND>*>(lp)->push_back(window);
+    return TRUE;
+}
+
+bool SameId(HWND window, int id) {
+    int own = ::GetDlgCtrlID(window);
+    return own == id || (own & 0xFFFF) == (id & 0xFFFF);
+}
+
+}  // namespace
+
+std::vector<HWND> FindWindows(const WindowQuery& query) {
+    Search search{&query, {}};
+    ::EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND FindWindowOf(const WindowQuery& query) {
+    std::vector<HWND> found = FindWindows(query);
+    return found.empty() ? nullptr : found.front();
+}
+
+HWND WaitForWindow(const WindowQuery& query, DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindWindowOf(query)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+bool WaitForNoWindow(const WindowQuery& query, DWORD timeoutMs) {
+    return WaitUntil([&] { return FindWindowOf(query) == nullptr; }, timeoutMs);
+}
+
+std::string ClassOf(HWND window) {
+    char name[256] = {};
+    ::GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string TextOf(HWND window) {
+    DWORD_PTR length = 0;
+    if (!::SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kTimeoutMs, &length)) return "";
+    std::vector<char> buffer(length + 2, '\0');
+    DWORD_PTR copied = 0;
+    if (!::SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+                               SMTO_ABORTIFHUNG, kTimeoutMs, &copied))
+        return "";
+    return std::string(buffer.data(), copied < buffer.size() ? copied : buffer.size() - 1);
+}
+
+bool SetTextOf(HWND window, const std::string& text) {
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                                 kTimeoutMs, &result) &&
+           result != FALSE;
+}
+
+DWORD PidOf(HWND window) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    return pid;
+}
+
+bool IsShown(HWND window) { return ::IsWindow(window) && ::IsWindowVisible(window); }
+
+std::vector<HWND> Children(HWND parent) {
+    std::vector<HWND> all;
+    ::EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+HWND Child(HWND parent, int id) {
+    for (HWND c : Children(parent))
+        if (SameId(c, id)) return c;
+    return nullptr;
+}
+
+HWND ChildOfClass(HWND parent, const std::string& className, int index) {
+    for (HWND c : Children(parent))
+        if (ClassOf(c) == className && index-- == 0) return c;
+    return nullptr;
+}
+
+void PostCommand(HWND window, WORD id, WORD code, HWND control) {
+    ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT SendCommand(HWND window, WORD id, DWORD timeoutMs) {
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0, SMTO_NORMAL, timeoutMs, &result);
+    return static_cast<LRESULT>(result);
+}
+
+bool Click(HWND button) { return button && ::PostMessageA(button, BM_CLICK, 0, 0); }
+
+bool ClickChild(HWND dialog, int id) { return Click(Child(dialog, id)); }
+
+// ---- message boxes ----
+
+bool ReadMessageBox(HWND window, MessageBoxInfo& box) {
+    if (!::IsWindow(window) || ClassOf(window) != "#32770") return false;
+    HWND text = nullptr;
+    for (HWND c : Children(window)) {
+        std::string cls = ClassOf(c);
+        if (cls != "Button" && cls != "Static") return false;   // a dialog of its own, not a message box
+        if (cls == "Static" && (::GetDlgCtrlID(c) & 0xFFFF) == 0xFFFF) text = c;
+    }
+    if (!text) return false;
+    box.window = window;
+    box.caption = TextOf(window);
+    box.text = TextOf(text);
+    return true;
+}
+
+bool WaitForMessageBox(DWORD pid, MessageBoxInfo& box, DWORD timeoutMs) {
+    WindowQuery query;
+    query.pid = pid;
+    query.className = "#32770";
+    query.visibleOnly = true;
+    return WaitUntil(
+        [&] {
+            for (HWND w : FindWindows(query))
+                if (ReadMessageBox(w, box)) return true;
+            return false;
+        },
+        timeoutMs);
+}
+
+bool AnswerMessageBox(HWND window, int buttonId) {
+    HWND button = Child(window, buttonId);
+    if (!button) return false;
+    // The box ends on the button's command; posting it does not depend on the mouse.
+    return ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// ---- common dialogs ----
+
+bool CancelDialog(HWND dialog) {
+    return ::IsWindow(dialog) && ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+bool FillOpenFileDialog(HWND dialog, const std::string& names) {
+    HWND box = Child(dialog, 0x47C);
+    if (!box) box = Child(dialog, 0x480);   // the older single edit
+    if (!box || !SetTextOf(box, names)) return false;
+    return ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0) != FALSE;
+}
+
+HWND WaitForFolderBrowser(DWORD pid, const std::string& prompt, DWORD timeoutMs) {
+    WindowQuery query;
+    query.pid = pid;
+    query.className = "#32770";
+    query.visibleOnly = true;
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND w : FindWindows(query)) {
+                if (!ChildOfClass(w, "SysTreeView32")) continue;
+                for (HWND c : Children(w))
+                    if (ClassOf(c) == "Static" && (prompt.empty() || TextOf(c) == prompt)) {
+                        found = w;
+                        return true;
+                    }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+bool FillFolderBrowser(HWND dialog, const std::string& folder) {
+    RemoteBuffer path(PidOf(dialog), folder.size() + 1);
+    if (!path.Valid() || !path.Write(folder.c_str(), folder.size() + 1)) return false;
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.Address()),
+                               SMTO_NORMAL, kTimeoutMs, &result))
+        return false;
+    return ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0) != FALSE;
+}
+
+}  // namespace gui

@@ -1,0 +1,353 @@
+// Start-up and shutdown of the real Corvane.exe: its window, the single instance, the PGP prompt
+// of a first start, the stored settings after closing and their erasure, hiding and minimizing.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "driver/gui_driver.h"
+
+namespace {
+
+using corvane::Bit;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The folder as Corvane keeps it: short form, lower case, with a trailing backslash.
+std::string ShortFolder(const std::string& folder) {
+    char buffer[MAX_PATH] = {};
+    DWORD n = ::GetShortPathNameA(folder.c_str(), buffer, sizeof buffer);
+    std::string path = (n > 0 && n < sizeof buffer) ? buffer : folder;
+    if (path.back() != '\\') path += '\\';
+    return Lower(path);
+}
+
+std::string WithoutBackslash(std::string folder) {
+    while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    return folder;
+}
+
+DWORD StoredDword(const char* name) {
+    DWORD value = 0xDEADBEEF;
+    EXPECT_TRUE(gui::reg::ReadDword(corvane::kSettingsKey, name, value)) << name << " is not a stored DWORD";
+    return value;
+}
+
+std::string StoredString(const char* name) {
+    std::string value = "<missing>";
+    EXPECT_TRUE(gui::reg::ReadString(corvane::kSettingsKey, name, value)) << name << " is not a stored string";
+    return value;
+}
+
+RECT WindowRect(HWND window) {
+    RECT rect = {};
+    ::GetWindowRect(window, &rect);
+    return rect;
+}
+
+void MoveWindowTo(HWND window, int x, int y) {
+    ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    gui::WaitUntil([&] { return WindowRect(window).left == x && WindowRect(window).top == y; }, 2000);
+}
+
+LRESULT SendTimed(HWND window, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutA(window, msg, wp, lp, SMTO_NORMAL, gui::kTimeoutMs, &result);
+    return static_cast<LRESULT>(result);
+}
+
+class Startup : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(gui::BinDir().empty()) << "CORVANE_BIN_DIR is not set";
+        ASSERT_TRUE(gui::FileExists(gui::BinDir() + "\\Corvane.exe")) << "no Corvane.exe in " << gui::BinDir();
+        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        corvane::WipeSettings();
+    }
+    void TearDown() override {
+        app.Close();
+        corvane::WipeSettings();
+    }
+
+    corvane::App app;
+};
+
+TEST_F(Startup, MainWindowIsTheSmallToolbarWindow) {
+    ASSERT_TRUE(corvane::SeedPgpPath());
+    int traysBefore = corvane::TrayIconCount();
+    ASSERT_TRUE(app.StartReady());
+    HWND main = app.Main();
+
+    EXPECT_EQ(gui::ClassOf(main), "#32770");
+    EXPECT_EQ(gui::TextOf(main), "Corvane 1.42");
+    LONG style = ::GetWindowLongA(main, GWL_STYLE);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_EQ(::GetWindow(main, GW_OWNER), nullptr);
+
+    // Centred on the screen.
+    RECT work = {}, rect = WindowRect(main);
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_NEAR((rect.left + rect.right) / 2, (work.left + work.right) / 2, 2);
+    EXPECT_NEAR((rect.top + rect.bottom) / 2, (work.top + work.bottom) / 2, 2);
+
+    // The toolbar with its seven buttons in the table's order.
+    HWND toolbar = gui::Child(main, 1);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(gui::ClassOf(toolbar), "ToolbarWindow32");
+    EXPECT_TRUE(gui::IsShown(toolbar));
+    EXPECT_EQ(SendTimed(toolbar, TB_BUTTONCOUNT), 7);
+    const int commands[] = {32785, 32786, 32787, 32788, 32794, 32795, 32791};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(SendTimed(toolbar, TB_COMMANDTOINDEX, commands[i]), i) << "command " << commands[i];
+        EXPECT_NE(SendTimed(toolbar, TB_ISBUTTONENABLED, commands[i]), 0) << "command " << commands[i];
+    }
+
+    // Window icons, big and small (WM_GETICON is answered only inside Corvane's process).
+    DWORD big = 0, small = 0;
+    ASSERT_TRUE(gui::CallInProcess(app.Pid(), "SendMessageA", reinterpret_cast<DWORD>(main), WM_GETICON, ICON_BIG, 0, big));
+    ASSERT_TRUE(gui::CallInProcess(app.Pid(), "SendMessageA", reinterpret_cast<DWORD>(main), WM_GETICON, ICON_SMALL, 0, small));
+    EXPECT_NE(big, 0u);
+    EXPECT_NE(small, 0u);
+
+    // System menu: no sizing commands, "Help..." appended.
+    std::vector<gui::MenuItem> items;
+    ASSERT_TRUE(gui::ReadSystemMenu(main, items));
+    bool help = false, minimize = false;
+    for (const gui::MenuItem& item : items) {
+        EXPECT_NE(item.id, static_cast<UINT>(SC_SIZE));
+        EXPECT_NE(item.id, static_cast<UINT>(SC_MAXIMIZE));
+        EXPECT_NE(item.id, static_cast<UINT>(SC_RESTORE));
+        if (item.id == 121) help = item.text == "Help...";
+        if (item.id == SC_MINIMIZE) minimize = true;
+    }
+    EXPECT_TRUE(help);
+    EXPECT_TRUE(minimize);
+    EXPECT_EQ(items.back().id, 121u) << "Help... is the last item";
+
+    // The taskbar icon comes with the window and goes with it.
+    EXPECT_TRUE(gui::WaitUntil([&] { return corvane::TrayIconCount() == traysBefore + 1; }));
+    EXPECT_TRUE(app.Close());
+    EXPECT_TRUE(gui::WaitUntil([&] { return corvane::TrayIconCount() == traysBefore; }));
+}
+
+class SecondInstance : public Startup, public testing::WithParamInterface<bool> {};
+
+TEST_P(SecondInstance, EndsAtOnceAndLeavesTheFirstAsItWas) {
+    bool hidden = GetParam();
+    ASSERT_TRUE(corvane::SeedPgpPath());
+    if (hidden) {
+        ASSERT_TRUE(corvane::SeedBoolean(corvane::kDefaultBoolean | Bit(corvane::kBitHideOnStartup)));
+    }
+    int trays = corvane::TrayIconCount() + 1;
+    ASSERT_TRUE(app.Start());
+    ASSERT_NE(app.WaitMainWindow(), nullptr);
+    if (!hidden) {
+        ASSERT_TRUE(app.WaitVisible());
+    }
+    ASSERT_TRUE(gui::WaitUntil([&] { return corvane::TrayIconCount() == trays; }));
+
+    corvane::App second;
+    ASSERT_TRUE(second.Start(gui::StartOptions(), true));
+    ASSERT_TRUE(second.Proc().WaitExit(5000)) << "the second Corvane did not end";
+
+    EXPECT_TRUE(app.Proc().Running());
+    EXPECT_TRUE(::IsWindow(app.Main()));
+    EXPECT_EQ(gui::IsShown(app.Main()), !hidden);
+    gui::Sleep(300);
+    EXPECT_EQ(corvane::TrayIconCount(), trays) << "the second one must not leave an icon";
+    gui::WindowQuery others;
+    others.pid = app.Pid();
+    others.className = "#32770";
+    EXPECT_EQ(gui::FindWindows(others).size(), 1u) << "no message box or other window appears";
+    EXPECT_TRUE(app.Close());
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstVisibleOrHidden, SecondInstance, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Hidden" : "Visible"; });
+
+TEST_F(Startup, FirstStartAsksForPgpBeforeTheWindowEvenWithPgppathSet) {
+    std::string pgp = WithoutBackslash(corvane::PgpFolder());
+    gui::StartOptions options;
+    options.setEnv["PGPPATH"] = pgp;
+    ASSERT_TRUE(app.Start(options));
+    HWND browser = gui::WaitForFolderBrowser(app.Pid(), corvane::kPgpPrompt);
+    ASSERT_NE(browser, nullptr) << "no \"" << corvane::kPgpPrompt << "\" dialog";
+
+    gui::WindowQuery visibleMain;
+    visibleMain.pid = app.Pid();
+    visibleMain.title = corvane::kMainTitle;
+    visibleMain.visibleOnly = true;
+    gui::Sleep(200);
+    EXPECT_EQ(gui::FindWindowOf(visibleMain), nullptr) << "the main window shows before PGP is known";
+
+    ASSERT_TRUE(gui::CancelDialog(browser));
+    ASSERT_TRUE(app.WaitVisible()) << "start-up did not go on after the cancel";
+    ASSERT_TRUE(app.Close());
+    // The cancel empties PGPPath, so the environment's folder is taken.
+    EXPECT_EQ(Lower(StoredString("PGPPath")), ShortFolder(pgp));
+}
+
+TEST_F(Startup, FolderPickedInTheFirstStartPromptBecomesPgpPath) {
+    std::string pgp = WithoutBackslash(corvane::PgpFolder());
+    ASSERT_TRUE(app.Start());
+    HWND browser = gui::WaitForFolderBrowser(app.Pid(), corvane::kPgpPrompt);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(gui::FillFolderBrowser(browser, pgp));
+    ASSERT_TRUE(app.WaitVisible());
+    ASSERT_TRUE(app.Close());
+    EXPECT_EQ(Lower(StoredString("PGPPath")), ShortFolder(pgp));
+}
+
+TEST_F(Startup, ClosingStoresTheSettingsAsTheTableSays) {
+    std::string pgp = corvane::PgpFolder();
+    ASSERT_TRUE(corvane::SeedPgpPath(pgp));
+    ASSERT_TRUE(app.StartReady());
+    MoveWindowTo(app.Main(), 40, 30);
+    ASSERT_TRUE(app.Close());
+
+    EXPECT_EQ(StoredDword("Boolean"), corvane::kDefaultBoolean);
+    EXPECT_EQ(StoredDword("PGPTimeOut"), 25000u);
+    EXPECT_EQ(StoredDword("WrapChars"), 65u);
+    EXPECT_EQ(StoredDword("DefaultOnPlain"), 0u);
+    EXPECT_EQ(StoredDword("SigAction"), 0u);
+    EXPECT_EQ(StoredDword("DefHotModifiers"), 0u);
+    EXPECT_EQ(StoredDword("DefHotVirtual"), 0u);
+    EXPECT_EQ(StoredDword("KeyServerPort"), 0u);
+    EXPECT_EQ(StoredDword("KeyServerBoolean"), 3u);
+    EXPECT_EQ(StoredDword("TopX"), 40u);
+    EXPECT_EQ(StoredDword("TopY"), 30u);
+
+    EXPECT_EQ(StoredString("QuoteMark"), ">");
+    EXPECT_EQ(StoredString("DefaultUserID"), "");
+    EXPECT_EQ(StoredString("DefaultFolder"), "");
+    EXPECT_EQ(StoredString("Comment"), "");
+    EXPECT_EQ(Lower(StoredString("PGPPath")), ShortFolder(pgp));
+    std::string pubring = Lower(StoredString("Pubring")), secring = Lower(StoredString("Secring"));
+    EXPECT_GT(pubring.size(), 11u);
+    EXPECT_EQ(pubring.substr(pubring.size() - 11), "pubring.pgp");
+    EXPECT_EQ(secring.substr(secring.size() < 11 ? 0 : secring.size() - 11), "secring.pgp");
+    for (const char* name : {"KeyServer", "KeyServerAdd", "KeyServerExtract", "KeyServerInfo", "KeyServerAddTextField"})
+        StoredString(name);
+
+    EXPECT_FALSE(gui::reg::ValueExists(corvane::kRunKey, corvane::kRunValue)) << "RunAtStartup is off";
+}
+
+TEST_F(Startup, RunAtStartupStoresTheProgramPathInTheRunValue) {
+    ASSERT_TRUE(corvane::SeedPgpPath());
+    ASSERT_TRUE(corvane::SeedBoolean(corvane::kDefaultBoolean | Bit(corvane::kBitRunAtStartup)));
+    ASSERT_TRUE(app.StartReady());
+    ASSERT_TRUE(app.Close());
+    std::string run;
+    ASSERT_TRUE(gui::reg::ReadString(corvane::kRunKey, corvane::kRunValue, run));
+    EXPECT_EQ(Lower(run), Lower(gui::BinDir() + "\\Corvane.exe"));
+    EXPECT_EQ(StoredDword("Boolean"), corvane::kDefaultBoolean | Bit(corvane::kBitRunAtStartup));
+}
+
+// With saving off, closing leaves nothing behind: the settings tree, the Run value and an empty
+// Software\Quellmark go; what belongs to others stays.
+class SavingOff : public Startup, public testing::WithParamInterface<bool> {};
+
+TEST_P(SavingOff, ClosingErasesTheStoredSettings) {
+    bool sibling = GetParam();
+    ASSERT_TRUE(corvane::SeedPgpPath());
+    // RunAtStartup on: the erase path still removes the Run value.
+    ASSERT_TRUE(corvane::SeedBoolean((corvane::kDefaultBoolean & ~Bit(corvane::kBitSaveSettingsOnExit)) |
+                                     Bit(corvane::kBitRunAtStartup)));
+    ASSERT_TRUE(gui::reg::WriteDword(corvane::kSettingsKey, "Groups", 1));
+    ASSERT_TRUE(gui::reg::WriteString(std::string(corvane::kSettingsKey) + "\\Extra", "x", "y"));
+    ASSERT_TRUE(gui::reg::WriteString(corvane::kRunKey, corvane::kRunValue, "C:\\old\\Corvane.exe"));
+    ASSERT_TRUE(gui::reg::WriteString(corvane::kRunKey, "SomeoneElse", "C:\\other.exe"));
+    const std::string other = std::string(corvane::kCompanyKey) + "\\Other";
+    if (sibling) {
+        ASSERT_TRUE(gui::reg::WriteString(other, "keep", "me"));
+    }
+
+    ASSERT_TRUE(app.StartReady());
+    ASSERT_TRUE(app.Close());
+
+    EXPECT_FALSE(gui::reg::KeyExists("Software\\Quellmark\\Corvane"));
+    EXPECT_FALSE(gui::reg::ValueExists(corvane::kRunKey, corvane::kRunValue));
+    EXPECT_TRUE(gui::reg::ValueExists(corvane::kRunKey, "SomeoneElse"));
+    EXPECT_EQ(gui::reg::KeyExists(corvane::kCompanyKey), sibling);
+    if (sibling) {
+        EXPECT_TRUE(gui::reg::ValueExists(other, "keep"));
+    }
+    gui::reg::DeleteValue(corvane::kRunKey, "SomeoneElse");
+}
+
+INSTANTIATE_TEST_SUITE_P(CompanyKey, SavingOff, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Shared" : "OnlyCorvane"; });
+
+TEST_F(Startup, HideOnStartupShowsOnlyTheTaskbarIcon) {
+    ASSERT_TRUE(corvane::SeedPgpPath());
+    ASSERT_TRUE(corvane::SeedBoolean(corvane::kDefaultBoolean | Bit(corvane::kBitHideOnStartup)));
+    int traysBefore = corvane::TrayIconCount();
+    ASSERT_TRUE(app.Start());
+    HWND main = app.WaitMainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(gui::WaitUntil([&] { return corvane::TrayIconCount() == traysBefore + 1; })) << "no taskbar icon";
+    gui::Sleep(300);
+    EXPECT_FALSE(::IsWindowVisible(main));
+    gui::WindowQuery visible;
+    visible.pid = app.Pid();
+    visible.visibleOnly = true;
+    EXPECT_EQ(gui::FindWindowOf(visible), nullptr) << "a window of Corvane is visible";
+
+    // The taskbar menu's "Show window" brings it up.
+    gui::PostCommand(main, 117);
+    EXPECT_TRUE(app.WaitVisible());
+}
+
+TEST_F(Startup, RememberedPositionIsTakenUnclamped) {
+    ASSERT_TRUE(corvane::SeedPgpPath());
+    ASSERT_TRUE(corvane::SeedBoolean(corvane::kDefaultBoolean | Bit(corvane::kBitRememberPosition)));
+    // A position from a larger screen, partly off this one.
+    ASSERT_TRUE(gui::reg::WriteDword(corvane::kSettingsKey, "TopX", 1500));
+    ASSERT_TRUE(gui::reg::WriteDword(corvane::kSettingsKey, "TopY", static_cast<DWORD>(-20)));
+    ASSERT_TRUE(app.StartReady());
+    RECT rect = WindowRect(app.Main());
+    EXPECT_EQ(rect.left, 1500);
+    EXPECT_EQ(rect.top, -20);
+}
+
+// Minimizing hides the window and stores its position at once, also with saving off (the
+// stored settings are erased again on closing then).
+class Minimize : public Startup, public testing::WithParamInterface<bool> {};
+
+TEST_P(Minimize, HidesTheWindowAndStoresItsPosition) {
+    bool saving = GetParam();
+    ASSERT_TRUE(corvane::SeedPgpPath());
+    DWORD flags = corvane::kDefaultBoolean;
+    if (!saving) flags &= ~Bit(corvane::kBitSaveSettingsOnExit);
+    ASSERT_TRUE(corvane::SeedBoolean(flags));
+    ASSERT_TRUE(app.StartReady());
+    MoveWindowTo(app.Main(), 123, 77);
+
+    SendTimed(app.Main(), WM_SYSCOMMAND, SC_MINIMIZE);
+    EXPECT_TRUE(gui::WaitUntil([&] { return !::IsWindowVisible(app.Main()); })) << "the window still shows";
+    EXPECT_FALSE(::IsIconic(app.Main())) << "hidden, not minimized";
+    EXPECT_EQ(StoredDword("TopX"), 123u);
+    EXPECT_EQ(StoredDword("TopY"), 77u);
+    EXPECT_GT(corvane::TrayIconCount(), 0);
+
+    ASSERT_TRUE(app.Close());
+    EXPECT_EQ(gui::reg::KeyExists(corvane::kSettingsKey), saving);
+    if (!saving) {
+        EXPECT_FALSE(gui::reg::KeyExists(corvane::kCompanyKey));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveSettingsOnExit, Minimize, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+}  // namespace
