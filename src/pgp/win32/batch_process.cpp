@@ -1,0 +1,87 @@
+#include "pgp/win32/batch_process.h"
+
+#include <vector>
+
+#include "pgp/child_environment.h"
+#include "pgp/secret_text.h"
+
+namespace {
+
+// How long a tree that was told to end may take to go (its files are wiped right after).
+constexpr DWORD kTerminateGraceMs = 10000;
+
+class ScopedHandle {
+public:
+    explicit ScopedHandle(HANDLE h = nullptr) : m_h(h) {}
+    ~ScopedHandle() { if (m_h) ::CloseHandle(m_h); }
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+    HANDLE get() const { return m_h; }
+    void reset(HANDLE h) { if (m_h) ::CloseHandle(m_h); m_h = h; }
+
+private:
+    HANDLE m_h;
+};
+
+std::vector<char> EnvironmentWithPassPhrase(const std::string& passPhrase) {
+    LPCH own = ::GetEnvironmentStringsA();
+    std::vector<char> block = BuildChildEnvironment(own, passPhrase);
+    if (own) ::FreeEnvironmentStringsA(own);
+    return block;
+}
+
+}  // namespace
+
+BatchOutcome RunBatchFile(const BatchRun& run, DWORD* error) {
+    if (error) *error = 0;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = run.visible ? SW_SHOWNORMAL : SW_HIDE;
+    PROCESS_INFORMATION process = {};
+
+    // The command line is the batch file's path; quoted, so a folder with blanks still works.
+    std::string commandLine = "\"" + run.batchPath + "\"";
+    std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
+    mutableLine.push_back('\0');
+
+    std::vector<char> environment;
+    if (run.passPhrase) environment = EnvironmentWithPassPhrase(*run.passPhrase);
+
+    ScopedHandle job(::CreateJobObjectA(nullptr, nullptr));
+    DWORD flags = CREATE_NEW_CONSOLE | CREATE_SUSPENDED;
+    BOOL started = ::CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, flags,
+                                    environment.empty() ? nullptr : environment.data(), nullptr,
+                                    &startup, &process);
+    DWORD startError = ::GetLastError();
+    ZeroText(environment);  // the child has its own copy now
+    if (!started) {
+        if (error) *error = startError;
+        ::SetLastError(startError);
+        return BatchOutcome::NotStarted;
+    }
+    ScopedHandle processHandle(process.hProcess);
+    ScopedHandle threadHandle(process.hThread);
+    // Without a job (the system refuses one) a time-out can end only the interpreter itself.
+    bool inJob = job.get() && ::AssignProcessToJobObject(job.get(), process.hProcess);
+    ::ResumeThread(process.hThread);
+
+    DWORD wait = ::WaitForSingleObject(process.hProcess, run.visible ? INFINITE : run.timeoutMs);
+    if (wait == WAIT_OBJECT_0) return BatchOutcome::Ended;
+
+    if (inJob) ::TerminateJobObject(job.get(), 1);
+    ::TerminateProcess(process.hProcess, 1);
+    ::WaitForSingleObject(process.hProcess, kTerminateGraceMs);
+    if (inJob) {
+        // The interpreter is gone; wait until PGP has gone too.
+        for (DWORD waited = 0; waited < kTerminateGraceMs; waited += 20) {
+            JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info = {};
+            if (!::QueryInformationJobObject(job.get(), JobObjectBasicAccountingInformation, &info,
+                                             sizeof info, nullptr) ||
+                info.ActiveProcesses == 0)
+                break;
+            ::Sleep(20);
+        }
+    }
+    return BatchOutcome::TimedOut;
+}

@@ -1,0 +1,118 @@
+// The single road to PGP: proceed.bat is written, run hidden under the time-out or in a visible
+// console, and wiped. The held pass phrase reaches PGP only through PGPPASS in the environment of
+// the process started, never through the batch file or a command line.
+#include <windows.h>
+
+#include "app/win32/main_dialog.h"
+#include "pgp/batch_file.h"
+#include "pgp/error_codes.h"
+#include "pgp/secret_text.h"
+#include "pgp/win32/batch_process.h"
+#include "pgp/win32/pass_phrase_dialog.h"
+#include "pgp/win32/text_file.h"
+#include "resource.h"
+
+namespace {
+
+HMENU SystemMenuOf(CMainDialog& dialog) {
+    if (dialog.SystemMenu) return dialog.SystemMenu;
+    return dialog.Handle() ? ::GetSystemMenu(dialog.Handle(), FALSE) : nullptr;
+}
+
+}  // namespace
+
+bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) {
+    // A line break would start a batch line of its own.
+    if (!IsSingleBatchLine(CommandLine)) {
+        ::MessageBoxA(m_hWnd, BatchRefusalMessage(CommandLine).c_str(), kErrorCaption,
+                      MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+        return false;
+    }
+    PassPhraseInRun = 0;
+    if (RunNeedsPassPhrase(kind) && SavePassPhrase) {
+        std::string option;
+        if (!GetPassPhraseOption(option)) return false;
+        CommandLine += option;
+        PassPhraseInRun = PassPhrase.empty() ? 0 : 1;
+    }
+    RunPlan plan;
+    if (forceConsole) {
+        plan.visible = true;
+        plan.captured = false;
+    } else {
+        plan.visible = NeedsVisibleConsole(kind, pause);
+        plan.captured = !plan.visible && capture;
+    }
+    ConsoleVisible = plan.visible ? 1 : 0;
+    OutputCaptured = plan.captured ? 1 : 0;
+
+    std::string text = BuildBatchText(EnvironmentBlock, BuildPgpLine(CommandLine, plan), pause);
+    std::string batchPath = BatchFilePath(DefaultFolder, ProgramFolder);
+    if (!WriteTextFile(batchPath, kBatchFileName, text)) {
+        PassPhraseInRun = 0;
+        return false;
+    }
+    HideFile(batchPath);
+    StartAndWait(batchPath, ConsoleVisible != 0);
+    PassPhraseInRun = 0;
+    WipeFile(batchPath, 3, true, true);
+    CommandLine.clear();
+    return true;
+}
+
+bool CMainDialog::NeedsVisibleConsole(int kind, bool pause) {
+    bool visible = ::NeedsVisibleConsole(kind, pause, *this, !PassPhrase.empty());
+    ConsoleVisible = visible ? 1 : 0;
+    return visible;
+}
+
+void CMainDialog::StartAndWait(const std::string& batchPath, bool visible) {
+    PgpRunning = 1;
+    TaskbarIcon.SetIcon(IDI_TASKBAR_BUSY);
+    BatchRun run;
+    run.batchPath = batchPath;
+    run.visible = visible;
+    run.timeoutMs = PGPTimeOut;
+    run.passPhrase = PassPhraseInRun && !PassPhrase.empty() ? &PassPhrase : nullptr;
+    DWORD error = 0;
+    if (RunBatchFile(run, &error) == BatchOutcome::NotStarted) {
+        ::SetLastError(error);
+        ReportError(ERR_EXECUTE, std::string());
+    }
+    TaskbarIcon.SetIcon(IDI_TASKBAR_IDLE);
+    PgpRunning = 0;
+}
+
+bool CMainDialog::WriteTextFile(const std::string& path, const std::string& nameForMessages,
+                                const std::string& text) {
+    return WriteTextFileReported(path, nameForMessages, text, ErrorReporter);
+}
+
+bool CMainDialog::GetPassPhraseOption(std::string& option) {
+    // The pass phrase goes to PGP in PGPPASS, so the option text handed back stays empty.
+    option.clear();
+    if (!PassPhrase.empty()) return true;
+    if (PassPhraseFromEnvironment(PassPhrase)) {
+        AddResetPassPhraseItem(SystemMenuOf(*this));
+        return true;
+    }
+    CPassPhraseDialog dialog(m_hWnd);
+    INT_PTR result = dialog.DoModal();
+    if (result == IDOK) {
+        ZeroText(PassPhrase);
+        PassPhrase.reserve(dialog.PassPhrase.size());
+        PassPhrase.assign(dialog.PassPhrase);
+        // An empty entry holds nothing: the next run asks again, so no reset item for it.
+        if (!PassPhrase.empty()) AddResetPassPhraseItem(SystemMenuOf(*this));
+        return true;
+    }
+    ZeroText(PassPhrase);
+    return dialog.Cancelled == 0;
+}
+
+void CMainDialog::ForgetPassPhrase() {
+    ZeroText(PassPhrase);
+    RemoveResetPassPhraseItem(SystemMenuOf(*this));
+}
+
+void CMainDialog::ClearPassPhraseMemory() { ZeroText(PassPhrase); }

@@ -1,0 +1,239 @@
+// A stand-in for the PGP 2.6 command-line program, for tests. Installed as pgp.exe into a test PGP
+// folder and started by proceed.bat through PATH exactly as the real program is.
+//
+// Every run first appends one record to pgpstub.log next to pgp.exe (format and reader:
+// tests/common/pgpstub_log.h), then does what the scenario file pgpstub.txt next to pgp.exe says.
+// Without a scenario file it prints the banner and ends with exit code 0.
+//
+// Scenario file: one action per line, worked through from the top; blank lines and lines starting
+// with "#" are skipped. Texts take the escapes \\ \r \n \t \a \xNN.
+//   when <text>          the following lines apply only to runs whose command line contains <text>
+//   when                 (alone) the following lines apply to every run again
+//   quiet                (anywhere in the file) no banner: by default four banner lines go to stderr and one empty
+//                        line to stdout before the first action, as PGP 2.6 does
+//   out <text>           prints the text and a line end on stdout (CRLF: the runtime's text mode)
+//   err <text>           the same on stderr
+//   plaintext <name>     prints "Plaintext filename: <name>" on stdout
+//   nokey                prints "File has signature.  Public key is required to check signature."
+//   write <name> <text>  creates or replaces file <name> (relative to the current folder) with the
+//                        text, written as it stands (use \r\n for line ends)
+//   copy <name> <path>   creates or replaces file <name> with the contents of the file at <path>
+//   save <name> <dest>   copies file <name> of the current folder to <dest> (relative to the folder of
+//                        pgp.exe), so a test can see a temporary file after it has been wiped
+//   attributes <name> <dest>  writes the file attribute bits of <name> (8 hex digits, "missing"
+//                        when there is no such file) to <dest> beside pgp.exe
+//   waitkey              waits for a key press in its console (or one byte of a redirected input)
+//   sleep <ms>           sleeps
+//   exit <code>          ends at once with the exit code (the default exit code is 0)
+//
+// Helper mode for tests: "pgp.exe --press-key <pid> [count]" attaches to the console of process
+// <pid> and types count (default 1) key presses into it, to answer a "pause" or a "waitkey" in a
+// visible console. It writes no log record.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../common/pgpstub_log.h"
+
+namespace {
+
+std::string ProgramFolder() {
+    char path[MAX_PATH] = {};
+    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, n);
+    size_t slash = folder.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
+bool ReadWhole(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+bool WriteWhole(const std::string& path, const std::string& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << data;
+    return static_cast<bool>(out);
+}
+
+bool Variable(const char* name, std::string& value) {
+    DWORD n = ::GetEnvironmentVariableA(name, nullptr, 0);
+    if (n == 0) return false;
+    std::string buffer(n, '\0');
+    n = ::GetEnvironmentVariableA(name, &buffer[0], n);
+    buffer.resize(n);
+    value = buffer;
+    return true;
+}
+
+void AppendRecord(const std::string& logPath, int argc, char** argv) {
+    std::string r = "run\n";
+    r += "pid " + std::to_string(::GetCurrentProcessId()) + "\n";
+    r += "cmdline " + StubEscape(::GetCommandLineA()) + "\n";
+    for (int i = 1; i < argc; ++i) r += "arg " + StubEscape(argv[i]) + "\n";
+    char cwd[MAX_PATH] = {};
+    ::GetCurrentDirectoryA(MAX_PATH, cwd);
+    r += "cwd " + StubEscape(cwd) + "\n";
+    std::string value;
+    r += Variable("PGPPATH", value) ? "PGPPATH " + StubEscape(value) + "\n" : "PGPPATH-unset\n";
+    r += Variable("TZ", value) ? "TZ " + StubEscape(value) + "\n" : "TZ-unset\n";
+    r += Variable("PGPPASS", value) ? "PGPPASS " + StubHashText(value) + "\n" : "PGPPASS-unset\n";
+    HWND console = ::GetConsoleWindow();
+    r += std::string("console ") + (!console ? "none" : ::IsWindowVisible(console) ? "visible" : "hidden") + "\n";
+    r += "end\n";
+    // Several runs may share one log; append under a retry in case another holds it for a moment.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        HANDLE h = ::CreateFileA(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            ::WriteFile(h, r.data(), static_cast<DWORD>(r.size()), &written, nullptr);
+            ::CloseHandle(h);
+            return;
+        }
+        ::Sleep(20);
+    }
+}
+
+void Banner() {
+    std::time_t now = std::time(nullptr);
+    std::tm* utc = std::gmtime(&now);
+    char when[64] = "2000/01/01 00:00";
+    if (utc) std::strftime(when, sizeof when, "%Y/%m/%d %H:%M", utc);
+    std::fprintf(stderr, "Pretty Good Privacy(tm) 2.6.3i - stand-in for tests.\n");
+    std::fprintf(stderr, "(c) test double, prints what its scenario file says. 1996-01-14\n");
+    std::fprintf(stderr, "International version - not for use in the USA. Does not use RSAREF.\n");
+    std::fprintf(stderr, "Current time: %s GMT\n", when);
+    std::fprintf(stdout, "\n");
+}
+
+void WaitForKey() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (::GetConsoleMode(in, &mode)) {
+        for (;;) {
+            INPUT_RECORD record;
+            DWORD read = 0;
+            if (!::ReadConsoleInputA(in, &record, 1, &read)) return;
+            if (read == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
+        }
+    }
+    char c;
+    DWORD read = 0;
+    ::ReadFile(in, &c, 1, &read, nullptr);
+}
+
+// Splits "word rest" at the first blank.
+void Split(const std::string& line, std::string& word, std::string& rest) {
+    size_t blank = line.find(' ');
+    word = line.substr(0, blank);
+    rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+}
+
+int PressKeys(DWORD pid, int count) {
+    ::FreeConsole();
+    if (!::AttachConsole(pid)) return 2;
+    HANDLE in = ::CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return 3;
+    for (int i = 0; i < count; ++i) {
+        INPUT_RECORD keys[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            keys[k].EventType = KEY_EVENT;
+            keys[k].Event.KeyEvent.bKeyDown = k == 0;
+            keys[k].Event.KeyEvent.wRepeatCount = 1;
+            keys[k].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+            keys[k].Event.KeyEvent.uChar.AsciiChar = '\r';
+        }
+        DWORD written = 0;
+        ::WriteConsoleInputA(in, keys, 2, &written);
+    }
+    ::CloseHandle(in);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--press-key")
+        return PressKeys(std::strtoul(argv[2], nullptr, 10), argc >= 4 ? std::atoi(argv[3]) : 1);
+    const std::string folder = ProgramFolder();
+    AppendRecord(folder + "pgpstub.log", argc, argv);
+
+    std::string argsLine;
+    for (int i = 1; i < argc; ++i) argsLine += std::string(i > 1 ? " " : "") + argv[i];
+
+    std::string scenario;
+    ReadWhole(folder + "pgpstub.txt", scenario);
+    std::istringstream lines(scenario);
+    std::string line;
+    bool banner = scenario.find("\nquiet") == std::string::npos && scenario.rfind("quiet", 0) != 0;
+    if (banner) Banner();
+    bool active = true;
+    int exitCode = 0;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::string word, rest;
+        Split(line, word, rest);
+        if (word == "when") {
+            active = rest.empty() || argsLine.find(StubUnescape(rest)) != std::string::npos;
+            continue;
+        }
+        if (!active) continue;
+        if (word == "out") {
+            std::fprintf(stdout, "%s\n", StubUnescape(rest).c_str());
+        } else if (word == "err") {
+            std::fprintf(stderr, "%s\n", StubUnescape(rest).c_str());
+        } else if (word == "plaintext") {
+            std::fprintf(stdout, "Plaintext filename: %s\n", StubUnescape(rest).c_str());
+        } else if (word == "nokey") {
+            std::fprintf(stdout, "File has signature.  Public key is required to check signature.\n");
+        } else if (word == "write" || word == "copy" || word == "save") {
+            std::string name, value;
+            Split(rest, name, value);
+            name = StubUnescape(name);
+            value = StubUnescape(value);
+            std::string data;
+            if (word == "write") {
+                WriteWhole(name, value);
+            } else if (word == "copy") {
+                if (ReadWhole(value, data)) WriteWhole(name, data);
+            } else if (ReadWhole(name, data)) {
+                WriteWhole(folder + value, data);
+            }
+        } else if (word == "attributes") {
+            std::string name, dest;
+            Split(rest, name, dest);
+            DWORD bits = ::GetFileAttributesA(StubUnescape(name).c_str());
+            char text[16] = "missing";
+            if (bits != INVALID_FILE_ATTRIBUTES) std::snprintf(text, sizeof text, "%08lx", bits);
+            WriteWhole(folder + StubUnescape(dest), text);
+        } else if (word == "waitkey") {
+            WaitForKey();
+        } else if (word == "sleep") {
+            std::fflush(stdout);
+            ::Sleep(static_cast<DWORD>(std::strtoul(rest.c_str(), nullptr, 10)));
+        } else if (word == "exit") {
+            exitCode = std::atoi(rest.c_str());
+            break;
+        } else if (word != "quiet") {
+            std::fprintf(stderr, "pgpstub: unknown scenario line: %s\n", line.c_str());
+        }
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return exitCode;
+}

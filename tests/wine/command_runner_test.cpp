@@ -1,0 +1,222 @@
+// Real runs of proceed.bat through cmd.exe with the PGP stand-in, through CMainDialog::RunPgp.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/win32/main_dialog.h"
+#include "pgp/batch_file.h"
+#include "runner_test_support.h"
+
+using namespace runner_test;
+
+namespace {
+
+using CommandRunner = RunnerFixture;
+
+// The batch interpreter that this process started (the console a key press must reach).
+DWORD ChildInterpreter() {
+    DWORD found = 0;
+    HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL ok = ::Process32First(snap, &entry); ok; ok = ::Process32Next(snap, &entry))
+        if (entry.th32ParentProcessID == ::GetCurrentProcessId() && lstrcmpiA(entry.szExeFile, "cmd.exe") == 0)
+            found = entry.th32ProcessID;
+    ::CloseHandle(snap);
+    return found;
+}
+
+// "hidden" when the recorded attribute bits are hidden without read-only or system (Wine adds the
+// archive bit to every file it reports).
+std::string HiddenAlone(const std::string& recorded) {
+    if (recorded.size() != 8) return recorded;
+    unsigned long bits = std::strtoul(recorded.c_str(), nullptr, 16);
+    return (bits & ~static_cast<unsigned long>(FILE_ATTRIBUTE_ARCHIVE)) == FILE_ATTRIBUTE_HIDDEN ? "hidden" : recorded;
+}
+
+void PressKeyIn(DWORD pid, const std::string& stubPath) {
+    std::string line = "\"" + stubPath + "\" --press-key " + std::to_string(pid);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::vector<char> buffer(line.begin(), line.end());
+    buffer.push_back(0);
+    if (::CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si,
+                         &pi)) {
+        ::WaitForSingleObject(pi.hProcess, 10000);
+        ::CloseHandle(pi.hProcess);
+        ::CloseHandle(pi.hThread);
+    }
+}
+
+TEST_F(CommandRunner, HiddenCapturedRunWritesTheBatchFileItsLayoutAndCleansUp) {
+    stub.Scenario(
+        "attributes proceed.bat batch.attributes\n"
+        "save proceed.bat batch.copy\n"
+        "out File is encrypted.  Secret key is required to read it. \n"
+        "write m.txt decrypted\\r\\n\n"
+        "plaintext m.txt\n");
+    dialog.CommandLine = "m.tmp -o m.txt";
+    int modifyCalls = dialog.TaskbarIcon.ModifyCalls();
+    ASSERT_TRUE(dialog.RunPgp(RUN_CAPTURED, false, true, false));
+
+    EXPECT_EQ(dialog.CommandLine, "");
+    EXPECT_EQ(dialog.ConsoleVisible, 0);
+    EXPECT_EQ(dialog.OutputCaptured, 1);
+    EXPECT_EQ(dialog.PgpRunning, 0);
+    EXPECT_EQ(dialog.TaskbarIcon.ModifyCalls(), modifyCalls + 2);  // busy icon, then idle again
+    // Only PGP's messages are captured; the banner goes to stderr.
+    EXPECT_EQ(ReadBytes(stub.Work("pres.txt")),
+              "\r\nFile is encrypted.  Secret key is required to read it. \r\nPlaintext filename: m.txt\r\n");
+    EXPECT_EQ(ReadBytes(stub.Work("m.txt")), "decrypted\r\n");
+    EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
+
+    std::string expected = "@echo off\r\nSET PGPPATH=" + stub.pgpFolder + "\r\nSET PATH=%PATH%;%PGPPATH%\r\n"
+                           "SET TZ=" + std::string(kZone) + "\r\npgp m.tmp -o m.txt +batchmode > pres.txt\r\nexit";
+    EXPECT_EQ(ReadBytes(stub.pgpFolder + "batch.copy"), expected);
+    EXPECT_EQ(HiddenAlone(ReadBytes(stub.pgpFolder + "batch.attributes")), "hidden");
+
+    std::vector<StubRun> runs = stub.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].args, (std::vector<std::string>{"m.tmp", "-o", "m.txt", "+batchmode"}));
+    EXPECT_EQ(runs[0].pgppath, stub.pgpFolder);
+    EXPECT_EQ(runs[0].tz, kZone);
+    EXPECT_FALSE(runs[0].pgppassSet);
+    EXPECT_EQ(runs[0].console, "hidden");
+    EXPECT_EQ(lstrcmpiA(runs[0].cwd.c_str(), stub.workFolder.c_str()), 0) << runs[0].cwd;
+}
+
+TEST_F(CommandRunner, VisibleRunWithPauseShowsItsConsoleAndWaitsForTheKey) {
+    stub.Scenario("out adding keys\n");
+    dialog.CommandLine = "-ka \"keys.asc\"";
+    std::atomic<bool> pressed{false};
+    std::thread helper([&] {
+        // Answer "pause" once PGP has ended and the interpreter waits.
+        for (int i = 0; i < 500 && stub.Runs().empty(); ++i) ::Sleep(20);
+        ::Sleep(500);
+        DWORD cmd = ChildInterpreter();
+        if (cmd) {
+            PressKeyIn(cmd, stub.pgpFolder + "pgp.exe");
+            pressed = true;
+        }
+    });
+    auto start = std::chrono::steady_clock::now();
+    dialog.PGPTimeOut = 100;  // a visible run is not bound by it
+    EXPECT_TRUE(dialog.RunPgp(RUN_INTERACTIVE, true, true, false));
+    helper.join();
+    EXPECT_TRUE(pressed);
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    EXPECT_EQ(dialog.ConsoleVisible, 1);
+    EXPECT_EQ(dialog.OutputCaptured, 0);
+    std::vector<StubRun> runs = stub.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].args, (std::vector<std::string>{"-ka", "keys.asc"}));  // no +batchmode
+    EXPECT_EQ(runs[0].console, "visible");
+    EXPECT_FALSE(Exists(stub.Work("pres.txt")));
+    EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
+}
+
+TEST_F(CommandRunner, TimeOutEndsTheInterpreterAndPgpAlike) {
+    stub.Scenario("out waiting\nsleep 600000\n");
+    dialog.PGPTimeOut = 1500;
+    dialog.CommandLine = "-eat m.tmp";
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(dialog.RunPgp(1, false, false, false));
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1400));
+    EXPECT_LT(elapsed, std::chrono::seconds(15));
+    std::vector<StubRun> runs = stub.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_FALSE(ProcessAlive(runs[0].pid)) << "the stand-in outlived its time-out";
+    EXPECT_TRUE(ProcessesNamed("pgp.exe").empty());
+    EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
+    EXPECT_EQ(dialog.PgpRunning, 0);
+}
+
+TEST_F(CommandRunner, NamesWithPercentAndAmpersandReachPgpUnchanged) {
+    stub.Scenario("quiet\n");
+    const std::string names[] = {"100% & more.txt", "%PATH%.txt", "a^b|c<d>e!x!.txt"};
+    dialog.CommandLine = "-ea";
+    for (const std::string& name : names) {
+        std::string quoted;
+        ASSERT_TRUE(QuoteForBatch(name, quoted));
+        dialog.CommandLine += " " + quoted;
+    }
+    ASSERT_TRUE(dialog.RunPgp(8, false, false, false));
+    std::vector<StubRun> runs = stub.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].args, (std::vector<std::string>{"-ea", names[0], names[1], names[2], "+batchmode"}));
+}
+
+TEST_F(CommandRunner, RefusesALineBreakInTheOptionsBeforeWritingAnything) {
+    DialogWatcher watcher;
+    dialog.CommandLine = "-kv x\r\ndel *.*";
+    EXPECT_FALSE(dialog.RunPgp(RUN_CAPTURED, false, true, false));
+    ASSERT_TRUE(watcher.WaitFor(1));
+    EXPECT_EQ(watcher.Seen()[0].caption, "Corvane Error");
+    EXPECT_TRUE(stub.Runs().empty());
+    EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
+}
+
+TEST_F(CommandRunner, UnwritableFolderIsError103WithTheBatchName) {
+    DialogWatcher watcher;
+    dialog.DefaultFolder = stub.workFolder + "\\no such folder";
+    dialog.CommandLine = "-kvc";
+    EXPECT_FALSE(dialog.RunPgp(RUN_CAPTURED, false, true, false));
+    ASSERT_TRUE(watcher.WaitFor(1));
+    EXPECT_EQ(watcher.Seen()[0].caption, "Corvane Error 004");
+    EXPECT_EQ(watcher.Seen()[0].text, "File couldn't be opened.\nproceed.bat");
+    EXPECT_EQ(dialog.CommandLine, "-kvc");
+    EXPECT_TRUE(stub.Runs().empty());
+}
+
+TEST_F(CommandRunner, BatchFileGoesIntoDefaultFolderWithoutTrailingBackslash) {
+    std::string other = FreshFolder("runner-default-folder");
+    dialog.DefaultFolder = other;  // no trailing backslash
+    stub.Scenario("quiet\nattributes " + StubEscape(other + "\\proceed.bat") + " seen\n");
+    dialog.CommandLine = "-kvc";
+    ASSERT_TRUE(dialog.RunPgp(RUN_CAPTURED, false, true, false));
+    EXPECT_EQ(HiddenAlone(ReadBytes(stub.pgpFolder + "seen")), "hidden");
+    EXPECT_FALSE(Exists(other + "\\proceed.bat"));
+}
+
+TEST_F(CommandRunner, MissingPgpIsNotReportedAndTheBatchFileIsStillWiped) {
+    DialogWatcher watcher;
+    ::DeleteFileA((stub.pgpFolder + "pgp.exe").c_str());
+    dialog.CommandLine = "-kvc";
+    EXPECT_TRUE(dialog.RunPgp(RUN_CAPTURED, false, true, false));
+    EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
+    ::Sleep(200);
+    EXPECT_TRUE(watcher.Seen().empty());
+}
+
+TEST_F(CommandRunner, BatchThatCannotStartIsError107WithTheSystemNumber) {
+    DialogWatcher watcher;
+    dialog.StartAndWait(stub.workFolder + "\\missing\\proceed.bat", false);
+    ASSERT_TRUE(watcher.WaitFor(1));
+    EXPECT_EQ(watcher.Seen()[0].caption, "Corvane Error 006");
+    EXPECT_EQ(watcher.Seen()[0].text.rfind("Couldn't execute command.\n", 0), 0u) << watcher.Seen()[0].text;
+    EXPECT_EQ(dialog.PgpRunning, 0);
+}
+
+TEST_F(CommandRunner, PgpRunningIsSetOnlyWhileTheRunLasts) {
+    stub.Scenario("quiet\nsleep 1200\n");
+    dialog.CommandLine = "-kvc";
+    std::atomic<int> seenRunning{0};
+    std::atomic<bool> done{false};
+    volatile int* flag = &dialog.PgpRunning;
+    std::thread sampler([&] {
+        while (!done) {
+            if (*flag) seenRunning = 1;
+            ::Sleep(10);
+        }
+    });
+    EXPECT_TRUE(dialog.RunPgp(RUN_CAPTURED, false, true, false));
+    done = true;
+    sampler.join();
+    EXPECT_EQ(seenRunning, 1);
+    EXPECT_EQ(dialog.PgpRunning, 0);
+}
+
+}  // namespace
