@@ -42,10 +42,14 @@ std::string TimeZoneString(const ZoneData& zone) {
         endDay = zone.standardDate.day;
     }
 
+    // Zones without daylight time often still report the usual -60 minutes; PGP must not be told
+    // of a daylight shift that never happens.
+    long daylightSeconds = zone.daylightDate.month == 0 ? 0 : zone.daylightBias * 60;
+
     char text[160];
     std::snprintf(text, sizeof text, "SSS%ldDDD,%d,%d,%d,%d,%d,%d,%d,%d,%ld", -offset, zone.daylightDate.month,
                   startWeek, startDay, zone.daylightDate.hour * 3600, zone.standardDate.month, endWeek, endDay,
-                  zone.standardDate.hour * 3600, zone.daylightBias * 60);
+                  zone.standardDate.hour * 3600, daylightSeconds);
     return text;
 }
 

@@ -62,6 +62,8 @@ const ZoneCase kCases[] = {
      "SSS-1DDD,3,0,31,7200,10,0,27,10800,-3600"},
     {"NoDaylightTime", Zone(-180, kNone, kNone, 0, false, At(2024, 5, 5, 10, 15), At(2024, 5, 5, 13, 15)),
      "SSS-3DDD,0,0,0,0,0,0,0,0,0"},
+    {"NoDaylightTimeReportedWithUsualBias",
+     Zone(-540, kNone, kNone, -60, false, At(2024, 5, 5, 10), At(2024, 5, 5, 19)), "SSS-9DDD,0,0,0,0,0,0,0,0,0"},
     {"MidnightMonthTurnEast", Zone(-120, kNone, kNone, 0, false, At(2024, 2, 29, 22, 30), At(2024, 3, 1, 0, 30)),
      "SSS-2DDD,0,0,0,0,0,0,0,0,0"},
     {"MidnightYearTurnEast", Zone(-120, kNone, kNone, 0, false, At(2023, 12, 31, 22, 30), At(2024, 1, 1, 0, 30)),
