@@ -21,6 +21,11 @@ target_include_directories(corvane_win32 PUBLIC ${SRC} ${CMAKE_SOURCE_DIR}/resou
 target_link_libraries(corvane_win32 PUBLIC corvane_core ${WIN32_LIBS})
 
 set(CORVANE_RC ${CMAKE_SOURCE_DIR}/resources/corvane.rc)
+# windres dependencies are not scanned: the included .rc files, headers and images rebuild it too.
+file(GLOB CORVANE_RC_PARTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc ${CMAKE_SOURCE_DIR}/resources/*.h
+     ${CMAKE_SOURCE_DIR}/resources/images/*)
+list(REMOVE_ITEM CORVANE_RC_PARTS ${CORVANE_RC})
+set_source_files_properties(${CORVANE_RC} PROPERTIES OBJECT_DEPENDS "${CORVANE_RC_PARTS}")
 add_executable(Corvane WIN32 ${SRC}/app/win32/winmain.cpp ${CORVANE_RC})
 target_link_libraries(Corvane PRIVATE corvane_win32)
 set_target_properties(Corvane PROPERTIES OUTPUT_NAME Corvane RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
