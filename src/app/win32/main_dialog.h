@@ -45,6 +45,8 @@ public:
     // result: quoted user IDs or key IDs separated by blanks; conventional may be null.
     bool AskUserIds(std::string& result, bool publicRing, bool multiple, const std::string& caption,
                     int* conventional, bool groups);
+    // The key ring windows of the main menu ("Public key ring...", "Private key ring...").
+    void ShowKeyRingWindow(bool publicRing);
 
     // ---- settings (src/settings/win32) ----
     void LoadSettings();

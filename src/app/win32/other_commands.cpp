@@ -4,6 +4,12 @@
 
 void CMainDialog::OnOtherCommand(WORD id) {
     switch (id) {
+    case ID_PUBLIC_KEY_RING:
+        ShowKeyRingWindow(true);
+        break;
+    case ID_PRIVATE_KEY_RING:
+        ShowKeyRingWindow(false);
+        break;
     default:
         break;  // not a command of this window
     }

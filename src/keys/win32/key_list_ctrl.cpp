@@ -1,0 +1,659 @@
+#include "keys/win32/key_list_ctrl.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <new>
+
+#include "app/win32/main_dialog.h"
+#include "keys/key_list_commands.h"
+#include "keys/key_ring_reader.h"
+#include "keys/win32/group_store.h"
+#include "keys/win32/key_errors.h"
+#include "keys/win32/key_tip_wnd.h"
+#include "pgp/error_codes.h"
+#include "resource.h"
+
+// The portable tables and the resources must name the same menus and commands.
+static_assert(kMenuPublicKey == IDM_KEY_PUBLIC && kMenuSecretKey == IDM_KEY_SECRET &&
+              kMenuNoRow == IDM_KEY_NONE && kMenuGroup == IDM_KEY_GROUP, "key menu ids");
+static_assert(kCmdKeyEnable == ID_KEY_ENABLE && kCmdKeyDisable == ID_KEY_DISABLE && kCmdKeyRemove == ID_KEY_REMOVE &&
+              kCmdKeySign == ID_KEY_SIGN && kCmdKeyEditTrust == ID_KEY_EDIT_TRUST &&
+              kCmdKeyRevoke == ID_KEY_REVOKE && kCmdKeyFingerprint == ID_KEY_FINGERPRINT &&
+              kCmdKeySignatures == ID_KEY_SIGNATURES && kCmdNewGroup == ID_GROUP_NEW &&
+              kCmdEditGroup == ID_GROUP_EDIT && kCmdDeleteGroup == ID_GROUP_DELETE && kCmdKeyEdit == ID_KEY_EDIT &&
+              kCmdNewKey == ID_KEY_NEW && kCmdKeyExtract == ID_KEY_EXTRACT,
+              "key command ids");
+
+namespace {
+
+constexpr UINT kRowStateBits = LVIS_SELECTED | LVIS_FOCUSED;
+
+LVITEMA StateItem(UINT state, UINT mask) {
+    LVITEMA item = {};
+    item.stateMask = mask;
+    item.state = state;
+    return item;
+}
+
+} // namespace
+
+CKeyListCtrl::ProcedureHook CKeyListCtrl::procedureHook = nullptr;
+
+CKeyListCtrl::CKeyListCtrl() { m_lastPointer = POINT{0, 0}; }
+
+CKeyListCtrl::~CKeyListCtrl() {
+    if (m_tip) m_tip->Destroy();
+    if (m_dragImage) ::ImageList_Destroy(m_dragImage);
+}
+
+HIMAGELIST CreateKeyImageList() {
+    HIMAGELIST images = ::ImageList_Create(16, 16, ILC_COLOR4 | ILC_MASK, 5, 5);
+    if (!images) return nullptr;
+    static const int kIcons[] = {IDI_KEY_PUBLIC, IDI_KEY_DISABLED, IDI_KEY_REVOKED, IDI_KEY_SECRET, IDI_KEY_GROUP};
+    for (int id : kIcons) {
+        HICON icon = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON,
+                                                     16, 16, LR_DEFAULTCOLOR));
+        ::ImageList_AddIcon(images, icon);
+        if (icon) ::DestroyIcon(icon);
+    }
+    return images;
+}
+
+// ---- set-up ----
+
+void CKeyListCtrl::InstallColumns() {
+    HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER));
+    if (header && Header_GetItemCount(header) > 0) return;
+    RECT r;
+    ::GetWindowRect(m_hWnd, &r);
+    int first = (r.right - r.left) - 2 * ::GetSystemMetrics(SM_CXEDGE) - ::GetSystemMetrics(SM_CXHTHUMB) - 185;
+    struct Column {
+        const char* title;
+        int width;
+    };
+    const Column columns[kKeyListColumns] = {{"User ID", first}, {"Key ID", 80}, {"Trust", 65}, {"Size", 40}};
+    for (int i = 0; i < kKeyListColumns; ++i) {
+        LVCOLUMNA c = {};
+        c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        c.fmt = LVCFMT_LEFT;
+        c.cx = columns[i].width;
+        c.pszText = const_cast<char*>(columns[i].title);
+        c.iSubItem = i;
+        Send(LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&c));
+    }
+}
+
+void CKeyListCtrl::SetImageList(HIMAGELIST images) {
+    // The owner keeps the image list (one list may serve two controls).
+    LONG_PTR style = ::GetWindowLongPtrA(m_hWnd, GWL_STYLE);
+    ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, style | LVS_SHAREIMAGELISTS);
+    Send(LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+}
+
+void CKeyListCtrl::SetStyle(DWORD bits, bool on) {
+    LONG_PTR style = ::GetWindowLongPtrA(m_hWnd, GWL_STYLE);
+    style = on ? (style | static_cast<LONG_PTR>(bits)) : (style & ~static_cast<LONG_PTR>(bits));
+    ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, style);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+}
+
+// ---- rows ----
+
+void CKeyListCtrl::Clear() { m_rows.clear(); }
+
+void CKeyListCtrl::Add(const KeyRingEntry& entry) {
+    KeyListRow row;
+    row.texts[0] = entry.userId;
+    row.texts[1] = entry.keyId;
+    row.texts[2] = entry.trust;
+    row.texts[3] = entry.size;
+    row.image = static_cast<int>(entry.kind);
+    m_rows.push_back(std::move(row));
+}
+
+std::string CKeyListCtrl::ItemText(int row, int column) const {
+    if (row < 0 || row >= Count() || column < 0 || column >= kKeyListColumns) return std::string();
+    return m_rows[static_cast<size_t>(row)].texts[column];
+}
+
+int CKeyListCtrl::ItemImage(int row) const {
+    return (row >= 0 && row < Count()) ? m_rows[static_cast<size_t>(row)].image : -1;
+}
+
+void CKeyListCtrl::RefreshCount() {
+    if (!m_hWnd) return;
+    Send(LVM_SETITEMCOUNT, static_cast<WPARAM>(m_rows.size()), LVSICF_NOSCROLL);
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+int CKeyListCtrl::AppendRow(const KeyListRow& row) {
+    m_rows.push_back(row);
+    int index = Count() - 1;
+    m_rows.back().state = 0;
+    RefreshCount();
+    if (row.state & kRowStateBits) SelectRow(index, (row.state & LVIS_FOCUSED) != 0);
+    return index;
+}
+
+void CKeyListCtrl::DeleteRow(int row) {
+    if (row < 0 || row >= Count()) return;
+    // The control keeps selection by index: carry it over the rows that move up.
+    CaptureStates();
+    m_rows.erase(m_rows.begin() + row);
+    LVITEMA none = StateItem(0, kRowStateBits);
+    Send(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    RefreshCount();
+    ApplyStates();
+    if (hotRow >= Count()) hotRow = -1;
+}
+
+KeyListRow CKeyListCtrl::TakeRowState(int row) const {
+    KeyListRow r = m_rows[static_cast<size_t>(row)];
+    r.state = static_cast<unsigned>(Send(LVM_GETITEMSTATE, static_cast<WPARAM>(row), kRowStateBits)) & kRowStateBits;
+    return r;
+}
+
+bool CKeyListCtrl::IsSelected(int row) const {
+    return row >= 0 && (Send(LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED) != 0;
+}
+
+std::vector<int> CKeyListCtrl::SelectedRows() const {
+    std::vector<int> rows;
+    int i = -1;
+    while ((i = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0) {
+        if (i >= Count()) break;
+        rows.push_back(i);
+    }
+    return rows;
+}
+
+void CKeyListCtrl::SelectRow(int row, bool focus) {
+    if (row < 0 || row >= Count()) return;
+    UINT bits = LVIS_SELECTED | (focus ? LVIS_FOCUSED : 0);
+    LVITEMA item = StateItem(bits, bits);
+    Send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+void CKeyListCtrl::CaptureStates() {
+    for (KeyListRow& r : m_rows) r.state &= ~kRowStateBits;
+    for (int i : SelectedRows()) m_rows[static_cast<size_t>(i)].state |= LVIS_SELECTED;
+    int focused = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    if (focused >= 0 && focused < Count()) m_rows[static_cast<size_t>(focused)].state |= LVIS_FOCUSED;
+}
+
+void CKeyListCtrl::ApplyStates() {
+    LVITEMA none = StateItem(0, kRowStateBits);
+    Send(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    for (int i = 0; i < Count(); ++i) {
+        KeyListRow& r = m_rows[static_cast<size_t>(i)];
+        if (r.state & kRowStateBits) {
+            LVITEMA item = StateItem(r.state & kRowStateBits, kRowStateBits);
+            Send(LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        }
+        r.state &= ~kRowStateBits;
+    }
+}
+
+int CKeyListCtrl::RowAtY(int y) const {
+    if (m_rows.empty()) return -1;
+    int top = static_cast<int>(Send(LVM_GETTOPINDEX));
+    if (top < 0 || top >= Count()) top = 0;
+    RECT r = {};
+    r.left = LVIR_BOUNDS;
+    if (!Send(LVM_GETITEMRECT, static_cast<WPARAM>(top), reinterpret_cast<LPARAM>(&r))) return -1;
+    int height = r.bottom - r.top;
+    if (height <= 0 || y < r.top) return -1;
+    int row = top + (y - r.top) / height;
+    return row < Count() ? row : -1;
+}
+
+// ---- reading ----
+
+bool CKeyListCtrl::Reload() {
+    LVITEMA none = StateItem(0, kRowStateBits);
+    if (m_hWnd) Send(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    bool ok;
+    try {
+        ok = ReadKeyRingIntoList(*this, keyRingPath, namesOnly, !primaryOnly);
+    } catch (const std::bad_alloc&) {
+        m_rows.clear();
+        ReportKeyError(ERR_MEMORY);
+        ok = false;
+    }
+    hotRow = -1;
+    RefreshCount();
+    return ok;
+}
+
+void CKeyListCtrl::AddGroups() {
+    try {
+        CRegistryKey key;
+        if (!OpenGroupsKey(key)) return;
+        std::vector<GroupRecord> groups = ReadGroups(key);
+        key.Close();
+        for (const GroupRecord& g : groups) {
+            KeyListRow row;
+            row.texts[0] = g.Name();
+            row.image = static_cast<int>(KeyKind::Group);
+            m_rows.push_back(std::move(row));
+        }
+    } catch (const std::bad_alloc&) {
+        ReportKeyError(ERR_MEMORY);
+    }
+    RefreshCount();
+}
+
+void CKeyListCtrl::ReloadAll() {
+    Reload();
+    if (groupsShown) AddGroups();
+    HWND parent = ParentWindow();
+    if (parent && !::IsWindowVisible(parent)) ::ShowWindow(parent, SW_SHOW);
+}
+
+bool CKeyListCtrl::SortItems(int column, bool ascending, int first, int last, KeySortKind kind) {
+    HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER));
+    int columns = header ? Header_GetItemCount(header) : 0;
+    CaptureStates();
+    bool sorted = SortKeyRows(m_rows, columns, column, ascending, first, last, kind);
+    ApplyStates();
+    if (sorted) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    return sorted;
+}
+
+// ---- messages ----
+
+LRESULT CKeyListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lp);
+        if (header && (header->code == HDN_ITEMCLICKA || header->code == HDN_ITEMCLICKW) &&
+            header->hwndFrom == reinterpret_cast<HWND>(Send(LVM_GETHEADER))) {
+            auto* item = reinterpret_cast<NMHEADERA*>(lp);
+            OnHeaderClick(item->iItem, item->iButton);
+        }
+        break;
+    }
+    case WM_COMMAND:
+        if (lp == 0) {
+            // A context-menu command; the base handling follows as for every command.
+            RunCommand(LOWORD(wp));
+        }
+        break;
+    case WM_MOUSEMOVE:
+        OnMouseMove(wp, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        if (m_dragging) return 0;
+        break;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(wp, lp);
+        return 0;
+    case WM_LBUTTONUP:
+        // The control's own handling follows, so that it too knows the button is up.
+        if (m_dragging) OnLButtonUp(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        break;
+    case WM_KILLFOCUS:
+        if (!m_tip || reinterpret_cast<HWND>(wp) != m_tip->Handle()) HideTip();
+        break;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lp) != m_hWnd) m_captured = false;
+        break;
+    case WM_DESTROY:
+        HideTip();
+        if (m_tip) m_tip->Destroy();
+        if (m_dragging) {
+            ::ImageList_DragLeave(::GetDesktopWindow());
+            ::ImageList_EndDrag();
+            m_dragging = false;
+        }
+        break;
+    default:
+        break;
+    }
+    return CallDefault(msg, wp, lp);
+}
+
+void CKeyListCtrl::OnDetached() {
+    m_captured = false;
+    m_dragging = false;
+}
+
+bool CKeyListCtrl::OnReflectedNotify(NMHDR* header, LRESULT& result) {
+    switch (header->code) {
+    case LVN_GETDISPINFOA:
+        OnGetDispInfo(*reinterpret_cast<NMLVDISPINFOA*>(header));
+        result = 0;
+        return true;
+    case LVN_GETDISPINFOW:
+        OnGetDispInfoW(*reinterpret_cast<NMLVDISPINFOW*>(header));
+        result = 0;
+        return true;
+    case LVN_ODFINDITEMA:
+        result = OnFindItem(*reinterpret_cast<NMLVFINDITEMA*>(header));
+        return true;
+    case NM_RCLICK:
+        OnRightClick();
+        result = 0;
+        return true;
+    case LVN_BEGINDRAG:
+        if (dragEnabled) OnBeginDrag(*reinterpret_cast<NMLISTVIEW*>(header));
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CKeyListCtrl::OnGetDispInfo(NMLVDISPINFOA& info) {
+    LVITEMA& item = info.item;
+    if (item.iItem < 0 || item.iItem >= Count()) return;
+    const KeyListRow& row = m_rows[static_cast<size_t>(item.iItem)];
+    if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+        const std::string& text =
+            (item.iSubItem >= 0 && item.iSubItem < kKeyListColumns) ? row.texts[item.iSubItem] : std::string();
+        size_t n = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
+        text.copy(item.pszText, n);
+        item.pszText[n] = '\0';
+    }
+    if (item.mask & LVIF_IMAGE) item.iImage = item.iSubItem == 0 ? row.image : -1;
+    if (item.mask & LVIF_PARAM) item.lParam = row.data;
+    if (item.mask & LVIF_INDENT) item.iIndent = 0;
+}
+
+void CKeyListCtrl::OnGetDispInfoW(NMLVDISPINFOW& info) {
+    LVITEMW& item = info.item;
+    if (item.iItem < 0 || item.iItem >= Count()) return;
+    const KeyListRow& row = m_rows[static_cast<size_t>(item.iItem)];
+    if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+        const std::string& text =
+            (item.iSubItem >= 0 && item.iSubItem < kKeyListColumns) ? row.texts[item.iSubItem] : std::string();
+        int n = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, item.pszText, item.cchTextMax);
+        if (n <= 0) item.pszText[item.cchTextMax - 1] = L'\0';
+    }
+    if (item.mask & LVIF_IMAGE) item.iImage = item.iSubItem == 0 ? row.image : -1;
+    if (item.mask & LVIF_PARAM) item.lParam = row.data;
+    if (item.mask & LVIF_INDENT) item.iIndent = 0;
+}
+
+int CKeyListCtrl::OnFindItem(const NMLVFINDITEMA& find) const {
+    // Typing the start of a user ID moves to it, as in a list that holds its own items.
+    const LVFINDINFOA& fi = find.lvfi;
+    if (!(fi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !fi.psz || m_rows.empty()) return -1;
+    std::string wanted = fi.psz;
+    bool partial = (fi.flags & LVFI_PARTIAL) != 0;
+    int n = Count();
+    int start = (find.iStart >= 0 && find.iStart < n) ? find.iStart : 0;
+    int steps = (fi.flags & LVFI_WRAP) ? n : n - start;
+    for (int k = 0; k < steps; ++k) {
+        int i = (start + k) % n;
+        const std::string& text = m_rows[static_cast<size_t>(i)].texts[0];
+        std::string head = partial ? text.substr(0, wanted.size()) : text;
+        if (CompareTextNoCase(head, wanted) == 0) return i;
+    }
+    return -1;
+}
+
+void CKeyListCtrl::OnHeaderClick(int column, int button) {
+    if (button != 0) return;  // left button only
+    sort.Click(column);
+    SortItems(sort.column, sort.ascending, 0, -1, SortKindForColumn(column));
+}
+
+// ---- context menus and commands ----
+
+void CKeyListCtrl::OnRightClick() {
+    if (!contextMenus) {
+        ReleaseTipCapture();
+        SelectRow(RowAtY(m_lastPointer.y), true);
+        return;
+    }
+    ReleaseTipCapture();
+    HideTip();
+    int row = -1;
+    if (hotRow >= 0 && hotRow < Count()) {
+        RECT bounds = {};
+        bounds.left = LVIR_BOUNDS;
+        if (Send(LVM_GETITEMRECT, static_cast<WPARAM>(hotRow), reinterpret_cast<LPARAM>(&bounds)) &&
+            ::PtInRect(&bounds, m_lastPointer))
+            row = hotRow;
+    }
+    KeyMenuChoice choice = ChooseKeyMenu(row >= 0 ? ItemImage(row) : -1, groupsShown);
+    HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(choice.menu));
+    if (!menu) return;
+    HMENU popup = ::GetSubMenu(menu, 0);
+    if (popup) {
+        for (int id : choice.greyed) ::EnableMenuItem(popup, static_cast<UINT>(id), MF_BYCOMMAND | MF_GRAYED);
+        menuRow = row;
+        ::SetForegroundWindow(::GetAncestor(m_hWnd, GA_ROOT));
+        POINT at;
+        ::GetCursorPos(&at);
+        ::TrackPopupMenu(popup, TPM_LEFTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+        Send(WM_NULL);
+    }
+    ::DestroyMenu(menu);  // takes its pop-up with it
+}
+
+void CKeyListCtrl::RunCommand(WORD id) {
+    const KeyListCommand* command = FindKeyListCommand(id);
+    if (!command) return;
+    if (menuRow >= Count()) menuRow = -1;  // rows went away since the menu was opened
+    if (command->needsRow && menuRow == -1) return;
+    if (command->procedure == 0) {
+        if (id == kCmdNewGroup) {
+            ReleaseTipCapture();
+            HideTip();
+            NewGroup();
+        } else if (id == kCmdEditGroup) {
+            EditGroup();
+        } else if (id == kCmdDeleteGroup) {
+            DeleteGroup();
+        }
+        return;
+    }
+    ReleaseTipCapture();
+    HideTip();
+    std::string userIds = QuotedKeyId(menuRow >= 0 ? ItemText(menuRow, 1).substr(0, 255) : std::string());
+    HWND parent = ParentWindow();
+    if (command->hideParent && parent) ::ShowWindow(parent, SW_HIDE);
+    // The outcome is not looked at: the ring is read again whatever the procedure did.
+    if (procedureHook) {
+        procedureHook(command->procedure, userIds, parent);
+    } else if (CMainDialog* main = MainDialog()) {
+        int conventional = 0;
+        main->RunProcedure(command->procedure, std::string(), userIds, conventional);
+    }
+    switch (command->after) {
+    case KeyCommandAfter::Reload:
+        ReloadAll();
+        break;
+    case KeyCommandAfter::ShowParent:
+        if (parent && !::IsWindowVisible(parent)) ::ShowWindow(parent, SW_SHOW);
+        break;
+    case KeyCommandAfter::Nothing:
+        break;
+    }
+}
+
+// ---- pop-up with the full text ----
+
+bool CKeyListCtrl::GetTipRect(int row, RECT& rect) {
+    rect = RECT{};
+    rect.left = LVIR_LABEL;
+    if (row < 0 || row >= Count() ||
+        !Send(LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect)))
+        return false;
+    const std::string& text = m_rows[static_cast<size_t>(row)].texts[0];
+    HDC dc = ::GetDC(m_hWnd);
+    if (!dc) return true;
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(Send(WM_GETFONT)));
+    SIZE extent = {};
+    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(m_hWnd, dc);
+    rect.right = std::max<LONG>(rect.right, rect.left + extent.cx + 4);
+    return true;
+}
+
+void CKeyListCtrl::UpdateTip(int row) {
+    if (!m_tip) {
+        m_tip.reset(new (std::nothrow) CKeyTipWnd(*this));
+        if (!m_tip || !m_tip->Create()) return;
+    }
+    if (row < 0 || row >= Count()) {
+        HideTip();
+        return;
+    }
+    RECT want, label = {};
+    label.left = LVIR_LABEL;
+    if (!GetTipRect(row, want) ||
+        !Send(LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&label)) ||
+        label.right - label.left >= want.right - want.left) {
+        HideTip();
+        return;
+    }
+    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&want), 2);
+    int screen = ::GetSystemMetrics(SM_CXFULLSCREEN);
+    if (want.right > screen) ::OffsetRect(&want, screen - want.right, 0);
+    if (want.left < 0) ::OffsetRect(&want, -want.left, 0);
+    m_tip->ShowAt(want, row);
+    CaptureForTip();
+}
+
+void CKeyListCtrl::HideTip() {
+    if (m_tip) m_tip->HideTip();
+    ReleaseTipCapture();
+}
+
+void CKeyListCtrl::CaptureForTip() {
+    if (m_captured || m_dragging) return;
+    ::SetCapture(m_hWnd);
+    m_captured = true;
+}
+
+void CKeyListCtrl::ReleaseTipCapture() {
+    if (!m_captured) return;
+    m_captured = false;
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+}
+
+void CKeyListCtrl::DrawTipRow(HDC dc, const RECT& rect, int row) {
+    if (row < 0 || row >= Count()) return;
+    HGDIOBJ oldFont = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(Send(WM_GETFONT)));
+    UINT state = static_cast<UINT>(Send(LVM_GETITEMSTATE, static_cast<WPARAM>(row), kRowStateBits));
+    COLORREF text, back;
+    if (state & LVIS_SELECTED) {
+        text = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+        back = ::GetSysColor(COLOR_HIGHLIGHT);
+    } else {
+        text = static_cast<COLORREF>(Send(LVM_GETTEXTCOLOR));
+        back = static_cast<COLORREF>(Send(LVM_GETTEXTBKCOLOR));
+        if (back == CLR_NONE || back == CLR_DEFAULT) back = static_cast<COLORREF>(Send(LVM_GETBKCOLOR));
+        if (back == CLR_NONE || back == CLR_DEFAULT) back = ::GetSysColor(COLOR_WINDOW);
+        if (text == CLR_DEFAULT) text = ::GetSysColor(COLOR_WINDOWTEXT);
+    }
+    HBRUSH brush = ::CreateSolidBrush(back);
+    ::FillRect(dc, &rect, brush);
+    ::DeleteObject(brush);
+    if (state & LVIS_FOCUSED)
+        ::DrawFocusRect(dc, &rect);
+    else
+        ::FrameRect(dc, &rect, ::GetSysColorBrush(COLOR_WINDOWFRAME));
+    TEXTMETRICA tm = {};
+    ::GetTextMetricsA(dc, &tm);
+    std::string s = m_rows[static_cast<size_t>(row)].texts[0].substr(0, 1024);
+    int y = rect.top + ((rect.bottom - rect.top) - (tm.tmHeight + tm.tmExternalLeading)) / 2;
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, text);
+    ::TextOutA(dc, rect.left + 2, y, s.c_str(), static_cast<int>(s.size()));
+    ::SelectObject(dc, oldFont);
+}
+
+bool CKeyListCtrl::TopLevelIsActive() const {
+    HWND root = ::GetAncestor(m_hWnd, GA_ROOT);
+    for (HWND h = ::GetActiveWindow(); h; h = ::GetParent(h))
+        if (h == root) return true;
+    return false;
+}
+
+// ---- mouse ----
+
+void CKeyListCtrl::OnMouseMove(WPARAM keys, POINT point) {
+    (void)keys;
+    if (m_dragging) {
+        POINT screen = point;
+        ::ClientToScreen(m_hWnd, &screen);
+        ::ImageList_DragMove(screen.x, screen.y);
+        ::ImageList_DragShowNolock(FALSE);
+        m_dropTarget = ::WindowFromPoint(screen);
+        if (auto* target = dynamic_cast<CKeyListCtrl*>(FromHandle(m_dropTarget))) ::UpdateWindow(target->Handle());
+        ::ImageList_DragShowNolock(TRUE);
+        return;
+    }
+    if (point.x == m_lastPointer.x && point.y == m_lastPointer.y) return;
+    if (!TopLevelIsActive()) return;
+    m_lastPointer = point;
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    hotRow = ::PtInRect(&client, point) ? RowAtY(point.y) : -1;
+    if (hotRow >= 0) Send(LVM_ENSUREVISIBLE, static_cast<WPARAM>(hotRow), FALSE);
+    UpdateTip(hotRow);
+}
+
+void CKeyListCtrl::OnLButtonDown(WPARAM keys, LPARAM lp) {
+    ReleaseTipCapture();
+    CallDefault(WM_LBUTTONDOWN, keys, lp);
+    if (m_tip && m_tip->Visible() && !m_dragging) {
+        ::InvalidateRect(m_tip->Handle(), nullptr, FALSE);
+        CaptureForTip();
+    }
+    // A click anywhere along a row selects it, not only on its first column.
+    SelectRow(RowAtY(GET_Y_LPARAM(lp)), true);
+}
+
+void CKeyListCtrl::OnBeginDrag(const NMLISTVIEW& info) {
+    ReleaseTipCapture();
+    HideTip();
+    m_dragRow = info.iItem;
+    if (m_dragImage) {
+        ::ImageList_Destroy(m_dragImage);
+        m_dragImage = nullptr;
+    }
+    POINT origin = {0, 0};
+    m_dragImage = reinterpret_cast<HIMAGELIST>(
+        Send(LVM_CREATEDRAGIMAGE, static_cast<WPARAM>(m_dragRow), reinterpret_cast<LPARAM>(&origin)));
+    POINT at = info.ptAction;
+    ::ClientToScreen(m_hWnd, &at);  // the desktop window takes screen coordinates
+    if (m_dragImage) {
+        ::ImageList_BeginDrag(m_dragImage, 0, 8, 8);
+        ::ImageList_DragEnter(::GetDesktopWindow(), at.x, at.y);
+    }
+    m_dragging = true;
+    m_dropTarget = m_hWnd;
+    ::SetCapture(m_hWnd);
+}
+
+void CKeyListCtrl::OnLButtonUp(POINT point) {
+    m_dragging = false;
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    if (m_dragImage) {
+        ::ImageList_DragLeave(::GetDesktopWindow());
+        ::ImageList_EndDrag();
+    }
+    POINT screen = point;
+    ::ClientToScreen(m_hWnd, &screen);
+    HWND under = ::WindowFromPoint(screen);
+    auto* target = dynamic_cast<CKeyListCtrl*>(FromHandle(under));
+    if (target && target != this) MoveRowTo(*target, m_dragRow);
+}
+
+bool CKeyListCtrl::MoveRowTo(CKeyListCtrl& target, int row, bool select) {
+    if (&target == this || row < 0 || row >= Count()) return false;
+    if (target.maxItems != -1 && target.Count() >= target.maxItems) return false;
+    KeyListRow moved = TakeRowState(row);
+    if (select) moved.state |= LVIS_SELECTED;
+    int at = target.AppendRow(moved);
+    target.Send(LVM_REDRAWITEMS, static_cast<WPARAM>(at), static_cast<LPARAM>(at));
+    ::UpdateWindow(target.Handle());
+    DeleteRow(row);
+    return true;
+}

@@ -1,0 +1,132 @@
+// The list of keys shown everywhere in Corvane: user ID dialog, key ring windows and the group
+// editor. A report-mode list view taken over from its dialog. Its rows live here (the control
+// is virtual, LVS_OWNERDATA, so 50,000 keys show and sort at once); the control keeps only the
+// selection and focus, which sorting and moving carry along with the rows.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "keys/key_list_sort.h"
+#include "keys/key_ring_entry.h"
+#include "ui/subclass_window.h"
+
+class CKeyTipWnd;
+
+class CKeyListCtrl : public CSubclassWindow, public KeyRingSink {
+public:
+    CKeyListCtrl();
+    ~CKeyListCtrl() override;
+
+    std::string keyRingPath;
+    bool namesOnly = false;
+    bool primaryOnly = true;   // Reload reads every user ID when false
+    bool contextMenus = true;  // a right click only selects when false
+    bool dragEnabled = false;
+    bool groupsShown = true;   // groups are listed; "New group..." is offered
+    int maxItems = -1;         // a drop is refused once the list holds this many rows; -1 no limit
+
+    int menuRow = -1;          // the row the open or last context menu applies to
+    int hotRow = -1;           // the row under the mouse pointer
+    KeySortState sort;
+
+    // The four columns "User ID", "Key ID", "Trust", "Size"; the first gets what the others leave.
+    void InstallColumns();
+    void SetImageList(HIMAGELIST images);
+
+    // Re-reads the key ring into the list in file order; the reader's message row on failure.
+    bool Reload();
+    // One row per stored recipient group after the key rows.
+    void AddGroups();
+    bool SortItems(int column, bool ascending, int first, int last, KeySortKind kind);
+    // Sets or clears window style bits and re-applies the frame.
+    void SetStyle(DWORD bits, bool on);
+    // The row's label rectangle, widened to hold its whole column 0 text.
+    virtual bool GetTipRect(int row, RECT& rect);
+
+    // ---- rows ----
+    int Count() const { return static_cast<int>(m_rows.size()); }
+    const KeyListRow& Row(int row) const { return m_rows[static_cast<size_t>(row)]; }
+    std::string ItemText(int row, int column) const;
+    int ItemImage(int row) const;
+    // Appends a row (its selection and focus bits included) and returns its index.
+    int AppendRow(const KeyListRow& row);
+    void DeleteRow(int row);
+    // A copy of the row with the control's current selection and focus bits.
+    KeyListRow TakeRowState(int row) const;
+    bool IsSelected(int row) const;
+    std::vector<int> SelectedRows() const;
+    void SelectRow(int row, bool focus);
+    // The row whose band holds client y (any x), or -1.
+    int RowAtY(int y) const;
+
+    // Moves a row into another key list (drag and drop): refused when the target is full.
+    // The moved row is selected there unless select is false.
+    bool MoveRowTo(CKeyListCtrl& target, int row, bool select = true);
+
+    // ---- commands ----
+    // The context-menu commands; the group commands (New, Edit, Delete) as well.
+    void RunCommand(WORD id);
+    void NewGroup();
+    void EditGroup();
+    void DeleteGroup();
+    void OpenGroupEditor(const std::string& name);
+    // Re-reads rows (and groups when shown), then shows a hidden parent again.
+    void ReloadAll();
+
+    // Where key commands go; tests put their own here. Null: the main window's procedure engine.
+    using ProcedureHook = bool (*)(int code, const std::string& userIds, HWND parent);
+    static ProcedureHook procedureHook;
+
+    // ---- sink of the key ring reader ----
+    void Clear() override;
+    void Add(const KeyRingEntry& entry) override;
+
+    // The window that contains the list.
+    HWND ParentWindow() const { return ::GetParent(m_hWnd); }
+    // The pop-up with the full row text (null before its first use).
+    CKeyTipWnd* Tip() const { return m_tip.get(); }
+    void UpdateTip(int row);
+    void HideTip();
+    // Draws one row into the pop-up (the list is not owner-drawn).
+    void DrawTipRow(HDC dc, const RECT& rect, int row);
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool OnReflectedNotify(NMHDR* header, LRESULT& result) override;
+    void OnDetached() override;
+
+private:
+    void OnHeaderClick(int column, int button);
+    void OnRightClick();
+    void OnBeginDrag(const NMLISTVIEW& info);
+    void OnMouseMove(WPARAM keys, POINT point);
+    void OnLButtonDown(WPARAM keys, LPARAM lp);
+    void OnLButtonUp(POINT point);
+    void OnGetDispInfo(NMLVDISPINFOA& info);
+    void OnGetDispInfoW(NMLVDISPINFOW& info);
+    int OnFindItem(const NMLVFINDITEMA& find) const;
+    void ReleaseTipCapture();
+    void CaptureForTip();
+    bool TopLevelIsActive() const;
+    void RefreshCount();
+    void CaptureStates();
+    void ApplyStates();
+
+    std::vector<KeyListRow> m_rows;
+    POINT m_lastPointer;
+    bool m_captured = false;
+    int m_dragRow = 0;
+    bool m_dragging = false;
+    HIMAGELIST m_dragImage = nullptr;
+    HWND m_dropTarget = nullptr;
+    std::unique_ptr<CKeyTipWnd> m_tip;
+};
+
+// The image list every window that shows keys gives its lists: the five key icons, 16 by 16,
+// in KeyKind order. The caller destroys it.
+HIMAGELIST CreateKeyImageList();

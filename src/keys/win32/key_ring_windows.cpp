@@ -1,0 +1,18 @@
+// "Public key ring..." and "Private key ring...": the user ID dialog as a window of its own,
+// in which keys and groups are managed through the list's context menus.
+#include "app/win32/main_dialog.h"
+#include "keys/win32/user_id_dialog.h"
+
+void CMainDialog::ShowKeyRingWindow(bool publicRing) {
+    CUserIdDialog dialog(m_hWnd);
+    dialog.doneMode = true;
+    dialog.multiple = false;
+    dialog.useKeyIds = true;
+    dialog.offerConventional = false;
+    dialog.namesOnly = ReadOnlyNames != 0;
+    dialog.primaryOnly = PrimaryUserIdsOnly != 0;
+    dialog.keyRingPath = publicRing ? Pubring : Secring;
+    dialog.groups = publicRing;
+    dialog.caption = publicRing ? "Public key ring" : "Private key ring";
+    dialog.DoModal();
+}

@@ -1,0 +1,50 @@
+#include "keys/win32/simple_user_id_dialog.h"
+
+#include "keys/key_ring_reader.h"
+#include "keys/user_id_selection.h"
+#include "keys/win32/key_errors.h"
+#include "pgp/error_codes.h"
+#include "resource.h"
+
+CSimpleUserIdDialog::CSimpleUserIdDialog(HWND parent) : CDialog(IDD_SIMPLE_USER_ID, parent) {}
+
+BOOL CSimpleUserIdDialog::OnInitDialog() {
+    combo.SubclassDlgItem(m_hWnd, IDC_USER_ID_COMBO);
+    ReadKeyRingIntoCombo(combo, keyRingPath, namesOnly, !primaryOnly);
+    result.clear();
+    ::EnableWindow(Item(IDC_ANOTHER), multiple ? TRUE : FALSE);
+    if (!caption.empty()) SetText(caption);
+    combo.useKeyIds = useKeyIds;
+    return TRUE;
+}
+
+bool CSimpleUserIdDialog::OnCommand(WORD id, WORD code, HWND control) {
+    if (id == IDC_ANOTHER && code == BN_CLICKED) {
+        OnAnother();
+        return true;
+    }
+    return CDialog::OnCommand(id, code, control);
+}
+
+void CSimpleUserIdDialog::OnAnother() {
+    std::string text = combo.GetText();
+    if (text.empty()) return;
+    AppendQuoted(result, text);
+    combo.TakeSelected();
+    // The collected text leaves the edit field, so that "OK" cannot add it a second time.
+    combo.SetText(std::string());
+}
+
+void CSimpleUserIdDialog::OnOK() {
+    Show(SW_HIDE);
+    std::string text = combo.GetText();
+    if (!text.empty()) {
+        AppendQuoted(result, text);
+        EndDialog(IDOK);
+    } else if (!result.empty()) {
+        EndDialog(IDOK);
+    } else {
+        ReportKeyError(ERR_NO_USER_ID);
+        Show(SW_SHOW);
+    }
+}
