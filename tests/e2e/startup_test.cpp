@@ -320,6 +320,46 @@ TEST_F(Startup, RememberedPositionIsTakenUnclamped) {
     EXPECT_EQ(rect.top, -20);
 }
 
+TEST_F(Startup, HotKeyIsHeldWhileCorvaneRuns) {
+    const UINT modifiers = MOD_CONTROL | MOD_ALT;
+    const UINT key = VK_F12;
+    ASSERT_TRUE(corvane::SeedPgpPath());
+    ASSERT_TRUE(gui::reg::WriteDword(corvane::kSettingsKey, "DefHotModifiers", modifiers));
+    ASSERT_TRUE(gui::reg::WriteDword(corvane::kSettingsKey, "DefHotVirtual", key));
+    ASSERT_TRUE(app.StartReady());
+    // The combination is taken: another registration is refused.
+    EXPECT_FALSE(::RegisterHotKey(nullptr, 0x4712, modifiers, key));
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_HOTKEY_ALREADY_REGISTERED));
+    ASSERT_TRUE(app.Close());
+    // Closing gives it back.
+    EXPECT_TRUE(::RegisterHotKey(nullptr, 0x4712, modifiers, key));
+    ::UnregisterHotKey(nullptr, 0x4712);
+}
+
+TEST_F(Startup, MissingPgpConfigurationIsReportedAndStartUpGoesOn) {
+    // pgp.exe is there, but neither config.txt nor pgp.ini.
+    std::string pgp = gui::FreshDir("pgp-without-config") + "\\";
+    ASSERT_TRUE(::CopyFileA((corvane::PgpFolder() + "pgp.exe").c_str(), (pgp + "pgp.exe").c_str(), FALSE));
+    ASSERT_TRUE(corvane::SeedPgpPath(pgp));
+    ASSERT_TRUE(app.Start());
+
+    gui::MessageBoxInfo box;
+    ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box));
+    EXPECT_EQ(box.caption, "Corvane Error 004");
+    EXPECT_EQ(Lower(box.text), Lower("File couldn't be opened.\n" + pgp + "pgp.ini"));
+    EXPECT_EQ(::GetWindow(box.window, GW_OWNER), nullptr) << "error messages have no owner";
+    ASSERT_TRUE(gui::AnswerMessageBox(box.window, IDOK));
+    ASSERT_TRUE(gui::WaitUntil([&] { return !::IsWindow(box.window); }));
+
+    ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box));
+    EXPECT_EQ(box.caption, "Corvane Error 009");
+    EXPECT_EQ(box.text, "Error reading PGP configuration file.\nE1");
+    ASSERT_TRUE(gui::AnswerMessageBox(box.window, IDOK));
+
+    EXPECT_TRUE(app.WaitVisible());
+    EXPECT_FALSE(gui::FileExists(pgp + "pgp.ini")) << "a missing configuration is not created";
+}
+
 // Minimizing hides the window and stores its position at once, also with saving off (the
 // stored settings are erased again on closing then).
 class Minimize : public Startup, public testing::WithParamInterface<bool> {};
@@ -338,7 +378,7 @@ TEST_P(Minimize, HidesTheWindowAndStoresItsPosition) {
     EXPECT_FALSE(::IsIconic(app.Main())) << "hidden, not minimized";
     EXPECT_EQ(StoredDword("TopX"), 123u);
     EXPECT_EQ(StoredDword("TopY"), 77u);
-    EXPECT_GT(corvane::TrayIconCount(), 0);
+    EXPECT_TRUE(gui::WaitUntil([] { return corvane::TrayIconCount() > 0; })) << "the taskbar icon stays";
 
     ASSERT_TRUE(app.Close());
     EXPECT_EQ(gui::reg::KeyExists(corvane::kSettingsKey), saving);
