@@ -1,0 +1,205 @@
+// AskUserIds with both dialogs on the real public ring: what comes back for keys, typed texts
+// and groups, the conventional-encryption check box, and error 100.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/win32/main_dialog.h"
+#include "key_windows_support.h"
+#include "resource.h"
+
+using namespace keys_test;
+
+namespace {
+
+constexpr int kCarol = 5, kAlice = 6, kBob = 7, kTeam = 8;  // rows in file order; the group last
+
+class AskUserIdsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitControls();
+        pubring = FixtureRing("pubring.pgp");
+        if (pubring.empty()) GTEST_SKIP() << "the PGP 2.6.3 fixture rings are not available";
+        DeleteGroupsValue();
+        StoreGroups({Group("Team", "0x40B7B329 0x3C875345")});
+        main.Pubring = pubring;
+        main.Secring = FixtureRing("secring.pgp");
+        main.ReadOnlyNames = 0;
+        main.PrimaryUserIdsOnly = 1;
+        main.UseKeyIds = 1;
+        main.SimpleUserIdDialog = 0;
+    }
+    void TearDown() override { DeleteGroupsValue(); }
+
+    std::string pubring;
+    CMainDialog main;
+};
+
+TEST_F(AskUserIdsTest, SelectedKeysAndGroupsInListOrder) {
+    for (int useKeyIds : {1, 0}) {
+        main.UseKeyIds = useKeyIds;
+        std::string result = "stale";
+        int conventional = 1;  // offers the check box
+        Driver driver([&] {
+            HWND dialog = WaitForDialog("Recipient");
+            ASSERT_NE(dialog, nullptr);
+            HWND list = ::GetDlgItem(dialog, IDC_USER_ID_LIST);
+            EXPECT_EQ(::GetWindowLongA(list, GWL_STYLE) & LVS_SINGLESEL, 0);
+            EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, IDC_CONVENTIONAL)));
+            EXPECT_EQ(CellText(list, kTeam, 0), "Team");
+            SelectRows(list, {kTeam, kCarol, kAlice});
+            ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+        ASSERT_TRUE(main.AskUserIds(result, true, true, "Recipient", &conventional, true));
+        if (useKeyIds) {
+            EXPECT_EQ(result, "\"0xF78CC57D\" \"0x40B7B329\" 0x40B7B329 0x3C875345");
+        } else {
+            EXPECT_EQ(result,
+                      "\"Carol Always <carol@example.org>\" \"Alice Admin <alice@example.org>\" 0x40B7B329 0x3C875345");
+        }
+        EXPECT_EQ(conventional, 0);
+    }
+}
+
+TEST_F(AskUserIdsTest, ConventionalDisablesTheListAndReturnsNoUserIds) {
+    std::string result;
+    int conventional = 1;
+    Driver driver([&] {
+        HWND dialog = WaitForDialog("Recipient");
+        ASSERT_NE(dialog, nullptr);
+        HWND list = ::GetDlgItem(dialog, IDC_USER_ID_LIST);
+        SelectRows(list, {kBob});
+        ::SendMessageA(::GetDlgItem(dialog, IDC_CONVENTIONAL), BM_CLICK, 0, 0);
+        EXPECT_FALSE(::IsWindowEnabled(list));
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(main.AskUserIds(result, true, true, "Recipient", &conventional, true));
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(conventional, 1);
+}
+
+TEST_F(AskUserIdsTest, NoSelectionReportsError100AndStaysOpen) {
+    ErrorCapture errors;
+    std::string result = "stale";
+    Driver driver([&] {
+        HWND dialog = WaitForDialog("Sender");
+        ASSERT_NE(dialog, nullptr);
+        HWND list = ::GetDlgItem(dialog, IDC_USER_ID_LIST);
+        // The signing key comes from the secret ring: one row at a time, no groups, no box.
+        EXPECT_EQ(RowCount(list), 2);
+        EXPECT_NE(::GetWindowLongA(list, GWL_STYLE) & LVS_SINGLESEL, 0);
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, IDC_CONVENTIONAL)));
+        ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(dialog) != FALSE; }));
+        EXPECT_EQ(errors.Texts(), (std::vector<std::string>{"At least one user ID is required\nfor this procedure."}));
+        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(main.AskUserIds(result, false, false, "Sender", nullptr, false));
+    EXPECT_EQ(result, "");
+}
+
+TEST_F(AskUserIdsTest, ChosenSecretKeyAndAGroupThatIsGone) {
+    std::string result;
+    Driver driver([&] {
+        HWND dialog = WaitForDialog("Sender");
+        ASSERT_NE(dialog, nullptr);
+        SelectRows(::GetDlgItem(dialog, IDC_USER_ID_LIST), {1});
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(main.AskUserIds(result, false, false, "Sender", nullptr, true));
+    EXPECT_EQ(result, "\"0x3C875345\"");
+
+    // A group row whose stored group went away meanwhile adds nothing.
+    Driver second([&] {
+        HWND dialog = WaitForDialog("Recipient");
+        ASSERT_NE(dialog, nullptr);
+        DeleteGroupsValue();
+        SelectRows(::GetDlgItem(dialog, IDC_USER_ID_LIST), {kBob, kTeam});
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(main.AskUserIds(result, true, true, "Recipient", nullptr, true));
+    EXPECT_EQ(result, "\"0x3C875345\"");
+}
+
+// ---- the simple dialog ----
+
+HWND Combo(HWND dialog) { return ::GetDlgItem(dialog, IDC_USER_ID_COMBO); }
+
+void Pick(HWND dialog, const char* userId) {
+    ::SendMessageA(Combo(dialog), CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(userId));
+}
+
+TEST_F(AskUserIdsTest, SimpleDialogAnotherTwiceThenOk) {
+    main.SimpleUserIdDialog = 1;
+    std::string result;
+    int conventional = 1;
+    Driver driver([&] {
+        HWND dialog = WaitForDialog("Recipient");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_ANOTHER)));
+        EXPECT_EQ(::SendMessageA(Combo(dialog), CB_GETCOUNT, 0, 0), 8);
+        Pick(dialog, "Dave Usually <dave@example.org>");
+        ::SendMessageA(::GetDlgItem(dialog, IDC_ANOTHER), BM_CLICK, 0, 0);
+        // The taken entry has left the list, and the edit field is empty for the next one.
+        EXPECT_EQ(::SendMessageA(Combo(dialog), CB_GETCOUNT, 0, 0), 7);
+        EXPECT_EQ(::GetWindowTextLengthA(Combo(dialog)), 0);
+        Pick(dialog, "Alice Admin <alice@example.org>");
+        ::SendMessageA(::GetDlgItem(dialog, IDC_ANOTHER), BM_CLICK, 0, 0);
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(main.AskUserIds(result, true, true, "Recipient", &conventional, true));
+    EXPECT_EQ(result, "\"0x61538389\" \"0x40B7B329\"");
+    EXPECT_EQ(conventional, 0);  // the simple dialog offers no conventional encryption
+}
+
+TEST_F(AskUserIdsTest, SimpleDialogTypedTextsAndUserIds) {
+    main.SimpleUserIdDialog = 1;
+    struct Case {
+        int useKeyIds;
+        const char* pick;    // an entry, or null
+        const char* typed;   // typed text, or null
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, "Carol Always <carol@example.org>", nullptr, "\"0xF78CC57D\""},
+        {0, "Carol Always <carol@example.org>", nullptr, "\"Carol Always <carol@example.org>\""},
+        {1, nullptr, "somebody@example.org", "\"somebody@example.org\""},
+    };
+    for (const Case& c : cases) {
+        main.UseKeyIds = c.useKeyIds;
+        std::string result;
+        Driver driver([&] {
+            HWND dialog = WaitForDialog("Sender");
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_ANOTHER)));  // one user ID only
+            if (c.pick) Pick(dialog, c.pick);
+            if (c.typed) ::SetWindowTextA(Combo(dialog), c.typed);
+            ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+        ASSERT_TRUE(main.AskUserIds(result, true, false, "Sender", nullptr, false));
+        EXPECT_EQ(result, c.expected);
+    }
+}
+
+TEST_F(AskUserIdsTest, SimpleDialogOnAnUnreadableRing) {
+    main.SimpleUserIdDialog = 1;
+    main.Pubring = TempFolder() + "\\missing ring.pgp";
+    ErrorCapture errors;
+    std::string result;
+    Driver driver([&] {
+        HWND dialog = WaitForDialog("Recipient");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(::SendMessageA(Combo(dialog), CB_GETCOUNT, 0, 0), 1);
+        // The message entry has no key ID: with key IDs it gives nothing, so "OK" asks again.
+        Pick(dialog, "Couldn't open keyring.");
+        ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(dialog) != FALSE; }));
+        EXPECT_EQ(errors.Texts().size(), 1u);
+        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(main.AskUserIds(result, true, true, "Recipient", nullptr, true));
+    EXPECT_EQ(result, "");
+}
+
+}  // namespace
