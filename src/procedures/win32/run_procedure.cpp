@@ -1,15 +1,41 @@
 // The procedure engine's entry: one request, one procedure.
+#include <windows.h>
+
+#include <new>
+
 #include "app/win32/main_dialog.h"
+#include "pgp/error_codes.h"
 #include "procedures/procedure_code.h"
+#include "procedures/win32/procedure_run.h"
 
 bool CMainDialog::RunProcedure(int code, const std::string& fileName, const std::string& recipients,
                                int& conventional) {
     (void)fileName;
-    (void)recipients;
-    (void)conventional;
-    switch (code) {
-    default:
-        // A code no procedure answers to: nothing happens.
+    // Whatever the code, a procedure starts from a valid clipboard cache.
+    if (!EnsureClipboardText()) return false;
+
+    procedures::ProcedureRun run;
+    bool ended = false;
+    try {
+        run.text = ClipboardText;
+        run.kind = ClipboardClass;
+        Recipients = recipients;
+        if (DefaultUserAvailable) run.signer = DefaultUserID;
+        run.conventional = &conventional;
+
+        switch (code) {
+        case PROC_EMPTY_CLIPBOARD: ended = procedures::EmptyClipboardProcedure(*this); break;
+        case PROC_KEY_GENERATE: ended = procedures::GenerateKeyProcedure(*this); break;
+        default:
+            // A code no procedure answers to: nothing happens, and nothing is claimed.
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        ReportError(ERR_MEMORY);
+        procedures::FailAfterInput(*this, run);
         return false;
     }
+    if (!ended) return false;
+    Recipients.clear();
+    return true;
 }

@@ -1,0 +1,30 @@
+// The PGP options of the clipboard procedures and the temporary files they travel through.
+// File names are relative: PGP runs in Corvane's current directory.
+#pragma once
+
+#include <string>
+
+extern const char kInputFile[];      // "m.tmp": the text handed to PGP
+extern const char kDecryptedFile[];  // "m.txt": PGP's decrypted text
+extern const char kArmorFile[];      // "m.asc": armored or clear-signed output, or a checked message
+extern const char kReportFile[];     // "pres.txt": PGP's captured console output
+
+// Overwrite passes: plain text three times, armored output once.
+constexpr int kPlainPasses = 3;
+constexpr int kArmorPasses = 1;
+
+// User IDs as AskUserIds gives them (quoted pieces and bare key IDs separated by blanks), made
+// fit for the batch line: every '%' doubled. Refuses (false) a text that holds a line break or a
+// zero byte, or whose quotes do not pair up into whole pieces, since a quote inside a user ID
+// would end its piece early and let the rest reach the command line unquoted.
+bool UserIdsForBatch(const std::string& ids, std::string& out);
+
+// "-eat m.tmp <recipients>", "-east m.tmp <recipients> -u <signer>", or with conventional
+// "-cat m.tmp" / "-cast m.tmp -u <signer>". The pieces must already be fit for the batch line;
+// recipients includes the default-user suffix.
+std::string EncryptCommandLine(bool sign, bool conventional, const std::string& recipients,
+                               const std::string& signer);
+std::string DecryptCommandLine();  // "m.tmp -o m.txt"
+std::string CheckCommandLine();    // "m.tmp -o m.asc"
+// "-sta m.tmp" [+ " +comment=" + quotedComment] + " -u " + signer. quotedComment carries its quotes.
+std::string ClearSignCommandLine(const std::string& quotedComment, const std::string& signer);

@@ -1,0 +1,48 @@
+// One run of a procedure: the working copy of the clipboard and the pieces shared by the
+// clipboard procedures (the keys question, writing m.tmp, the PGP step, wiping).
+#pragma once
+
+#include <string>
+
+class CMainDialog;
+
+namespace procedures {
+
+struct ProcedureRun {
+    std::string text;         // the clipboard text as it was at the start
+    int kind = 0;             // its ClipboardKind
+    std::string signer;       // DefaultUserID when available, else empty
+    int* conventional = nullptr;
+    bool inputWritten = false; // m.tmp holds this run's text and must not outlive a failure
+};
+
+// Keys on the clipboard: true when the procedure goes on (no keys, or the user said No).
+bool KeysQuestionLetsGoOn(CMainDialog& d);
+
+// Writes the text to m.tmp (tag as the name for messages) and hides it.
+bool WriteInputFile(CMainDialog& d, ProcedureRun& run, const std::string& text, const std::string& tag);
+// RunPgp on CommandLine; when it returns false, m.tmp is wiped.
+bool RunPgpOnInput(CMainDialog& d, ProcedureRun& run, int kind, bool pause, bool capture, bool forceConsole);
+// Wipes m.tmp (3 passes, whatever LeaveTempFiles says) and returns false: the failure exit of a
+// procedure that wrote it.
+bool FailAfterInput(CMainDialog& d, ProcedureRun& run);
+// Wipes a temporary file at the successful end of a procedure, unless LeaveTempFiles keeps it.
+void WipeAtEnd(CMainDialog& d, const char* name, int passes);
+void WipeNow(CMainDialog& d, const char* name, int passes);
+
+// WrapText (asking first for a long text) followed by CleanMarkerLines.
+void WrapForPgp(CMainDialog& d, std::string& text, int column);
+
+// Batch-line pieces; a refused text is shown to the user and gives false.
+bool UserIdsPiece(CMainDialog& d, const std::string& ids, std::string& out);
+bool QuotedPiece(CMainDialog& d, const std::string& text, std::string& out);
+
+// The procedures of this subsystem.
+bool EncryptClipboard(CMainDialog& d, ProcedureRun& run, bool sign);
+bool DecryptClipboard(CMainDialog& d, ProcedureRun& run);
+bool SignOrCheckClipboard(CMainDialog& d, ProcedureRun& run);
+bool EmptyClipboardProcedure(CMainDialog& d);
+bool ViewClipboardProcedure(CMainDialog& d);
+bool GenerateKeyProcedure(CMainDialog& d);
+
+}  // namespace procedures

@@ -1,0 +1,61 @@
+// The steps the clipboard procedures share: the keys question, m.tmp, the PGP step, wiping.
+#include <windows.h>
+
+#include "app/win32/main_dialog.h"
+#include "pgp/win32/text_file.h"
+#include "procedures/clipboard_command_lines.h"
+#include "procedures/win32/procedure_run.h"
+#include "text/armor_recognition.h"
+#include "text/word_wrap.h"
+
+namespace procedures {
+
+bool KeysQuestionLetsGoOn(CMainDialog& d) {
+    if (!d.KeysOnClipboard) return true;
+    return d.AddKeyFromText(d.ClipboardText, true) == 1;
+}
+
+bool WriteInputFile(CMainDialog& d, ProcedureRun& run, const std::string& text, const std::string& tag) {
+    // From here on a failure must not leave the text behind, even half written.
+    run.inputWritten = true;
+    if (!d.WriteTextFile(kInputFile, tag, text)) return FailAfterInput(d, run);
+    HideFile(kInputFile);
+    return true;
+}
+
+bool RunPgpOnInput(CMainDialog& d, ProcedureRun& run, int kind, bool pause, bool capture, bool forceConsole) {
+    if (d.RunPgp(kind, pause, capture, forceConsole)) return true;
+    // A run that did not happen keeps its options; the next procedure builds its own.
+    d.CommandLine.clear();
+    return FailAfterInput(d, run);
+}
+
+bool FailAfterInput(CMainDialog& d, ProcedureRun& run) {
+    if (run.inputWritten && ::GetFileAttributesA(kInputFile) != INVALID_FILE_ATTRIBUTES)
+        d.WipeFile(kInputFile, kPlainPasses, true, true);
+    run.inputWritten = false;
+    return false;
+}
+
+void WipeNow(CMainDialog& d, const char* name, int passes) {
+    // A file PGP did not write has nothing to wipe and nothing to report.
+    if (::GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES) return;
+    d.WipeFile(name, passes, true, true);
+}
+
+void WipeAtEnd(CMainDialog& d, const char* name, int passes) {
+    if (!d.LeaveTempFiles) WipeNow(d, name, passes);
+}
+
+void WrapForPgp(CMainDialog& d, std::string& text, int column) {
+    if (WrapApplies(text, column)) {
+        bool wrap = true;
+        if (WrapNeedsConfirmation(text, column))
+            wrap = ::MessageBoxA(d.Handle(), kWrapConfirmQuestion, "Corvane Warning",
+                                 MB_YESNO | MB_ICONEXCLAMATION | MB_SETFOREGROUND) == IDYES;
+        if (wrap) WrapText(text, column);
+    }
+    CleanMarkerLines(text);
+}
+
+}  // namespace procedures

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "procedures/clipboard_command_lines.h"
+
+namespace {
+
+TEST(ClipboardCommandLines, EachProcedureBuildsItsOptionsInOrder) {
+    const std::string to = "\"0x1A2B3C4D\" \"0x99887766\"";
+    const std::string me = "\"Alice <a@x.org>\"";
+    EXPECT_EQ(EncryptCommandLine(false, false, to, me), "-eat m.tmp \"0x1A2B3C4D\" \"0x99887766\"");
+    EXPECT_EQ(EncryptCommandLine(true, false, to, me),
+              "-east m.tmp \"0x1A2B3C4D\" \"0x99887766\" -u \"Alice <a@x.org>\"");
+    EXPECT_EQ(EncryptCommandLine(false, true, to, me), "-cat m.tmp");
+    EXPECT_EQ(EncryptCommandLine(true, true, to, me), "-cast m.tmp -u \"Alice <a@x.org>\"");
+    EXPECT_EQ(DecryptCommandLine(), "m.tmp -o m.txt");
+    EXPECT_EQ(CheckCommandLine(), "m.tmp -o m.asc");
+    EXPECT_EQ(ClearSignCommandLine("", me), "-sta m.tmp -u \"Alice <a@x.org>\"");
+    EXPECT_EQ(ClearSignCommandLine("\"my comment\"", me), "-sta m.tmp +comment=\"my comment\" -u \"Alice <a@x.org>\"");
+    EXPECT_EQ(ClearSignCommandLine("\"\"", me), "-sta m.tmp +comment=\"\" -u \"Alice <a@x.org>\"");
+}
+
+TEST(ClipboardCommandLines, UserIdsForTheBatchLine) {
+    struct Case {
+        std::string ids;
+        bool accepted;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"\"0x1A2B3C4D\"", true, "\"0x1A2B3C4D\""},
+        {"\"0x1\" \"0x2\"", true, "\"0x1\" \"0x2\""},
+        // Group members are stored bare, blank-separated.
+        {"0x11 0x22 \"0x33\"", true, "0x11 0x22 \"0x33\""},
+        {"\"100% Bob\"", true, "\"100%% Bob\""},
+        {"\"%PATH%\"", true, "\"%%PATH%%\""},
+        {"", true, ""},
+        // A quote inside a user ID ends the piece early.
+        {"\"Bob \"the\" Builder\"", false, ""},
+        {"\"a\"\"b\"", false, ""},
+        {"\"unclosed", false, ""},
+        {"x\"y\"", false, ""},
+        {"\"a\"\r\ndel *.*", false, ""},
+        {std::string("\"a\0b\"", 5), false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string out = "untouched";
+        EXPECT_EQ(UserIdsForBatch(c.ids, out), c.accepted) << c.ids;
+        if (c.accepted) EXPECT_EQ(out, c.out) << c.ids;
+    }
+}
+
+}  // namespace
