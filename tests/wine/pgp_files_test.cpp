@@ -143,6 +143,9 @@ TEST(LanguageFile, EnglishNeedsNoFile) {
     std::string message = "Plaintext filename: %s";
     EXPECT_TRUE(language.FindTranslatedFragment(message, "en"));
     EXPECT_EQ(message, "Plaintext filename: ");
+    message = "Plaintext filename: %s";
+    EXPECT_TRUE(language.FindTranslatedFragment(message, "EN"));
+    EXPECT_EQ(message, "Plaintext filename: ");
     EXPECT_TRUE(capture.messages().empty());
 }
 
@@ -154,6 +157,10 @@ TEST(LanguageFile, TranslatesFromTheRealCatalogue) {
     CLanguageFile language(path);
     std::string message = "Plaintext filename: %s";
     ASSERT_TRUE(language.FindTranslatedFragment(message, "de"));
+    EXPECT_EQ(message, "Dateiname des Klartextes: ");
+
+    message = "Plaintext filename: %s";
+    ASSERT_TRUE(language.FindTranslatedFragment(message, "DE")) << "codes in any case";
     EXPECT_EQ(message, "Dateiname des Klartextes: ");
 
     message = "File has signature.  Public key is required to check signature.";

@@ -17,8 +17,12 @@ bool CLanguageFile::Lookup(const std::string& content, std::string& out, const s
     }
 }
 
-bool CLanguageFile::FindTranslatedFragment(std::string& message, const std::string& language) {
+bool CLanguageFile::FindTranslatedFragment(std::string& message, const std::string& languageCode) {
     try {
+        // The catalogue's markers are lower case; a configuration may well say "DE" or "En".
+        std::string language = languageCode;
+        for (char& c : language)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         if (language == "en") {
             message = EnglishFragment(message);
             return true;
