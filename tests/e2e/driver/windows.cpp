@@ -1,5 +1,6 @@
 // Finding and working windows of another process: texts, commands, message boxes, common dialogs.
 #include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <vector>
@@ -197,13 +198,48 @@ HWND WaitForFolderBrowser(DWORD pid, const std::string& prompt, DWORD timeoutMs)
     return found;
 }
 
+namespace {
+
+// The text of the tree view's selected item (the item's memory lives in the target).
+std::string SelectedTreeText(HWND tree) {
+    DWORD_PTR item = 0;
+    if (!::SendMessageTimeoutA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0, SMTO_NORMAL, kTimeoutMs, &item) || !item) return "";
+    const size_t textOffset = 128, textSize = 512;
+    RemoteBuffer remote(PidOf(tree), textOffset + textSize);
+    TVITEMA info = {};
+    info.mask = TVIF_TEXT;
+    info.hItem = reinterpret_cast<HTREEITEM>(item);
+    info.pszText = static_cast<char*>(remote.Address(textOffset));
+    info.cchTextMax = static_cast<int>(textSize - 1);
+    DWORD_PTR ok = 0;
+    if (!remote.Write(&info, sizeof info) ||
+        !::SendMessageTimeoutA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote.Address()), SMTO_NORMAL,
+                               kTimeoutMs, &ok) ||
+        !ok)
+        return "";
+    std::vector<char> text(textSize, '\0');
+    remote.Read(text.data(), textSize - 1, textOffset);
+    return text.data();
+}
+
+}  // namespace
+
 bool FillFolderBrowser(HWND dialog, const std::string& folder) {
+    HWND tree = ChildOfClass(dialog, "SysTreeView32");
+    if (!tree) return false;
     RemoteBuffer path(PidOf(dialog), folder.size() + 1);
     if (!path.Valid() || !path.Write(folder.c_str(), folder.size() + 1)) return false;
-    DWORD_PTR result = 0;
-    if (!::SendMessageTimeoutA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.Address()),
-                               SMTO_NORMAL, kTimeoutMs, &result))
-        return false;
+    std::string leaf = folder.substr(folder.find_last_of('\\') + 1);
+    // The tree fills in after the dialog shows; select again until the folder is the selection.
+    bool selected = WaitUntil(
+        [&] {
+            DWORD_PTR result = 0;
+            ::SendMessageTimeoutA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.Address()),
+                                  SMTO_NORMAL, kTimeoutMs, &result);
+            return lstrcmpiA(SelectedTreeText(tree).c_str(), leaf.c_str()) == 0;
+        },
+        kTimeoutMs, 100);
+    if (!selected) return false;
     return ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0) != FALSE;
 }
 
