@@ -144,7 +144,7 @@ TEST_F(Driver, PromptEditTakesAndGivesItsText) {
     bool label = false;
     for (HWND c : gui::Children(prompt)) label = label || gui::TextOf(c) == "Key ID or e-mail address";
     EXPECT_TRUE(label);
-    ASSERT_TRUE(gui::CancelDialog(prompt));
+    ASSERT_TRUE(gui::ClickChild(prompt, IDCANCEL));
     EXPECT_TRUE(gui::WaitUntil([&] { return !::IsWindow(prompt); }));
 }
 
