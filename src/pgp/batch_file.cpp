@@ -117,7 +117,8 @@ std::string BatchRefusalMessage(const std::string& text) {
     std::string shown;
     for (char c : text) shown += (c == '\r' || c == '\n' || c == '\0') ? ' ' : c;
     if (shown.size() > 200) shown = shown.substr(0, 200) + "...";
-    return "This name cannot be handed to PGP because it holds\na double quote or a line break:\n" + shown;
+    return "This text cannot be handed to PGP safely:\n" + shown +
+           "\nIt holds a double quote, a line break or a character\nthe console cannot represent.";
 }
 
 bool IsSingleBatchLine(const std::string& commandLine) {

@@ -46,7 +46,7 @@ bool FitsBatchQuotes(const std::string& text);
 std::string EscapeForBatch(const std::string& text);
 // out = '"' + EscapeForBatch(text) + '"'. Refuses (false, out untouched) text that holds a double
 // quote, a carriage return, a line feed or a zero byte; the caller then shows
-// BatchRefusalMessage(text) and writes nothing.
+// BatchRefusalMessage(text) (caption "Corvane Error") and writes nothing.
 bool QuoteForBatch(const std::string& text, std::string& out);
 std::string BatchRefusalMessage(const std::string& text);
 // The options handed to RunPgp must stay on the one batch line.

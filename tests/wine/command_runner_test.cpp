@@ -220,3 +220,31 @@ TEST_F(CommandRunner, PgpRunningIsSetOnlyWhileTheRunLasts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandRunner, NonAsciiNameReachesPgpUnchangedThroughTheConsoleCharacterSet) {
+    stub.Scenario("quiet\n");
+    const std::string name = "caf\xE9 \xFC" "ber.txt";  // Windows (ANSI) characters with an OEM form
+    std::string quoted;
+    ASSERT_TRUE(QuoteForBatch(name, quoted));
+    dialog.CommandLine = "-ea " + quoted;
+    ASSERT_TRUE(dialog.RunPgp(8, false, false, false));
+    std::vector<StubRun> runs = stub.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].args.size(), 3u);
+    EXPECT_EQ(runs[0].args[1], name);
+
+    if (::GetOEMCP() != 437 && ::GetOEMCP() != 850) return;
+    // The euro sign has no form there: PGP would get another name, so the run is refused.
+    DialogWatcher watcher;
+    ASSERT_TRUE(QuoteForBatch("price \x80.txt", quoted));
+    dialog.CommandLine = "-ea " + quoted;
+    EXPECT_FALSE(dialog.RunPgp(8, false, false, false));
+    ASSERT_TRUE(watcher.WaitFor(1));
+    EXPECT_EQ(watcher.Seen()[0].caption, "Corvane Error");
+    EXPECT_EQ(stub.Runs().size(), 1u);
+    EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
+}
+
+}  // namespace

@@ -19,6 +19,25 @@ HMENU SystemMenuOf(CMainDialog& dialog) {
     return dialog.Handle() ? ::GetSystemMenu(dialog.Handle(), FALSE) : nullptr;
 }
 
+// The console reads batch files in the OEM character set; Corvane's texts are ANSI. false when a
+// character has no OEM form (PGP would be handed another name).
+bool ToConsoleCharacters(const std::string& ansi, std::string& oem) {
+    if (ansi.empty()) {
+        oem.clear();
+        return true;
+    }
+    int wide = ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    if (wide <= 0) return false;
+    std::wstring text(static_cast<size_t>(wide), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &text[0], wide);
+    BOOL lost = FALSE;
+    int bytes = ::WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, text.data(), wide, nullptr, 0, nullptr, &lost);
+    if (bytes <= 0 || lost) return false;
+    oem.assign(static_cast<size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, text.data(), wide, &oem[0], bytes, nullptr, nullptr);
+    return true;
+}
+
 }  // namespace
 
 bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) {
@@ -46,7 +65,13 @@ bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) 
     ConsoleVisible = plan.visible ? 1 : 0;
     OutputCaptured = plan.captured ? 1 : 0;
 
-    std::string text = BuildBatchText(EnvironmentBlock, BuildPgpLine(CommandLine, plan), pause);
+    std::string text;
+    if (!ToConsoleCharacters(BuildBatchText(EnvironmentBlock, BuildPgpLine(CommandLine, plan), pause), text)) {
+        ::MessageBoxA(m_hWnd, BatchRefusalMessage(CommandLine).c_str(), kErrorCaption,
+                      MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+        PassPhraseInRun = 0;
+        return false;
+    }
     std::string batchPath = BatchFilePath(DefaultFolder, ProgramFolder);
     if (!WriteTextFile(batchPath, kBatchFileName, text)) {
         PassPhraseInRun = 0;
