@@ -19,12 +19,14 @@ struct ProcedureRun {
 // Keys on the clipboard: true when the procedure goes on (no keys, or the user said No).
 bool KeysQuestionLetsGoOn(CMainDialog& d);
 
-// Writes the text to m.tmp (tag as the name for messages) and hides it.
+// Removes m.txt, m.asc and pres.txt left by an earlier procedure; false when one stays.
+bool ClearStaleOutputs(CMainDialog& d);
+// Clears stale outputs, writes the text to m.tmp (tag as the name for messages) and hides it.
 bool WriteInputFile(CMainDialog& d, ProcedureRun& run, const std::string& text, const std::string& tag);
 // RunPgp on CommandLine; when it returns false, m.tmp is wiped.
 bool RunPgpOnInput(CMainDialog& d, ProcedureRun& run, int kind, bool pause, bool capture, bool forceConsole);
-// Wipes m.tmp (3 passes, whatever LeaveTempFiles says) and returns false: the failure exit of a
-// procedure that wrote it.
+// Wipes m.tmp and whatever PGP wrote (3 passes, whatever LeaveTempFiles says) and returns false:
+// the failure exit of a procedure that wrote m.tmp.
 bool FailAfterInput(CMainDialog& d, ProcedureRun& run);
 // Wipes a temporary file at the successful end of a procedure, unless LeaveTempFiles keeps it.
 void WipeAtEnd(CMainDialog& d, const char* name, int passes);

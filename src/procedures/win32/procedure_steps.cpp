@@ -15,7 +15,25 @@ bool KeysQuestionLetsGoOn(CMainDialog& d) {
     return d.AddKeyFromText(d.ClipboardText, true) == 1;
 }
 
+namespace {
+
+// PGP's output files of this procedure, all of which may hold plain text.
+const char* const kOutputFiles[] = {kDecryptedFile, kArmorFile, kReportFile};
+
+}  // namespace
+
+bool ClearStaleOutputs(CMainDialog& d) {
+    // Outputs kept by an earlier procedure (LeaveTempFiles) would be read as this run's result,
+    // and PGP in batch mode refuses to overwrite them.
+    for (const char* name : kOutputFiles) {
+        if (::GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES) continue;
+        if (!d.WipeFile(name, kPlainPasses, true, true)) return false;
+    }
+    return true;
+}
+
 bool WriteInputFile(CMainDialog& d, ProcedureRun& run, const std::string& text, const std::string& tag) {
+    if (!ClearStaleOutputs(d)) return false;
     // From here on a failure must not leave the text behind, even half written.
     run.inputWritten = true;
     if (!d.WriteTextFile(kInputFile, tag, text)) return FailAfterInput(d, run);
@@ -31,8 +49,11 @@ bool RunPgpOnInput(CMainDialog& d, ProcedureRun& run, int kind, bool pause, bool
 }
 
 bool FailAfterInput(CMainDialog& d, ProcedureRun& run) {
-    if (run.inputWritten && ::GetFileAttributesA(kInputFile) != INVALID_FILE_ATTRIBUTES)
-        d.WipeFile(kInputFile, kPlainPasses, true, true);
+    if (run.inputWritten) {
+        // A failed run keeps nothing: what PGP wrote before the failure may be the plain text.
+        WipeNow(d, kInputFile, kPlainPasses);
+        for (const char* name : kOutputFiles) WipeNow(d, name, kPlainPasses);
+    }
     run.inputWritten = false;
     return false;
 }

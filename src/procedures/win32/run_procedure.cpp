@@ -24,7 +24,12 @@ bool CMainDialog::RunProcedure(int code, const std::string& fileName, const std:
         run.conventional = &conventional;
 
         switch (code) {
+        case PROC_ENCRYPT: ended = procedures::EncryptClipboard(*this, run, false); break;
+        case PROC_ENCRYPT_SIGN: ended = procedures::EncryptClipboard(*this, run, true); break;
+        case PROC_DECRYPT: ended = procedures::DecryptClipboard(*this, run); break;
+        case PROC_SIGN_OR_CHECK: ended = procedures::SignOrCheckClipboard(*this, run); break;
         case PROC_EMPTY_CLIPBOARD: ended = procedures::EmptyClipboardProcedure(*this); break;
+        case PROC_VIEW_CLIPBOARD: ended = procedures::ViewClipboardProcedure(*this); break;
         case PROC_KEY_GENERATE: ended = procedures::GenerateKeyProcedure(*this); break;
         default:
             // A code no procedure answers to: nothing happens, and nothing is claimed.

@@ -1,0 +1,200 @@
+// The four procedures on the clipboard text: encrypt, encrypt and sign, decrypt, and clear-sign
+// or check. Each writes the text to m.tmp, runs PGP once and puts PGP's output on the clipboard.
+#include <windows.h>
+
+#include <new>
+
+#include "app/win32/main_dialog.h"
+#include "pgp/error_codes.h"
+#include "pgp/win32/text_file.h"
+#include "procedures/clipboard_command_lines.h"
+#include "procedures/procedure_code.h"
+#include "procedures/report_cleanup.h"
+#include "procedures/win32/procedure_run.h"
+#include "text/armor_recognition.h"
+#include "text/clipboard_kind.h"
+#include "text/quote_text.h"
+#include "text/signature_cleanup.h"
+
+namespace procedures {
+
+namespace {
+
+const char kCheckCaption[] = "Check signature";
+constexpr int kEncryptedColumn = 75;
+
+// The start all four share. false: stop (with the result in ended).
+bool CommonStart(CMainDialog& d, ProcedureRun& run, bool& ended) {
+    if (!KeysQuestionLetsGoOn(d)) {
+        ended = false;
+        return false;
+    }
+    if (run.kind == ClipNoText) {
+        d.ReportError(ERR_NO_CLIPBOARD_TEXT);
+        ended = true;
+        return false;
+    }
+    return true;
+}
+
+// The result goes to the clipboard; a clipboard that refuses it fails the procedure, and then
+// nothing of the run is kept.
+bool PutResult(CMainDialog& d, ProcedureRun& run, const std::string& text) {
+    if (d.PutClipboardText(text)) return true;
+    return FailAfterInput(d, run);
+}
+
+int Column(uint32_t setting) { return setting > 0x7FFFFFFF ? 0 : static_cast<int>(setting); }
+
+}  // namespace
+
+bool EncryptClipboard(CMainDialog& d, ProcedureRun& run, bool sign) {
+    bool ended = false;
+    if (!CommonStart(d, run, ended)) return ended;
+
+    int& conventional = *run.conventional;
+    if (d.Recipients.empty()) {
+        conventional = 1;  // offer the check box
+        if (!d.AskUserIds(d.Recipients, true, true, "Recipient", &conventional, true)) return false;
+    }
+    if (sign && !d.DefaultUserAvailable) {
+        if (!d.AskUserIds(run.signer, false, false, "Sender", nullptr, false)) return false;
+    }
+
+    std::string text = run.text;
+    if (sign) {
+        if (d.WrapSigned) WrapForPgp(d, text, Column(d.WrapChars));
+    } else if (d.WrapEncrypted) {
+        WrapForPgp(d, text, kEncryptedColumn);
+    }
+
+    std::string recipients, signer;
+    if (!conventional && !UserIdsPiece(d, d.Recipients + d.DefaultUserSuffix(d.Recipients), recipients))
+        return false;
+    if (sign && !UserIdsPiece(d, run.signer, signer)) return false;
+
+    if (!WriteInputFile(d, run, text, "E1")) return false;
+    d.CommandLine = EncryptCommandLine(sign, conventional != 0, recipients, signer);
+    // Conventional encryption: PGP asks for the pass phrase in its console.
+    if (!RunPgpOnInput(d, run, sign ? PROC_ENCRYPT_SIGN : PROC_ENCRYPT, d.PauseAfterEncrypt != 0, false,
+                       conventional != 0))
+        return false;
+
+    std::string armored;
+    if (!d.ReadResultFile(kArmorFile, "E3", 5, false, armored)) return FailAfterInput(d, run);
+    if (!PutResult(d, run, armored)) return false;
+    WipeAtEnd(d, kInputFile, kPlainPasses);
+    WipeAtEnd(d, kArmorFile, kArmorPasses);
+    return true;
+}
+
+bool DecryptClipboard(CMainDialog& d, ProcedureRun& run) {
+    bool ended = false;
+    if (!CommonStart(d, run, ended)) return ended;
+    if (run.kind != ClipEncrypted) {
+        d.ReportError(ERR_NO_ENCRYPTED_TEXT);
+        return false;
+    }
+    // An indented or quoted armor block gets its marker lines back in the first column.
+    std::string text = run.text;
+    CleanMarkerLines(text);
+
+    if (!WriteInputFile(d, run, text, "E4")) return false;
+    d.CommandLine = DecryptCommandLine();
+    if (!RunPgpOnInput(d, run, PROC_DECRYPT, d.PauseAfterDecrypt != 0, true, false)) return false;
+    HideFile(kDecryptedFile);
+
+    // In a visible console the user has read PGP's messages already.
+    if (d.OutputCaptured) {
+        std::string output, report;
+        if (!d.ReadResultFile(kReportFile, "E14", 9, true, output)) return FailAfterInput(d, run);
+        if (d.CleanReport(output, ReportDecrypt, report)) d.ShowResults(report, kCheckCaption, false, false);
+        WipeAtEnd(d, kReportFile, kPlainPasses);
+    }
+
+    std::string plain;
+    if (!d.ReadResultFile(kDecryptedFile, "E5", 10, true, plain)) return FailAfterInput(d, run);
+    if (d.QuoteDecrypted) {
+        try {
+            QuoteText(plain, d.QuoteMark);
+        } catch (const std::bad_alloc&) {
+            d.ReportError(ERR_MEMORY);
+            return FailAfterInput(d, run);
+        }
+    }
+    if (!PutResult(d, run, plain)) return false;
+    WipeAtEnd(d, kInputFile, kPlainPasses);
+    WipeAtEnd(d, kDecryptedFile, kPlainPasses);
+    return true;
+}
+
+namespace {
+
+bool CheckClipboard(CMainDialog& d, ProcedureRun& run) {
+    // The signed text goes to PGP exactly as it is: any change would break the signature.
+    if (!WriteInputFile(d, run, run.text, "E6")) return false;
+    d.CommandLine = CheckCommandLine();
+    bool ran = d.ShowDosWindow ? RunPgpOnInput(d, run, RUN_INTERACTIVE, true, false, false)
+                               : RunPgpOnInput(d, run, RUN_CAPTURED_BATCH, false, true, false);
+    if (!ran) return false;
+
+    if (d.OutputCaptured) {
+        std::string output, report;
+        if (!d.ReadResultFile(kReportFile, "E11", 6, false, output)) return FailAfterInput(d, run);
+        d.CleanReport(output, ReportCheck, report);
+        d.ShowResults(report, kCheckCaption, false, false);
+        WipeAtEnd(d, kReportFile, kPlainPasses);
+    }
+
+    HideFile(kArmorFile);
+    if (d.SigAction == 1) {
+        std::string message;
+        if (!d.ReadResultFile(kArmorFile, "E15", 7, false, message)) return FailAfterInput(d, run);
+        if (!PutResult(d, run, message)) return false;
+    }
+    // m.asc holds the message as plain text here.
+    WipeAtEnd(d, kInputFile, kPlainPasses);
+    WipeAtEnd(d, kArmorFile, kPlainPasses);
+    return true;
+}
+
+bool ClearSignClipboard(CMainDialog& d, ProcedureRun& run) {
+    std::string text = run.text;
+    if (d.WrapSigned) WrapForPgp(d, text, Column(d.WrapChars));
+
+    std::string comment;
+    if (d.UseComment && !QuotedPiece(d, d.Comment, comment)) return false;
+
+    if (!WriteInputFile(d, run, text, "E7")) return false;
+
+    std::string signer = run.signer;
+    if (!d.DefaultUserAvailable) {
+        if (!d.AskUserIds(d.Recipients, false, false, "Sender", nullptr, false)) return FailAfterInput(d, run);
+        signer = d.Recipients;
+    }
+    std::string signerPiece;
+    if (!UserIdsPiece(d, signer, signerPiece)) return FailAfterInput(d, run);
+
+    d.CommandLine = ClearSignCommandLine(comment, signerPiece);
+    if (!RunPgpOnInput(d, run, PROC_SIGN_OR_CHECK, false, false, false)) return false;
+
+    std::string signedText;
+    if (!d.ReadResultFile(kArmorFile, "E8", 8, false, signedText)) return FailAfterInput(d, run);
+    if (d.RemoveSignatureLines) CleanSignatureHeaders(signedText, d.UseComment != 0);
+    if (!PutResult(d, run, signedText)) return false;
+    WipeAtEnd(d, kInputFile, kPlainPasses);
+    WipeAtEnd(d, kArmorFile, kArmorPasses);
+    return true;
+}
+
+}  // namespace
+
+bool SignOrCheckClipboard(CMainDialog& d, ProcedureRun& run) {
+    bool ended = false;
+    if (!CommonStart(d, run, ended)) return ended;
+    // Plain text, and also text that holds an encrypted block, is clear-signed.
+    if (run.kind == ClipSigned) return CheckClipboard(d, run);
+    return ClearSignClipboard(d, run);
+}
+
+}  // namespace procedures
