@@ -60,5 +60,9 @@
 #define IDC_RESULTS_EDIT      1064
 #define IDC_RESULTS_COPY      1065
 #define IDC_EDITOR_EDIT       1097
+#define IDC_EDITOR_REFRESH    3
+#define IDC_TEXT_INPUT_EDIT   1118
+#define IDC_TEXT_INPUT_LABEL  1119
+#define IDC_ABOUT_PICTURE     1120
 
 #include "resource_keys.h"

@@ -27,6 +27,12 @@ public:
     void OnOtherCommand(WORD id);                // windows and workers of the command table
     bool ReadClipboard();                        // fills ClipboardText, ClipboardClass, KeysOnClipboard
     bool EnsureClipboardClassified();            // reads the clipboard when the cache is not valid
+    // Modal results window; true when it closed with askMode still set (the answer Yes).
+    bool ShowResults(const std::string& text, const std::string& caption, bool copyAllowed, bool questionMode);
+    static bool IsFileCommand(WORD id);
+    void RunFileCommand(WORD id);                // "File" menu: choose files, then work on each
+    bool AskFileRecipients(std::string& recipients, int& conventional);  // false: stop the command
+    void StartKeyRetrieval(const std::string& search);                   // after the retrieve prompt
 
     // ---- procedure engine (src/procedures/win32) ----
     bool RunProcedure(int code, const std::string& fileName, const std::string& recipients, int& conventional);

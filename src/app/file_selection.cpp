@@ -1,0 +1,40 @@
+#include "app/file_selection.h"
+
+#include <cstring>
+
+std::string FilterFromBars(const std::string& bars) {
+    std::string filter = bars;
+    for (char& c : filter)
+        if (c == '|') c = '\0';
+    // The dialog stops at the first empty piece; make sure the list is ended even without "||".
+    filter.append(2, '\0');
+    return filter;
+}
+
+std::vector<std::string> SplitSelectedFiles(const char* buffer, std::size_t size) {
+    std::vector<std::string> pieces;
+    std::size_t pos = 0;
+    while (pos < size && buffer[pos] != '\0') {
+        const void* end = std::memchr(buffer + pos, '\0', size - pos);
+        std::size_t len = end ? static_cast<std::size_t>(static_cast<const char*>(end) - (buffer + pos)) : size - pos;
+        pieces.emplace_back(buffer + pos, len);
+        pos += len + 1;
+    }
+    if (pieces.size() <= 1) return pieces;  // a single file comes as its full path
+
+    std::string folder = pieces.front();
+    if (folder.back() != '\\') folder += '\\';  // a drive's root already ends with one
+    std::vector<std::string> paths;
+    paths.reserve(pieces.size() - 1);
+    for (std::size_t i = 1; i < pieces.size(); ++i) paths.push_back(folder + pieces[i]);
+    return paths;
+}
+
+std::string JoinWipeList(const std::vector<std::string>& paths) {
+    std::string list;
+    for (const std::string& p : paths) {
+        list += p;
+        list += '|';
+    }
+    return list;
+}

@@ -1,0 +1,20 @@
+// What the multi-select open-file dialog hands back, and the lists made from it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Characters of the name buffer: 70 paths of the standard length.
+constexpr std::size_t kFileNameBufferChars = 70 * 260;
+
+// "Desc|pattern|Desc|pattern||" into the dialog's form: the same pieces separated by NULs and
+// ended by two NULs.
+std::string FilterFromBars(const std::string& bars);
+
+// The explorer-style selection: one full path, or a folder followed by names, each ended by a
+// NUL and the list by a second NUL. Never reads past size, whatever the buffer holds.
+std::vector<std::string> SplitSelectedFiles(const char* buffer, std::size_t size);
+
+// Every path followed by "|", the form the wipe worker takes.
+std::string JoinWipeList(const std::vector<std::string>& paths);

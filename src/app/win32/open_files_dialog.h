@@ -1,0 +1,16 @@
+// The explorer-style open-file dialog that lets the user pick several existing files.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "app/file_selection.h"
+
+enum class OpenFilesResult { Chosen, Cancelled, TooMany, NoMemory };
+
+// paths: full paths in the order the dialog returns them (only for Chosen).
+OpenFilesResult AskOpenFiles(HWND owner, const std::string& filterBars, const std::string& title,
+                             std::vector<std::string>& paths,
+                             std::size_t bufferChars = kFileNameBufferChars);
