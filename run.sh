@@ -15,6 +15,7 @@ start_display
 if [ -n "$STARTED_XVFB" ]; then
     # No display of our own to look at: show Corvane on a private Xvfb and take a picture.
     trap stop_session EXIT
+    trap "exit 130" INT TERM
     start_wineserver
     wine "$root/build/win/bin/Corvane.exe" &
     sleep 6

@@ -9,6 +9,7 @@ CORVANE_ROOT="$root"
 # shellcheck source=tools/wine-session.sh
 . "$root/tools/wine-session.sh"
 trap stop_session EXIT
+trap "exit 130" INT TERM
 use_wine_prefix "$build"
 make_wine_prefix
 CORVANE_OWN_DISPLAY=1 start_display

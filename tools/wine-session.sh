@@ -70,6 +70,11 @@ start_wineserver() {
 
 stop_session() {
     local p
+    # End every Wine process of this prefix's session (the test programs' leftovers and Wine's own
+    # services, which would otherwise keep the caller's output open), then our server and display.
+    if [ -n "${WINEPREFIX:-}" ] && [ ${#SESSION_PIDS[@]} -gt 0 ]; then
+        timeout 20 wineserver -k >/dev/null 2>&1 || true
+    fi
     for p in "${SESSION_PIDS[@]}"; do
         kill "$p" 2>/dev/null || true
         wait "$p" 2>/dev/null || true
