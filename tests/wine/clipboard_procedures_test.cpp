@@ -2,7 +2,9 @@
 // PGP folder, the dialogs answered from a watcher thread.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,6 +32,48 @@ std::string BigText() {
     while (text.size() < 5 * 1024 * 1024) text += "Five mebibytes of clipboard text, line after line.\r\n";
     return text;
 }
+
+// Answers the "pause" of a visible console run: once PGP has run, a key press goes to the batch
+// interpreter this process started.
+class PauseAnswerer {
+public:
+    PauseAnswerer(const StubInstall& stub, size_t runs)
+        : m_thread([this, &stub, runs] {
+              for (int i = 0; i < 500 && stub.Runs().size() < runs; ++i) ::Sleep(20);
+              ::Sleep(300);
+              DWORD cmd = ChildInterpreter();
+              if (!cmd) return;
+              std::string line = "\"" + stub.pgpFolder + "pgp.exe\" --press-key " + std::to_string(cmd);
+              STARTUPINFOA si = {};
+              si.cb = sizeof si;
+              PROCESS_INFORMATION pi = {};
+              std::vector<char> buffer(line.begin(), line.end());
+              buffer.push_back(0);
+              if (::CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                                   nullptr, &si, &pi)) {
+                  ::WaitForSingleObject(pi.hProcess, 10000);
+                  ::CloseHandle(pi.hProcess);
+                  ::CloseHandle(pi.hThread);
+                  pressed = true;
+              }
+          }) {}
+    ~PauseAnswerer() { m_thread.join(); }
+    std::atomic<bool> pressed{false};
+
+private:
+    static DWORD ChildInterpreter() {
+        DWORD found = 0;
+        HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32 entry = {};
+        entry.dwSize = sizeof entry;
+        for (BOOL ok = ::Process32First(snap, &entry); ok; ok = ::Process32Next(snap, &entry))
+            if (entry.th32ParentProcessID == ::GetCurrentProcessId() && lstrcmpiA(entry.szExeFile, "cmd.exe") == 0)
+                found = entry.th32ProcessID;
+        ::CloseHandle(snap);
+        return found;
+    }
+    std::thread m_thread;
+};
 
 // What a results window showed.
 struct Shown {
@@ -72,6 +116,11 @@ protected:
             return IDOK;
         }
         if (seen.caption == "PGP key found") return keyAnswer;
+        if (seen.caption == "Clipboard editor") {
+            std::lock_guard<std::mutex> lock(mutex);
+            shown.push_back({seen.caption, ""});
+            return IDCANCEL;
+        }
         if (seen.caption == "Recipient" || seen.caption == "Sender") return recipientAnswer(w, seen);
         return 0;
     }
@@ -472,6 +521,49 @@ TEST_F(ClipboardProcedure, FiveMebibytesAndATextWithANulRoundTrip) {
     EXPECT_EQ(ClipboardText(), "abc");
     ExpectNoTempFiles();
     EXPECT_TRUE(capture.messages().empty());
+}
+
+TEST_F(ClipboardProcedure, YesToTheKeysQuestionAddsTheBlockInAConsoleInstead) {
+    stub.Scenario("quiet\nsave m.tmp key.tmp\n");
+    keyAnswer = IDYES;
+    std::string clip = std::string("Here is my key:\r\n   -----BEGIN PGP PUBLIC KEY BLOCK-----\r\nVersion: 2.6.3i\r\n\r\n"
+                                   "mQBN\r\n   -----END PGP PUBLIC KEY BLOCK-----\r\nbye\r\n") + kArmoredText;
+    PauseAnswerer answerer(stub, 1);
+    EXPECT_FALSE(Run(PROC_DECRYPT, clip)) << "adding the keys replaces the decryption";
+    ASSERT_EQ(stub.Runs().size(), 1u);
+    EXPECT_EQ(Args(), (Strings{"-ka", "m.tmp"}));
+    EXPECT_EQ(stub.Runs()[0].console, "visible");
+    // From the key block's start to its end line and one character more, marker lines flush left.
+    EXPECT_EQ(Saved("key.tmp"),
+              "-----BEGIN PGP PUBLIC KEY BLOCK-----\r\nVersion: 2.6.3i\r\n\r\nmQBN\r\n-----END PGP PUBLIC KEY BLOCK-----\r");
+    EXPECT_EQ(ClipboardText(), clip);
+    ExpectNoTempFiles();
+}
+
+TEST_F(ClipboardProcedure, KeyGenerationRunsInAConsoleThatWaitsForAKey) {
+    stub.Scenario("quiet\nout Pick your RSA key size:\n");
+    PauseAnswerer answerer(stub, 1);
+    EXPECT_TRUE(Run(PROC_KEY_GENERATE, "whatever", "\"ignored\""));
+    ASSERT_EQ(stub.Runs().size(), 1u);
+    EXPECT_EQ(Args(), (Strings{"-kg"}));
+    EXPECT_EQ(stub.Runs()[0].console, "visible");
+    EXPECT_FALSE(stub.Runs()[0].pgppassSet);
+    EXPECT_TRUE(d.Recipients.empty());
+    ExpectNoTempFiles();
+}
+
+TEST_F(ClipboardProcedure, ViewClipboardOpensTheEditorOrTheSystemViewer) {
+    d.UseClipboardViewer = 0;
+    EXPECT_TRUE(Run(PROC_VIEW_CLIPBOARD, "look at me"));
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].caption, "Clipboard editor");
+    EXPECT_EQ(ClipboardText(), "look at me");
+    // The system's viewer may be missing; that is not reported.
+    d.UseClipboardViewer = 1;
+    EXPECT_TRUE(Run(PROC_VIEW_CLIPBOARD, "look at me"));
+    EXPECT_EQ(Results().size(), 1u);
+    EXPECT_TRUE(capture.messages().empty());
+    EXPECT_TRUE(stub.Runs().empty());
 }
 
 }  // namespace
