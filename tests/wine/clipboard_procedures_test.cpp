@@ -116,6 +116,7 @@ protected:
             return IDOK;
         }
         if (seen.caption == "PGP key found") return keyAnswer;
+        if (seen.caption == "Corvane Warning") return wrapAnswer;
         if (seen.caption == "Clipboard editor") {
             std::lock_guard<std::mutex> lock(mutex);
             shown.push_back({seen.caption, ""});
@@ -153,6 +154,7 @@ protected:
     std::mutex mutex;
     std::vector<Shown> shown;
     WORD keyAnswer = IDNO;
+    WORD wrapAnswer = IDNO;
     std::function<WORD(HWND, const SeenWindow&)> recipientAnswer = [](HWND, const SeenWindow&) -> WORD { return IDCANCEL; };
     int lastConventional = -1;
     MessageCapture capture;
@@ -564,6 +566,26 @@ TEST_F(ClipboardProcedure, ViewClipboardOpensTheEditorOrTheSystemViewer) {
     EXPECT_EQ(Results().size(), 1u);
     EXPECT_TRUE(capture.messages().empty());
     EXPECT_TRUE(stub.Runs().empty());
+}
+
+TEST_F(ClipboardProcedure, LongTextIsWrappedOnlyWhenTheUserAgrees) {
+    stub.Scenario(std::string("quiet\nsave m.tmp seen.tmp\nwrite m.asc ") + kArmored + "\n");
+    d.WrapEncrypted = 1;
+    std::string text;
+    while (text.size() <= 51200) text += std::string(99, 'w') + " ";
+    for (WORD answer : {IDNO, IDYES}) {
+        wrapAnswer = answer;
+        ASSERT_TRUE(Run(PROC_ENCRYPT, text, "\"0x1\""));
+        std::string seen = Saved("seen.tmp");
+        if (answer == IDNO) {
+            EXPECT_TRUE(seen == text) << "declined: the text goes to PGP unwrapped";
+        } else {
+            EXPECT_EQ(seen.substr(0, 76), std::string(74, 'w') + "\r\n");
+        }
+        EXPECT_EQ(ClipboardText(), kArmoredText);
+    }
+    ASSERT_EQ(watcher->Seen().size(), 2u);
+    EXPECT_EQ(watcher->Seen()[0].text, "Word wrapping will be a lengthy\nprocess. Are you sure you want\nto word wrap this text?");
 }
 
 }  // namespace
