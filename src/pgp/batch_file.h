@@ -2,16 +2,12 @@
 // batch mode, output capture, and the safe quoting of pieces of PGP's command line.
 #pragma once
 
+#include "procedures/procedure_code.h"
+
 #include <string>
 
 #include "settings/settings_record.h"
 
-// Run kinds of RunPgp that are not procedure codes.
-enum RunKind {
-    RUN_CAPTURED = 200,     // batch run whose output goes to pres.txt (signature checks, listings)
-    RUN_KEY_EXTRACT = 201,  // batch run of key extraction; visible only with ShowDosWindow
-    RUN_INTERACTIVE = 208,  // PGP talks to the user in its console (adding, generating, editing keys)
-};
 
 extern const char kBatchFileName[];    // "proceed.bat"
 extern const char kCaptureFileName[];  // "pres.txt"

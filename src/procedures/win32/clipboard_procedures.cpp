@@ -135,7 +135,7 @@ bool CheckClipboard(CMainDialog& d, ProcedureRun& run) {
     if (!WriteInputFile(d, run, run.text, "E6")) return false;
     d.CommandLine = CheckCommandLine();
     bool ran = d.ShowDosWindow ? RunPgpOnInput(d, run, RUN_INTERACTIVE, true, false, false)
-                               : RunPgpOnInput(d, run, RUN_CAPTURED_BATCH, false, true, false);
+                               : RunPgpOnInput(d, run, RUN_CAPTURED, false, true, false);
     if (!ran) return false;
 
     if (d.OutputCaptured) {
