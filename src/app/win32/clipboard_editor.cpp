@@ -15,7 +15,11 @@ BOOL CClipboardEditor::OnInitDialog() {
     Refresh();
     m_initialised = true;
     Layout();
-    return TRUE;
+    // Caret at the start rather than the whole text selected, as the dialog would do.
+    HWND edit = Item(IDC_EDITOR_EDIT);
+    ::SetFocus(edit);
+    ::SendMessageA(edit, EM_SETSEL, 0, 0);
+    return FALSE;
 }
 
 int CClipboardEditor::MaxShownChars() const {
