@@ -30,6 +30,15 @@ add_executable(Corvane WIN32 ${SRC}/app/win32/winmain.cpp ${CORVANE_RC})
 target_link_libraries(Corvane PRIVATE corvane_win32)
 set_target_properties(Corvane PROPERTIES OUTPUT_NAME Corvane RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
+# Benchmarks of the Windows side: bench/win32/*_bench.cpp, built on demand, run under Wine.
+file(GLOB WIN_BENCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/win32/*_bench.cpp)
+foreach(b ${WIN_BENCHES})
+    get_filename_component(n ${b} NAME_WE)
+    add_executable(${n} EXCLUDE_FROM_ALL ${b} ${CORVANE_RC})
+    target_link_libraries(${n} PRIVATE corvane_win32)
+    set_target_properties(${n} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endforeach()
+
 # GoogleTest, cross-built from the Debian sources.
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
