@@ -1,0 +1,173 @@
+// "Public key ring..." and "Private key ring..." in the real Corvane.exe on the PGP 2.6.3 rings:
+// the rows and their icons, a header click, the context menu of a revoked key, and "Done".
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/gui_driver.h"
+
+namespace {
+
+constexpr WORD kPublicKeyRing = 32841;
+constexpr WORD kPrivateKeyRing = 32842;
+constexpr int kList = 1090;
+
+using Strings = std::vector<std::string>;
+
+// The image of a row, read through the list's own process.
+int RowImage(DWORD pid, HWND list, int row) {
+    gui::RemoteBuffer buffer(pid, sizeof(LVITEMA));
+    if (!buffer.Valid()) return -2;
+    LVITEMA item = {};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    buffer.Write(&item, sizeof item);
+    ::SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(buffer.Address()));
+    buffer.Read(&item, sizeof item);
+    return item.iImage;
+}
+
+RECT RowRect(DWORD pid, HWND list, int row) {
+    RECT r = {};
+    r.left = LVIR_LABEL;
+    gui::RemoteBuffer buffer(pid, sizeof r);
+    buffer.Write(&r, sizeof r);
+    ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.Address()));
+    buffer.Read(&r, sizeof r);
+    return r;
+}
+
+Strings Column(const std::vector<Strings>& rows, size_t column) {
+    Strings texts;
+    for (const Strings& row : rows) texts.push_back(row.size() > column ? row[column] : "");
+    return texts;
+}
+
+const gui::MenuItem* FindItem(const std::vector<gui::MenuItem>& items, UINT id) {
+    for (const gui::MenuItem& item : items) {
+        if (item.id == id && !item.popup) return &item;
+        if (const gui::MenuItem* inner = FindItem(item.items, id)) return inner;
+    }
+    return nullptr;
+}
+
+class KeyRingWindows : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string fixtures = gui::ToWinPath(gui::Env("CORVANE_FIXTURES"));
+        if (fixtures.empty() || !gui::FileExists(fixtures + "\\pgp263\\rings\\pubring.pgp"))
+            GTEST_SKIP() << "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
+        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        corvane::WipeSettings();
+        pgp = corvane::PgpFolder();
+        for (const char* ring : {"pubring.pgp", "secring.pgp"})
+            ::CopyFileA((fixtures + "\\pgp263\\rings\\" + ring).c_str(), (pgp + ring).c_str(), FALSE);
+        corvane::SeedPgpPath(pgp);
+        ASSERT_TRUE(app.StartReady());
+    }
+    void TearDown() override {
+        app.Close();
+        corvane::WipeSettings();
+    }
+    HWND Open(WORD command, const char* title) {
+        gui::PostCommand(app.Main(), command);
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.title = title;
+        query.visibleOnly = true;
+        return gui::WaitForWindow(query);
+    }
+
+    corvane::App app;
+    std::string pgp;
+};
+
+TEST_F(KeyRingWindows, PublicRingRowsIconsSortAndTheRevokedKeysMenu) {
+    HWND window = Open(kPublicKeyRing, "Public key ring");
+    ASSERT_TRUE(window) << "no key ring window";
+    HWND list = gui::Child(window, kList);
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 8; }));
+    std::vector<Strings> rows = gui::ReadListView(list);
+    EXPECT_EQ(Column(rows, 1), (Strings{"0x25E49B99", "0xA1960445", "0x341669D1", "0x3F6A9CDD", "0x61538389",
+                                        "0xF78CC57D", "0x40B7B329", "0x3C875345"}));
+    EXPECT_EQ(rows[4], (Strings{"Dave Usually <dave@example.org>", "0x61538389", "Usually", "1024"}));
+    std::vector<int> images;
+    for (int i = 0; i < 8; ++i) images.push_back(RowImage(app.Pid(), list, i));
+    EXPECT_EQ(images, (std::vector<int>{0, 2, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(gui::TextOf(gui::Child(window, IDCANCEL)), "Done");
+    EXPECT_FALSE(gui::IsShown(gui::Child(window, IDOK)));
+
+    // The first click on "Size" puts the largest key first.
+    HWND header = reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0));
+    gui::RemoteBuffer rect(app.Pid(), sizeof(RECT));
+    ::SendMessageA(header, HDM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(rect.Address()));
+    RECT r = {};
+    rect.Read(&r, sizeof r);
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::SendMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(header, WM_LBUTTONUP, 0, at);
+    rows = gui::ReadListView(list);
+    EXPECT_EQ(Column(rows, 3), (Strings{"2048", "1024", "1024", "768", "768", "512", "512", "512"}));
+
+    // The revoked key's menu greys the four items that cannot apply.
+    int grace = -1;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i][1] == "0xA1960445") grace = static_cast<int>(i);
+    ASSERT_GE(grace, 0);
+    RECT row = RowRect(app.Pid(), list, grace);
+    POINT client = {row.left + 10, (row.top + row.bottom) / 2}, screen = client;
+    ::ClientToScreen(list, &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    ::PostMessageA(list, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    ::PostMessageA(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.x, client.y));
+    ::PostMessageA(list, WM_RBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+    HWND menu = gui::WaitForPopupMenu(app.Pid());
+    ASSERT_TRUE(menu) << "no context menu";
+    std::vector<gui::MenuItem> items;
+    ASSERT_TRUE(gui::ReadPopupMenu(menu, items));
+    struct Expected {
+        UINT id;
+        const char* text;
+        bool grayed;
+    };
+    const Expected expected[] = {{32820, "Enable", true},     {32821, "Disable", true},     {32840, "Extract", false},
+                                 {32822, "Remove", false},    {32823, "Sign", true},        {32824, "Edit trust", true},
+                                 {32827, "Fingerprint", false}, {32828, "Signatures", false}, {32838, "New key...", false},
+                                 {32834, "New group...", false}};
+    for (const Expected& e : expected) {
+        const gui::MenuItem* item = FindItem(items, e.id);
+        ASSERT_TRUE(item) << e.id;
+        EXPECT_EQ(item->text, e.text);
+        EXPECT_EQ(item->grayed, e.grayed) << e.text;
+    }
+    EXPECT_TRUE(gui::CloseMenus(app.Pid()));
+
+    ASSERT_TRUE(gui::ClickChild(window, IDCANCEL));
+    gui::WindowQuery query;
+    query.pid = app.Pid();
+    query.title = "Public key ring";
+    EXPECT_TRUE(gui::WaitForNoWindow(query));
+}
+
+TEST_F(KeyRingWindows, PrivateRingListsTheSecretKeys) {
+    HWND window = Open(kPrivateKeyRing, "Private key ring");
+    ASSERT_TRUE(window) << "no key ring window";
+    HWND list = gui::Child(window, kList);
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 2; }));
+    std::vector<Strings> rows = gui::ReadListView(list);
+    EXPECT_EQ(rows[0], (Strings{"Alice Admin <alice@example.org>", "0x40B7B329", "n/a", "1024"}));
+    EXPECT_EQ(rows[1], (Strings{"Bob Second <bob@example.org>", "0x3C875345", "n/a", "512"}));
+    EXPECT_EQ(RowImage(app.Pid(), list, 0), 3);
+    EXPECT_EQ(RowImage(app.Pid(), list, 1), 3);
+    ASSERT_TRUE(gui::ClickChild(window, IDCANCEL));
+    gui::WindowQuery query;
+    query.pid = app.Pid();
+    query.title = "Private key ring";
+    EXPECT_TRUE(gui::WaitForNoWindow(query));
+}
+
+}  // namespace
