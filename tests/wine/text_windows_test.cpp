@@ -29,18 +29,20 @@ struct WindowSearch {
 
 BOOL CALLBACK MatchTitle(HWND hwnd, LPARAM lp) {
     WindowSearch* s = reinterpret_cast<WindowSearch*>(lp);
-    if (::IsWindowVisible(hwnd) && CWindow::WindowText(hwnd) == *s->title) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(hwnd, &process);
+    if (process == ::GetCurrentProcessId() && ::IsWindowVisible(hwnd) && CWindow::WindowText(hwnd) == *s->title) {
         s->found = hwnd;
         return FALSE;
     }
     return TRUE;
 }
 
-// A visible window of the thread whose title is the given one, or null after the time-out.
-HWND WaitForWindow(DWORD thread, const std::string& title, DWORD timeoutMs = 5000) {
+// A visible top-level window of this process (any thread) with that title, or null after the time-out.
+HWND WaitForWindow(const std::string& title, DWORD timeoutMs = 5000) {
     for (DWORD waited = 0; waited < timeoutMs; waited += 10) {
         WindowSearch search = {&title, nullptr};
-        ::EnumThreadWindows(thread, MatchTitle, reinterpret_cast<LPARAM>(&search));
+        ::EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
         if (search.found) return search.found;
         ::Sleep(10);
     }
@@ -60,10 +62,9 @@ bool WaitUntilGone(HWND hwnd, DWORD timeoutMs = 3000) {
 // window is cancelled so the test ends, and the result says so.
 bool RunModal(const std::string& title, const std::function<void()>& modal,
               const std::function<void(HWND)>& drive) {
-    DWORD ui = ::GetCurrentThreadId();
     bool closed = false;
     std::thread driver([&] {
-        HWND window = WaitForWindow(ui, title);
+        HWND window = WaitForWindow(title);
         if (!window) return;
         drive(window);
         closed = WaitUntilGone(window);
@@ -254,7 +255,6 @@ TEST(ClipboardEditor, ShowsOnlyWhatItsEditControlHolds) {
     ASSERT_GT(limit, 0);
     std::string warning;
     size_t shownChars = 0;
-    DWORD ui = ::GetCurrentThreadId();
 
     struct Case {
         size_t length;
@@ -265,8 +265,8 @@ TEST(ClipboardEditor, ShowsOnlyWhatItsEditControlHolds) {
         text.back() = 'y';
         ASSERT_TRUE(SetClipboardText(text));
         warning.clear();
-        std::thread warningCloser([&] {
-            HWND box = WaitForWindow(ui, "Corvane Warning", c.warned ? 5000 : 300);
+        std::thread warningCloser([&, c] {
+            HWND box = WaitForWindow("Corvane Warning", c.warned ? 5000 : 300);
             if (!box) return;
             warning = ItemText(box, 0xFFFF);
             ::PostMessageA(box, WM_COMMAND, IDOK, 0);
@@ -285,7 +285,7 @@ TEST(ClipboardEditor, ShowsOnlyWhatItsEditControlHolds) {
 
     // Once the user has edited the first part, Save replaces the clipboard with it.
     std::thread warningCloser([&] {
-        HWND box = WaitForWindow(ui, "Corvane Warning");
+        HWND box = WaitForWindow("Corvane Warning");
         if (box) ::PostMessageA(box, WM_COMMAND, IDOK, 0);
     });
     RunEditor([&](HWND w) {
@@ -420,6 +420,14 @@ TEST(AboutBox, ShowsThePictureAndClosesOnAClick) {
     EXPECT_EQ(client.cy, 120);
 }
 
+// Opens the folder in the file dialog (it may remember another one), then chooses the names.
+void ChooseFiles(HWND dialog, const std::string& folder, const std::string& typed) {
+    ::SetDlgItemTextA(dialog, 0x47C, folder.c_str());
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ::SetDlgItemTextA(dialog, 0x47C, typed.c_str());
+    Click(dialog, IDOK);
+}
+
 TEST(FileCommands, OpenDialogReturnsThePathsInOrder) {
     InFreshFolder here("text windows open files");
     for (const char* name : {"a.txt", "b c.txt"}) ASSERT_TRUE(settings_test::WriteBytes(name, "x"));
@@ -447,8 +455,7 @@ TEST(FileCommands, OpenDialogReturnsThePathsInOrder) {
                 Click(w, IDCANCEL);
                 return;
             }
-            ::SetDlgItemTextA(w, 0x47C, c.typed.c_str());
-            Click(w, IDOK);
+            ChooseFiles(w, here.folder, c.typed);
         }));
         EXPECT_EQ(result, c.result);
         if (c.result == OpenFilesResult::Chosen) {
@@ -456,6 +463,50 @@ TEST(FileCommands, OpenDialogReturnsThePathsInOrder) {
             for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(_stricmp(paths[i].c_str(), c.paths[i].c_str()), 0) << paths[i];
         }
     }
+}
+
+// A main window with the wipe worker's events, as start-up makes them.
+class WipeDialog : public TestDialog {
+public:
+    WipeDialog() {
+        wipeJob.goEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        wipeJob.idleEvent = ::CreateEventA(nullptr, TRUE, TRUE, nullptr);
+        wipeJob.stopEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        wipeJob.exitedEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        wipeJob.Clear();
+    }
+    ~WipeDialog() override {
+        StopWipe();
+        for (HANDLE h : {wipeJob.goEvent, wipeJob.idleEvent, wipeJob.stopEvent, wipeJob.exitedEvent}) ::CloseHandle(h);
+    }
+};
+
+TEST(FileCommands, WipeAndDeleteTakesEveryChosenFile) {
+    InFreshFolder here("text windows wipe");
+    WipeDialog d;
+    for (const char* name : {"one.txt", "two.txt"}) ASSERT_TRUE(settings_test::WriteBytes(name, "secret"));
+    // Cancelled: nothing starts.
+    EXPECT_TRUE(RunModal("Wipe and delete", [&] { d.OnOtherCommand(ID_FILE_WIPE); },
+                         [&](HWND w) { Click(w, IDCANCEL); }));
+    EXPECT_TRUE(d.wipeJob.finished);
+    EXPECT_EQ(d.WipeThread, nullptr);
+
+    // Two files: both wiped and deleted, and the summary counts them.
+    std::string summary;
+    std::thread summaryCloser([&] {
+        HWND box = WaitForWindow("Corvane", 10000);
+        if (!box) return;
+        summary = ItemText(box, 0xFFFF);
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(RunModal("Wipe and delete", [&] { d.OnOtherCommand(ID_FILE_WIPE); }, [&](HWND w) {
+        ChooseFiles(w, here.folder, "\"two.txt\" \"one.txt\"");
+    }));
+    summaryCloser.join();
+    for (int i = 0; i < 500 && !d.wipeJob.finished; ++i) ::Sleep(10);
+    EXPECT_EQ(summary, "2 file(s) wiped and deleted\nsuccessfully.");
+    EXPECT_FALSE(FileExists("one.txt"));
+    EXPECT_FALSE(FileExists("two.txt"));
 }
 
 }  // namespace
