@@ -2,7 +2,6 @@
 #include "app/win32/main_dialog.h"
 
 bool CMainDialog::AskFileRecipients(std::string& recipients, int& conventional) {
-    // Public key ring, several user IDs, groups, and the conventional-encryption check box.
-    conventional = 1;
+    conventional = 1;  // offer "Use conventional encryption"; the dialog says whether it was chosen
     return AskUserIds(recipients, true, true, "Recipient", &conventional, true);
 }
