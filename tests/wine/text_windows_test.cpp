@@ -49,6 +49,16 @@ HWND WaitForWindow(const std::string& title, DWORD timeoutMs = 5000) {
     return nullptr;
 }
 
+// A message box of this process owned by the window (passed in lp) is answered with OK.
+BOOL CALLBACK CloseBoxOwnedBy(HWND hwnd, LPARAM lp) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(hwnd, &process);
+    if (process == ::GetCurrentProcessId() && ::IsWindowVisible(hwnd) &&
+        ::GetWindow(hwnd, GW_OWNER) == reinterpret_cast<HWND>(lp))
+        ::PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+    return TRUE;
+}
+
 bool WaitUntilGone(HWND hwnd, DWORD timeoutMs = 3000) {
     for (DWORD waited = 0; waited < timeoutMs; waited += 10) {
         if (!::IsWindow(hwnd)) return true;
@@ -68,7 +78,11 @@ bool RunModal(const std::string& title, const std::function<void()>& modal,
         if (!window) return;
         drive(window);
         closed = WaitUntilGone(window);
-        if (!closed) ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        for (int i = 0; i < 100 && ::IsWindow(window); ++i) {
+            ::EnumWindows(CloseBoxOwnedBy, reinterpret_cast<LPARAM>(window));
+            ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+            ::Sleep(50);
+        }
     });
     modal();
     driver.join();
@@ -420,10 +434,17 @@ TEST(AboutBox, ShowsThePictureAndClosesOnAClick) {
     EXPECT_EQ(client.cy, 120);
 }
 
-// Opens the folder in the file dialog (it may remember another one), then chooses the names.
+// Opens the folder in the file dialog (it may remember another one, and may still be filling
+// its view when it shows), then chooses the names.
 void ChooseFiles(HWND dialog, const std::string& folder, const std::string& typed) {
-    ::SetDlgItemTextA(dialog, 0x47C, folder.c_str());
-    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        ::SetDlgItemTextA(dialog, 0x47C, folder.c_str());
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        char now[MAX_PATH] = {};
+        ::SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof now, reinterpret_cast<LPARAM>(now));
+        if (_stricmp(now, folder.c_str()) == 0) break;
+        ::Sleep(100);
+    }
     ::SetDlgItemTextA(dialog, 0x47C, typed.c_str());
     Click(dialog, IDOK);
 }
