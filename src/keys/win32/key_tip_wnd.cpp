@@ -59,9 +59,8 @@ void CKeyTipWnd::HideTip() {
 void CKeyTipWnd::Destroy() {
     if (!m_hWnd) return;
     HideTip();
-    HWND hwnd = m_hWnd;
-    Unbind();
-    ::DestroyWindow(hwnd);
+    ::DestroyWindow(m_hWnd);  // unbinds on WM_NCDESTROY
+    if (m_hWnd) Unbind();
     m_row = -1;
 }
 
@@ -83,6 +82,13 @@ LRESULT CKeyTipWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
+    case WM_NCDESTROY: {
+        // Also destroyed with the dialog that owns it: forget the handle then.
+        HWND hwnd = m_hWnd;
+        m_timer = 0;
+        Unbind();
+        return ::DefWindowProcA(hwnd, msg, wp, lp);
+    }
     default:
         return ::DefWindowProcA(m_hWnd, msg, wp, lp);
     }
