@@ -44,6 +44,32 @@ void DragRow(HWND dialog, int fromId, int toId, int row) {
     ::SendMessageA(from, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
 }
 
+// The same with the mouse: button down on the row, moves to the other list, button up there;
+// the list control itself notices the drag. Waits for the row to arrive.
+void MouseDragRow(HWND dialog, int fromId, int toId, int row) {
+    HWND from = ::GetDlgItem(dialog, fromId), to = ::GetDlgItem(dialog, toId);
+    POINT start = RowPoint(from, row);
+    RECT target;
+    ::GetClientRect(to, &target);
+    POINT drop = {(target.left + target.right) / 2, (target.top + target.bottom) / 2};
+    ::MapWindowPoints(to, from, &drop, 1);
+    POINT screen = start;
+    ::ClientToScreen(from, &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    ::PostMessageA(from, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+    for (int step = 1; step <= 10; ++step) {
+        POINT at = {start.x + (drop.x - start.x) * step / 10, start.y + (drop.y - start.y) * step / 10};
+        screen = at;
+        ::ClientToScreen(from, &screen);
+        ::SetCursorPos(screen.x, screen.y);
+        ::PostMessageA(from, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        ::Sleep(20);
+    }
+    int before = RowCount(to);
+    ::PostMessageA(from, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+    WaitUntil([&] { return RowCount(to) > before; }, 3000);
+}
+
 std::string DialogText(HWND dialog, int id) {
     char text[512] = {};
     ::GetDlgItemTextA(dialog, id, text, sizeof text);
@@ -98,7 +124,7 @@ TEST_F(GroupsTest, FirstNewGroupWritesOneRecordAndOpensTheEditor) {
         EXPECT_EQ(RowCount(users), 8);
         EXPECT_EQ(RowCount(members), 0);
 
-        DragRow(editor, IDC_GROUP_USER_IDS, IDC_GROUP_MEMBERS, 5);  // Carol
+        MouseDragRow(editor, IDC_GROUP_USER_IDS, IDC_GROUP_MEMBERS, 5);  // Carol
         DragRow(editor, IDC_GROUP_USER_IDS, IDC_GROUP_MEMBERS, 0);  // Heidi
         EXPECT_EQ(RowCount(users), 6);
         ASSERT_EQ(RowCount(members), 2);
