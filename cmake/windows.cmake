@@ -88,7 +88,7 @@ set(TEST_EMULATOR /usr/bin/env ${TEST_ENV} ${CMAKE_SOURCE_DIR}/tools/wine-run.sh
 if(TARGET wine_tests)
     set_target_properties(wine_tests PROPERTIES CROSSCOMPILING_EMULATOR "${TEST_EMULATOR}")
     gtest_discover_tests(wine_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES RESOURCE_LOCK wine_session)
+        PROPERTIES RESOURCE_LOCK wine_session TIMEOUT 120)
 endif()
 if(TARGET e2e_tests)
     set_target_properties(e2e_tests PROPERTIES CROSSCOMPILING_EMULATOR "${TEST_EMULATOR}")
