@@ -39,6 +39,9 @@ void Sleep(DWORD ms);
 
 // ---- processes ----
 
+// Processes whose parent is that process ("" = any name).
+std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName = "");
+
 struct StartOptions {
     std::string exe;                              // Win32 path
     std::string arguments;                        // appended after the quoted exe
@@ -185,6 +188,9 @@ bool ReadMenu(DWORD pid, HMENU menu, std::vector<MenuItem>& items);
 bool ReadSystemMenu(HWND window, std::vector<MenuItem>& items);
 // Closes open pop-up menus with Escape presses; true when none is left.
 bool CloseMenus(DWORD pid);
+// Chooses the item with that command in an open pop-up menu with the keyboard: Down until it is
+// highlighted, Right into sub-menus, Enter. True when the menu closed after Enter.
+bool ChooseMenuItem(HWND menuWindow, UINT id);
 // Flattened texts of the items ("&" kept), sub-menus as "Parent/Child"; separators as "-".
 std::vector<std::string> MenuTexts(const std::vector<MenuItem>& items);
 
@@ -193,6 +199,17 @@ std::vector<std::string> MenuTexts(const std::vector<MenuItem>& items);
 bool SetClipboardText(const std::string& text);
 bool GetClipboardText(std::string& text);         // false when there is no text
 bool EmptyClipboardNow();
+
+// ---- mouse (real input: the cursor moves, the window under it gets the clicks) ----
+
+bool ClickAt(POINT screen, bool right = false);
+// Presses the left button at from, moves to to in steps, releases.
+bool DragMouse(POINT from, POINT to);
+POINT CenterOf(const RECT& rect);
+// A screen point of the window where WM_NCHITTEST answers hit (HTMINBUTTON, HTBOTTOMRIGHT ...).
+bool FindHitTest(HWND window, int hit, POINT& screen);
+// A toolbar button's rectangle in screen coordinates (TB_GETITEMRECT in the toolbar's process).
+bool ToolbarButtonRect(HWND toolbar, int index, RECT& screen);
 
 // ---- keyboard ----
 
@@ -256,6 +273,9 @@ std::string PgpFolder();
 bool SeedPgpPath(const std::string& folder = PgpFolder());
 bool SeedBoolean(DWORD value);
 
+// Answers the "pause" of a visible PGP run of that Corvane: the stand-in of PgpFolder() types Enter
+// into the console of Corvane's batch interpreter.
+bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs = gui::kTimeoutMs);
 // Whether a Corvane holds the single-instance mutex.
 bool InstanceRunning();
 // Icons in Wine's stand-alone notification area (the test session has no other tray).
