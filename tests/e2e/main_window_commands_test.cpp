@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,7 +34,9 @@ const char kKeyBlock[] =
 
 // A screenshot for looking at the windows, when CORVANE_E2E_SHOTS is set.
 void Shot(const std::string& name) {
-    if (!gui::Env("CORVANE_E2E_SHOTS").empty()) gui::SaveScreenshot("main-window-" + name);
+    if (gui::Env("CORVANE_E2E_SHOTS").empty()) return;
+    gui::Sleep(300);  // painting done
+    gui::SaveScreenshot("main-window-" + name);
 }
 
 // Everything a command may show or leave is checked through these, by the rows below.
@@ -69,6 +72,8 @@ struct Commands : public testing::Test {
     }
 
     void Start() {
+        // A cursor left over a menu's place would open its sub-menus on its own.
+        ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
         gui::StartOptions options;
         options.setEnv["PGPPASS"] = "alice secret";  // no pass phrase dialog
         ASSERT_TRUE(app.StartReady(options));
@@ -103,10 +108,11 @@ struct Commands : public testing::Test {
             if (w != app.Main() && gui::ClassOf(w) != "tooltips_class32") others.push_back(w);
         return others;
     }
-    void ExpectQuietFor(DWORD ms) {
+    // Nothing more happens: no window of Corvane's but the main window, no further PGP run.
+    void ExpectQuietFor(DWORD ms, size_t runs = 0) {
         gui::Sleep(ms);
         for (HWND w : OtherWindows()) ADD_FAILURE() << "unexpected window \"" << gui::TextOf(w) << "\" (" << gui::ClassOf(w) << ")";
-        EXPECT_TRUE(Runs().empty()) << "PGP ran";
+        EXPECT_EQ(Runs().size(), runs) << "PGP runs";
     }
     // A message box of Corvane's; answered with OK.
     std::string AnswerBox(const std::string& caption = "") {
@@ -375,5 +381,271 @@ TEST_P(EveryCommand, ReachesWhatItsCommandDoes) {
 
 INSTANTIATE_TEST_SUITE_P(MenuAndToolbar, EveryCommand, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// ---- where the right-click menu opens ----
+
+enum class MenuWay { RightClick, QueuedMessage };
+
+void PrintTo(MenuWay way, std::ostream* out) { *out << (way == MenuWay::RightClick ? "right click" : "queued message"); }
+
+class MenuPlace : public Commands, public testing::WithParamInterface<MenuWay> {};
+
+TEST_P(MenuPlace, RightClickAtItsPointQueuedMessageAtTheCorner) {
+    Start();
+    HWND menu = nullptr;
+    POINT expected = {5, 5};
+    if (GetParam() == MenuWay::RightClick) {
+        menu = RightClickMenu(&expected);
+    } else {
+        // A context-menu message from the queue opens at the corner, whatever point it names.
+        ::ClientToScreen(app.Main(), &expected);
+        ::PostMessageA(app.Main(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(app.Main()), MAKELPARAM(700, 600));
+        menu = gui::WaitForPopupMenu(app.Pid());
+    }
+    ASSERT_TRUE(menu) << "no menu";
+    Shot("context-menu");
+    RECT rect = {};
+    ::GetWindowRect(menu, &rect);
+    EXPECT_EQ(rect.left, expected.x);
+    EXPECT_EQ(rect.top, expected.y);
+    EXPECT_TRUE(gui::CloseMenus(app.Pid()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MenuPlace, testing::Values(MenuWay::RightClick, MenuWay::QueuedMessage),
+                         [](const testing::TestParamInfo<MenuWay>& info) {
+                             return info.param == MenuWay::RightClick ? "RightClick" : "QueuedMessage";
+                         });
+
+// ---- the minimize button ----
+
+TEST_F(Commands, MinimizeButtonHidesTheWindowAndStoresItsPosition) {
+    Start();
+    Shot("main");
+    ::SetWindowPos(app.Main(), nullptr, 210, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(gui::WaitUntil([&] {
+        RECT r = {};
+        ::GetWindowRect(app.Main(), &r);
+        return r.left == 210 && r.top == 140;
+    }));
+    gui::reg::DeleteValue(corvane::kSettingsKey, "TopX");
+    gui::reg::DeleteValue(corvane::kSettingsKey, "TopY");
+    POINT button = {};
+    ASSERT_TRUE(gui::FindHitTest(app.Main(), HTMINBUTTON, button)) << "no minimize button";
+    gui::BringToFront(app.Main());
+    ASSERT_TRUE(gui::ClickAt(button));
+    EXPECT_TRUE(gui::WaitUntil([&] { return !::IsWindowVisible(app.Main()); })) << "the window still shows";
+    EXPECT_FALSE(::IsIconic(app.Main()));
+    DWORD x = 0, y = 0;
+    EXPECT_TRUE(gui::reg::ReadDword(corvane::kSettingsKey, "TopX", x) && x == 210) << x;
+    EXPECT_TRUE(gui::reg::ReadDword(corvane::kSettingsKey, "TopY", y) && y == 140) << y;
+}
+
+// ---- the results window of a signature check ----
+
+enum class CloseWay { Escape, CloseBox };
+
+struct ResultsCase {
+    bool fixedFont;
+    CloseWay close;
+};
+
+void PrintTo(const ResultsCase& c, std::ostream* out) {
+    *out << (c.fixedFont ? "fixed font" : "dialog font") << ", " << (c.close == CloseWay::Escape ? "Escape" : "close box");
+}
+
+class ResultsWindow : public Commands, public testing::WithParamInterface<ResultsCase> {};
+
+TEST_P(ResultsWindow, ShowsTheReportInTheChosenFontWithoutCopyAndCloses) {
+    const ResultsCase& c = GetParam();
+    if (c.fixedFont) corvane::SeedBoolean(corvane::kDefaultBoolean | Bit(kBitSavePassPhrase) | Bit(kBitFixedFontResults));
+    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nout iiiiiiiiii\nout WWWWWWWWWW\nplaintext m.asc\n");
+    Start();
+    PutOnClipboard(
+        "-----BEGIN PGP SIGNED MESSAGE-----\r\n\r\nmeet at noon\r\n-----BEGIN PGP SIGNATURE-----\r\n"
+        "Version: 2.6.3i\r\n\r\niQBV\r\n-----END PGP SIGNATURE-----\r\n");
+    gui::PostCommand(app.Main(), 32788);  // "Clear sign or check signature"
+
+    HWND results = WaitWindow("Check signature");
+    ASSERT_TRUE(results) << "no results window";
+    Shot(c.fixedFont ? "results-fixed" : "results");
+    HWND edit = gui::Child(results, kResultsEdit);
+    EXPECT_EQ(gui::TextOf(edit), "iiiiiiiiii\r\nWWWWWWWWWW\r\n");
+    EXPECT_FALSE(gui::IsShown(gui::Child(results, kResultsCopy))) << "signature reports are not offered for copying";
+    EXPECT_FALSE(gui::IsShown(gui::Child(results, IDCANCEL))) << "no \"Yes\" outside question mode";
+    EXPECT_EQ(gui::TextOf(gui::Child(results, IDOK)), "OK");
+    // Ten i and ten W end at the same place only in a fixed-pitch font.
+    int endI = LOWORD(::SendMessageA(edit, EM_POSFROMCHAR, 9, 0));
+    int endW = LOWORD(::SendMessageA(edit, EM_POSFROMCHAR, 21, 0));
+    if (c.fixedFont) {
+        EXPECT_EQ(endI, endW);
+    } else {
+        EXPECT_GT(endW, endI + 20);
+    }
+
+    if (c.close == CloseWay::Escape) {
+        ::PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        ::PostMessageA(edit, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    } else {
+        POINT box = {};
+        ASSERT_TRUE(gui::FindHitTest(results, HTCLOSE, box)) << "no close box";
+        ASSERT_TRUE(gui::ClickAt(box));
+    }
+    EXPECT_TRUE(Gone(results));
+    ASSERT_EQ(Runs().size(), 1u);
+    EXPECT_EQ(Runs()[0].args, (Strings{"m.tmp", "-o", "m.asc", "+batchmode"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FontAndClose, ResultsWindow,
+                         testing::Values(ResultsCase{false, CloseWay::CloseBox}, ResultsCase{true, CloseWay::Escape}),
+                         [](const testing::TestParamInfo<ResultsCase>& info) {
+                             return std::string(info.param.fixedFont ? "FixedFontEscape" : "DialogFontCloseBox");
+                         });
+
+// ---- the clipboard editor ----
+
+TEST_F(Commands, ClipboardEditorRefreshSaveCancelAndMinimumSize) {
+    Start();
+    PutOnClipboard("first text\r\n");
+    auto open = [&] {
+        gui::PostCommand(app.Main(), 32784);  // "View Clipboard"
+        return WaitWindow("Clipboard editor");
+    };
+    HWND editor = open();
+    ASSERT_TRUE(editor);
+    HWND edit = gui::Child(editor, kEditorEdit);
+    EXPECT_EQ(gui::TextOf(edit), "first text\r\n");
+
+    // Refresh takes what another program put on the clipboard; with no text it keeps what it shows.
+    ASSERT_TRUE(gui::SetClipboardText("second text\r\n"));
+    ASSERT_TRUE(gui::ClickChild(editor, kEditorRefresh));
+    EXPECT_TRUE(gui::WaitUntil([&] { return gui::TextOf(edit) == "second text\r\n"; })) << gui::TextOf(edit);
+    ASSERT_TRUE(gui::EmptyClipboardNow());
+    ASSERT_TRUE(gui::ClickChild(editor, kEditorRefresh));
+    gui::Sleep(300);
+    EXPECT_EQ(gui::TextOf(edit), "second text\r\n");
+    EXPECT_TRUE(OtherWindows().size() == 1u) << "no message for a clipboard without text";
+
+    // Dragging the frame smaller stops at 300 x 200; the controls stay inside.
+    POINT corner = {};
+    ASSERT_TRUE(gui::FindHitTest(editor, HTBOTTOMRIGHT, corner));
+    ASSERT_TRUE(gui::DragMouse(corner, POINT{corner.x - 400, corner.y - 400}));
+    RECT frame = {};
+    EXPECT_TRUE(gui::WaitUntil([&] {
+        ::GetWindowRect(editor, &frame);
+        return frame.right - frame.left == 300 && frame.bottom - frame.top == 200;
+    }, 3000)) << frame.right - frame.left << " x " << frame.bottom - frame.top;
+    RECT client = {};
+    ::GetClientRect(editor, &client);
+    ::MapWindowPoints(editor, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    for (int id : {kEditorEdit, IDOK, IDCANCEL, kEditorRefresh}) {
+        RECT r = {};
+        ::GetWindowRect(gui::Child(editor, id), &r);
+        EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right && r.bottom <= client.bottom)
+            << "control " << id << " leaves the client area";
+    }
+    Shot("clipboard-editor-small");
+
+    // Cancel leaves the clipboard as it was, Save puts the edited text there.
+    ASSERT_TRUE(gui::SetTextOf(edit, "edited\r\nlines"));
+    ASSERT_TRUE(gui::ClickChild(editor, IDCANCEL));
+    ASSERT_TRUE(Gone(editor));
+    EXPECT_EQ(Clipboard(), "<no text>");
+    editor = open();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(gui::SetTextOf(gui::Child(editor, kEditorEdit), "edited\r\nlines"));
+    ASSERT_TRUE(gui::ClickChild(editor, IDOK));
+    ASSERT_TRUE(Gone(editor));
+    EXPECT_EQ(Clipboard(), "edited\r\nlines");
+
+    // Saving an empty editor empties the clipboard.
+    editor = open();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(gui::TextOf(gui::Child(editor, kEditorEdit)), "edited\r\nlines");
+    ASSERT_TRUE(gui::SetTextOf(gui::Child(editor, kEditorEdit), ""));
+    ASSERT_TRUE(gui::ClickChild(editor, IDOK));
+    ASSERT_TRUE(Gone(editor));
+    EXPECT_EQ(Clipboard(), "<no text>");
+    EXPECT_TRUE(Runs().empty());
+}
+
+// ---- more files than the name buffer holds ----
+
+TEST_F(Commands, TooManyFilesAreRefusedAndNoneIsProcessed) {
+    // 250 names of 80 characters: about 20,800 characters against the buffer's 18,200.
+    std::string names;
+    for (int i = 0; i < 250; ++i) {
+        char name[96];
+        std::snprintf(name, sizeof name, "%03d-%s.txt", i, std::string(72, 'n').c_str());
+        ASSERT_TRUE(gui::WriteFileText(work + "\\" + name, "x"));
+        names += std::string("\"") + name + "\" ";
+    }
+    Start();
+    gui::PostCommand(app.Main(), 32794);  // "Encrypt..."
+    HWND dialog = WaitWindow("Encrypt");
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(gui::FillOpenFileDialog(dialog, names));
+
+    gui::MessageBoxInfo box;
+    ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box));
+    EXPECT_EQ(box.caption, "Corvane Error");
+    EXPECT_EQ(box.text, "Too many files selected.");
+    EXPECT_EQ(::GetWindow(box.window, GW_OWNER), app.Main());
+    gui::AnswerMessageBox(box.window, IDOK);
+    ASSERT_TRUE(Gone(box.window));
+    EXPECT_FALSE(::IsWindow(dialog));
+    ExpectQuietFor(300);  // no recipient dialog, no PGP run
+}
+
+// ---- the keys-on-clipboard question ----
+
+class KeysQuestion : public Commands, public testing::WithParamInterface<int> {};
+
+TEST_P(KeysQuestion, YesAddsTheKeysNoGoesOnCancelStops) {
+    int answer = GetParam();
+    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nsave m.tmp seen.tmp\n");
+    ::DeleteFileA((pgp + "seen.tmp").c_str());
+    Start();
+    PutOnClipboard(std::string("Hello,\r\nmy key:\r\n") + kKeyBlock + "bye\r\n");
+    gui::PostCommand(app.Main(), 32785);  // "Encrypt"
+
+    gui::MessageBoxInfo box;
+    ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box));
+    EXPECT_EQ(box.caption, "PGP key found");
+    EXPECT_EQ(box.text, "PGP public key was found on clipboard.\nDo you want to add it to your key ring?");
+    ASSERT_TRUE(gui::AnswerMessageBox(box.window, answer));
+    ASSERT_TRUE(Gone(box.window));
+
+    if (answer == IDYES) {
+        // PGP adds the key block alone, in a console that waits for a key; the encryption is dropped.
+        ExpectRun("-ka", "visible");
+        EXPECT_EQ(Runs()[0].args, (Strings{"-ka", "m.tmp"}));
+        EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid()));
+        std::string seen;
+        EXPECT_TRUE(gui::ReadFileText(pgp + "seen.tmp", seen));
+        std::string block = kKeyBlock;
+        EXPECT_EQ(seen, block.substr(0, block.size() - 1));
+        ExpectQuietFor(300, 1);
+    } else if (answer == IDNO) {
+        HWND recipients = WaitWindow("Recipient");
+        EXPECT_TRUE(recipients) << "the encryption does not go on";
+        if (recipients) {
+            gui::ClickChild(recipients, IDCANCEL);
+            Gone(recipients);
+        }
+        ExpectQuietFor(300);
+    } else {
+        ExpectQuietFor(500);
+    }
+    EXPECT_EQ(Clipboard(), std::string("Hello,\r\nmy key:\r\n") + kKeyBlock + "bye\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, KeysQuestion, testing::Values(IDYES, IDNO, IDCANCEL),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == IDYES ? "Yes" : info.param == IDNO ? "No" : "Cancel");
+                         });
 
 }  // namespace

@@ -21,6 +21,8 @@ const DWORD kDefaultBoolean = Bit(4) | Bit(14) | Bit(19) | Bit(22) | Bit(24) | B
 void WipeSettings() {
     gui::reg::DeleteTree(kCompanyKey);
     gui::reg::DeleteValue(kRunKey, kRunValue);
+    // The open-file dialog starts in the folder last chosen in it, before the current directory.
+    gui::reg::DeleteTree("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\LastVisitedMRU");
 }
 
 std::string PgpFolder() {

@@ -265,7 +265,7 @@ constexpr int kBitRunAtStartup = 18;
 constexpr int kBitSaveSettingsOnExit = 19;
 constexpr int kBitHideOnStartup = 23;
 
-// Removes every stored setting and the Run value (a first start).
+// Removes every stored setting, the Run value and the file dialog's last folder (a first start).
 void WipeSettings();
 // A folder under the test tmp holding a pgp.exe (the stand-in when built), ending with "\".
 std::string PgpFolder();

@@ -62,9 +62,19 @@ POINT CenterOf(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (r
 bool FindHitTest(HWND window, int hit, POINT& screen) {
     RECT rect = {};
     if (!::GetWindowRect(window, &rect)) return false;
-    // Caption buttons and frame parts are small; a 2-pixel grid over the window finds them.
-    for (int y = rect.top; y < rect.bottom; y += 2) {
-        for (int x = rect.left; x < rect.right; x += 2) {
+    // Frame parts and caption buttons lie at the edges, so rows and columns are tried from both
+    // ends inwards, on a 2-pixel grid.
+    auto inward = [](LONG first, LONG last) {
+        std::vector<LONG> order;
+        for (LONG a = first, b = last - 1; a <= b; a += 2, b -= 2) {
+            order.push_back(a);
+            if (b != a) order.push_back(b);
+        }
+        return order;
+    };
+    std::vector<LONG> columns = inward(rect.left, rect.right);
+    for (LONG y : inward(rect.top, rect.bottom)) {
+        for (LONG x : columns) {
             DWORD_PTR result = 0;
             if (!::SendMessageTimeoutA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, kTimeoutMs, &result))
                 return false;
