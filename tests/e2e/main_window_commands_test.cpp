@@ -133,12 +133,11 @@ struct Commands : public testing::Test {
         ASSERT_TRUE(gui::WaitUntil([] { return ::OpenClipboard(nullptr) != FALSE; }, 3000, 10));
         held = true;
         ::PostMessageA(app.Main(), WM_DRAWCLIPBOARD, 0, 0);
-        // The viewer's read fails and leaves the cache invalid; refreshing the taskbar's action
-        // then tries once more, so there may be a second message.
+        // The viewer's failed read is reported once; the taskbar's action does not read again.
         ExpectClipboardUnreadable();
         gui::MessageBoxInfo box;
-        while (gui::WaitForMessageBox(app.Pid(), box, 700)) {
-            EXPECT_EQ(box.caption, "Corvane Error 008");
+        EXPECT_FALSE(gui::WaitForMessageBox(app.Pid(), box, 700)) << "second message: " << box.text;
+        while (gui::WaitForMessageBox(app.Pid(), box, 200)) {
             gui::AnswerMessageBox(box.window, IDOK);
             Gone(box.window);
         }

@@ -24,6 +24,7 @@ public:
     void DispatchCommand(WORD id);
     void ShowContextMenu(POINT screenPoint);
     void UpdateClipboardAction();
+    void SetClipboardActionFromClass();          // the action text for ClipboardClass as it stands
     void OnOtherCommand(WORD id);                // windows and workers of the command table
     bool ReadClipboard();                        // fills ClipboardText, ClipboardClass, KeysOnClipboard
     bool EnsureClipboardClassified();            // reads the clipboard when the cache is not valid

@@ -49,12 +49,17 @@ bool CMainDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         SaveSettings();
         result = TRUE;  // the session end is allowed
         return true;
-    case WM_DRAWCLIPBOARD:
-        ReadClipboard();
+    case WM_DRAWCLIPBOARD: {
+        bool read = ReadClipboard();
         if (NextClipboardViewer) ::SendMessageA(NextClipboardViewer, msg, wp, lp);
-        UpdateClipboardAction();
+        // A failed read has been reported once; reading again for the action would report it twice.
+        if (read)
+            UpdateClipboardAction();
+        else
+            SetClipboardActionFromClass();
         result = 0;
         return true;
+    }
     case WM_CHANGECBCHAIN:
         if (reinterpret_cast<HWND>(wp) == NextClipboardViewer)
             NextClipboardViewer = reinterpret_cast<HWND>(lp);

@@ -64,6 +64,10 @@ bool CMainDialog::EnsureClipboardClassified() {
 
 void CMainDialog::UpdateClipboardAction() {
     EnsureClipboardClassified();
+    SetClipboardActionFromClass();
+}
+
+void CMainDialog::SetClipboardActionFromClass() {
     switch (ClipboardClass) {
     case ClipNoText: ClipboardAction = "No text on clipboard"; break;
     case ClipPlain:
