@@ -1,6 +1,7 @@
 #include "ui/clipboard.h"
 
 #include <cstring>
+#include <new>
 
 bool CClipboard::Open(HWND owner) {
     Close();
@@ -15,35 +16,58 @@ void CClipboard::Close() {
 
 bool CClipboard::Empty() { return m_open && ::EmptyClipboard() != FALSE; }
 
-bool CClipboard::SetText(const std::string& text) {
-    if (!m_open) return false;
+HGLOBAL MakeTextBlock(const std::string& text, bool* lockFailed) {
+    if (lockFailed) *lockFailed = false;
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, text.size() + 1);
-    if (!block) return false;
+    if (!block) return nullptr;
     char* p = static_cast<char*>(::GlobalLock(block));
     if (!p) {
+        DWORD error = ::GetLastError();
         ::GlobalFree(block);
-        return false;
+        ::SetLastError(error);
+        if (lockFailed) *lockFailed = true;
+        return nullptr;
     }
     std::memcpy(p, text.c_str(), text.size() + 1);
     ::GlobalUnlock(block);
-    if (!::EmptyClipboard() || !::SetClipboardData(CF_TEXT, block)) {
-        ::GlobalFree(block);  // still ours: the clipboard did not take it
-        return false;
-    }
-    return true;
+    return block;
 }
 
-bool CClipboard::GetText(std::string& text) {
+bool CClipboard::SetTextBlock(HGLOBAL block) {
+    if (m_open && ::SetClipboardData(CF_TEXT, block)) return true;
+    DWORD error = ::GetLastError();
+    ::GlobalFree(block);  // still ours: the clipboard did not take it
+    ::SetLastError(error);
+    return false;
+}
+
+bool CClipboard::SetText(const std::string& text) {
     if (!m_open) return false;
+    HGLOBAL block = MakeTextBlock(text);
+    if (!block) return false;
+    if (!Empty()) {
+        ::GlobalFree(block);
+        return false;
+    }
+    return SetTextBlock(block);
+}
+
+CClipboard::ReadResult CClipboard::ReadText(std::string& text) {
+    if (!m_open) return ReadResult::NoData;
     HANDLE data = ::GetClipboardData(CF_TEXT);
-    if (!data) return false;
+    if (!data) return ReadResult::NoData;
     const char* p = static_cast<const char*>(::GlobalLock(data));
-    if (!p) return false;
+    if (!p) return ReadResult::NotLocked;
     SIZE_T size = ::GlobalSize(data);
     const void* nul = std::memchr(p, '\0', size);
-    text.assign(p, nul ? static_cast<const char*>(nul) - p : size);
+    ReadResult result = ReadResult::Ok;
+    try {
+        text.assign(p, nul ? static_cast<const char*>(nul) - p : size);
+    } catch (const std::bad_alloc&) {
+        result = ReadResult::NoMemory;
+    }
     ::GlobalUnlock(data);
-    return true;
+    return result;
 }
 
 bool PutClipboardPlainText(HWND owner, const std::string& text) {

@@ -19,15 +19,25 @@ public:
     // Replaces the contents with the text as plain text. False: nothing was handed over and the
     // memory is released again.
     bool SetText(const std::string& text);
+    // Hands the block to the clipboard as plain text. False: the clipboard did not take it, and
+    // the block has been freed (the system's error number is kept).
+    bool SetTextBlock(HGLOBAL block);
+
+    enum class ReadResult { Ok, NoData, NotLocked, NoMemory };
     // The plain text up to its first NUL; never reads past the data block, so a text without
-    // its NUL is cut at the block's end. False when there is none or it cannot be locked.
-    bool GetText(std::string& text);
+    // its NUL is cut at the block's end.
+    ReadResult ReadText(std::string& text);
+    bool GetText(std::string& text) { return ReadText(text) == ReadResult::Ok; }
 
     static bool HasText() { return ::IsClipboardFormatAvailable(CF_TEXT) != FALSE; }
 
 private:
     bool m_open;
 };
+
+// Shareable movable memory holding the text and its NUL, ready for the clipboard. Null when it
+// cannot be had, or (lockFailed set) cannot be locked; the system's error number is kept.
+HGLOBAL MakeTextBlock(const std::string& text, bool* lockFailed = nullptr);
 
 // Opens, empties, puts the text and closes: false when any step fails.
 bool PutClipboardPlainText(HWND owner, const std::string& text);

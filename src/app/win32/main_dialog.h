@@ -27,7 +27,6 @@ public:
     void SetClipboardActionFromClass();          // the action text for ClipboardClass as it stands
     void OnOtherCommand(WORD id);                // windows and workers of the command table
     bool ReadClipboard();                        // fills ClipboardText, ClipboardClass, KeysOnClipboard
-    bool EnsureClipboardClassified();            // reads the clipboard when the cache is not valid
     // Modal results window; true when it closed with askMode still set (the answer Yes).
     bool ShowResults(const std::string& text, const std::string& caption, bool copyAllowed, bool questionMode);
     static bool IsFileCommand(WORD id);

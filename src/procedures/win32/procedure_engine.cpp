@@ -14,6 +14,7 @@
 #include "procedures/default_user_suffix.h"
 #include "procedures/report_cleanup.h"
 #include "text/clipboard_kind.h"
+#include "ui/clipboard.h"
 
 bool CMainDialog::EnsureClipboardText() {
     if (ClipboardClass == ClipUnknown || (ClipboardText.empty() && ClipboardClass != ClipNoText))
@@ -75,37 +76,24 @@ bool CMainDialog::ReadResultFile(const std::string& path, const std::string& ope
 
 bool CMainDialog::PutClipboardText(const std::string& text) {
     const char* tag = nullptr;
-    DWORD error = 0;
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, text.size() + 1);
+    bool lockFailed = false;
+    HGLOBAL block = MakeTextBlock(text, &lockFailed);
+    CClipboard clipboard;
     if (!block) {
-        error = ::GetLastError();
-        tag = "E7";
+        tag = lockFailed ? "E6" : "E7";
+    } else if (!clipboard.Open(m_hWnd)) {
+        DWORD error = ::GetLastError();
+        ::GlobalFree(block);
+        ::SetLastError(error);
+        tag = "E4";
     } else {
-        void* locked = ::GlobalLock(block);
-        if (!locked) {
-            error = ::GetLastError();
-            ::GlobalFree(block);
-            tag = "E6";
-        } else {
-            std::memcpy(locked, text.c_str(), text.size() + 1);
-            ::GlobalUnlock(block);
-            if (!::OpenClipboard(m_hWnd)) {
-                error = ::GetLastError();
-                ::GlobalFree(block);
-                tag = "E4";
-            } else {
-                ::EmptyClipboard();
-                if (!::SetClipboardData(CF_TEXT, block)) {
-                    error = ::GetLastError();
-                    // The clipboard did not take the block, so it is still ours to free.
-                    ::GlobalFree(block);
-                    tag = "E5";
-                }
-                ::CloseClipboard();
-            }
-        }
+        clipboard.Empty();
+        if (!clipboard.SetTextBlock(block)) tag = "E5";
     }
     if (!tag) return true;
+    // The clipboard is closed before the message, as the system's error number has been kept.
+    DWORD error = ::GetLastError();
+    clipboard.Close();
     ::SetLastError(error);
     ReportError(ERR_CLIPBOARD, tag);
     return false;

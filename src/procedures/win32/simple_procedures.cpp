@@ -5,16 +5,17 @@
 #include "pgp/error_codes.h"
 #include "procedures/procedure_code.h"
 #include "procedures/win32/procedure_run.h"
+#include "ui/clipboard.h"
 
 namespace procedures {
 
 bool EmptyClipboardProcedure(CMainDialog& d) {
-    if (!::OpenClipboard(d.Handle())) {
+    CClipboard clipboard;
+    if (!clipboard.Open(d.Handle())) {
         d.ReportError(ERR_CLIPBOARD);
         return true;
     }
-    ::EmptyClipboard();
-    ::CloseClipboard();
+    clipboard.Empty();
     return true;
 }
 

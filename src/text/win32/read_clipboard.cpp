@@ -1,55 +1,42 @@
 // Reading the clipboard text into the main window's cache, with its classification.
 #include <windows.h>
 
-#include <new>
-
 #include "app/win32/main_dialog.h"
 #include "pgp/error_codes.h"
 #include "text/armor_recognition.h"
+#include "ui/clipboard.h"
 
 bool CMainDialog::ReadClipboard() {
     KeysOnClipboard = 0;
     ClipboardText.clear();
     ClipboardClass = ClipUnknown;
 
-    if (!::IsClipboardFormatAvailable(CF_TEXT)) {
+    if (!CClipboard::HasText()) {
         ClipboardClass = ClipNoText;
         return true;
     }
-    if (!::OpenClipboard(m_hWnd)) {
+    CClipboard clipboard;
+    if (!clipboard.Open(m_hWnd)) {
         ReportError(ERR_CLIPBOARD, "E3");
         return false;
     }
-    HANDLE data = ::GetClipboardData(CF_TEXT);
-    if (!data) {
+    switch (clipboard.ReadText(ClipboardText)) {
+    case CClipboard::ReadResult::Ok:
+        break;
+    case CClipboard::ReadResult::NoData:
         ReportError(ERR_CLIPBOARD, "E2");
-        ::CloseClipboard();
         return false;
-    }
-    const char* locked = static_cast<const char*>(::GlobalLock(data));
-    if (!locked) {
+    case CClipboard::ReadResult::NotLocked:
         ReportError(ERR_CLIPBOARD, "E1");
-        ::CloseClipboard();
         return false;
-    }
-    // The text ends at its NUL, but never beyond the block the clipboard holds.
-    SIZE_T capacity = ::GlobalSize(data);
-    SIZE_T length = 0;
-    while (length < capacity && locked[length]) ++length;
-    bool copied = true;
-    try {
-        ClipboardText.assign(locked, length);
-    } catch (const std::bad_alloc&) {
-        copied = false;
-    }
-    ::GlobalUnlock(data);
-    ::CloseClipboard();
-    if (!copied) {
+    case CClipboard::ReadResult::NoMemory:
+        clipboard.Close();
         ClipboardText.clear();
         ReportError(ERR_MEMORY);
         ReportError(ERR_CLIPBOARD);
         return false;
     }
+    clipboard.Close();
 
     ClipboardClassification c = ClassifyClipboardText(ClipboardText, IgnoreKeys != 0, IgnoreSignatures != 0);
     KeysOnClipboard = c.keysOnClipboard ? 1 : 0;
@@ -57,13 +44,8 @@ bool CMainDialog::ReadClipboard() {
     return true;
 }
 
-bool CMainDialog::EnsureClipboardClassified() {
-    if (ClipboardClass != ClipUnknown) return true;
-    return ReadClipboard();
-}
-
 void CMainDialog::UpdateClipboardAction() {
-    EnsureClipboardClassified();
+    EnsureClipboardText();
     SetClipboardActionFromClass();
 }
 
