@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/path_text.h"
+
 std::string FilterFromBars(const std::string& bars) {
     std::string filter = bars;
     for (char& c : filter)
@@ -22,8 +24,7 @@ std::vector<std::string> SplitSelectedFiles(const char* buffer, std::size_t size
     }
     if (pieces.size() <= 1) return pieces;  // a single file comes as its full path
 
-    std::string folder = pieces.front();
-    if (folder.back() != '\\') folder += '\\';  // a drive's root already ends with one
+    std::string folder = WithTrailingBackslash(pieces.front());  // a drive's root already ends with one
     std::vector<std::string> paths;
     paths.reserve(pieces.size() - 1);
     for (std::size_t i = 1; i < pieces.size(); ++i) paths.push_back(folder + pieces[i]);

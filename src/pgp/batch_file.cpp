@@ -1,19 +1,11 @@
 #include "pgp/batch_file.h"
 
+#include "common/path_text.h"
+
 const char kBatchFileName[] = "proceed.bat";
 const char kCaptureFileName[] = "pres.txt";
 
 namespace {
-
-// Procedure codes that decide the console (PROC_... of the procedure engine).
-constexpr int kEncrypt = 1;
-constexpr int kDecrypt = 2;
-constexpr int kSignOrCheck = 3;
-constexpr int kEncryptSign = 5;
-constexpr int kFileEncrypt = 8;
-constexpr int kFileEncryptSign = 9;
-constexpr int kFileDecrypt = 10;
-constexpr int kFileSign = 11;
 
 const char kCrLf[] = "\r\n";
 
@@ -21,8 +13,8 @@ const char kCrLf[] = "\r\n";
 
 bool RunNeedsPassPhrase(int kind) {
     switch (kind) {
-    case kDecrypt: case kSignOrCheck: case kEncryptSign:
-    case kFileEncryptSign: case kFileDecrypt: case kFileSign:
+    case PROC_DECRYPT: case PROC_SIGN_OR_CHECK: case PROC_ENCRYPT_SIGN:
+    case PROC_FILE_ENCRYPT_SIGN: case PROC_FILE_DECRYPT: case PROC_FILE_SIGN:
         return true;
     default:
         return false;
@@ -35,18 +27,18 @@ bool NeedsVisibleConsole(int kind, bool pause, const SettingsRecord& s, bool pas
     case RUN_CAPTURED:
     case RUN_KEY_EXTRACT:
         return false;
-    case kEncrypt:
+    case PROC_ENCRYPT:
         return s.PauseAfterEncrypt != 0;
-    case kDecrypt:
-    case kFileDecrypt:
+    case PROC_DECRYPT:
+    case PROC_FILE_DECRYPT:
         return s.PauseAfterDecrypt != 0 || !passPhraseHeld;
-    case kSignOrCheck:
-    case kFileSign:
+    case PROC_SIGN_OR_CHECK:
+    case PROC_FILE_SIGN:
         return !passPhraseHeld;
-    case kEncryptSign:
-    case kFileEncryptSign:
+    case PROC_ENCRYPT_SIGN:
+    case PROC_FILE_ENCRYPT_SIGN:
         return s.PauseAfterEncrypt != 0 || !passPhraseHeld;
-    case kFileEncrypt:
+    case PROC_FILE_ENCRYPT:
         return s.ConventionalEncryption != 0;
     default:
         return true;  // key commands, the clipboard commands, unknown kinds: let PGP talk
@@ -88,9 +80,7 @@ std::string BuildBatchText(const std::string& environmentBlock, const std::strin
 }
 
 std::string BatchFilePath(const std::string& defaultFolder, const std::string& programFolder) {
-    std::string folder = defaultFolder.empty() ? programFolder : defaultFolder;
-    if (folder.empty() || folder.back() != '\\') folder += '\\';
-    return folder + kBatchFileName;
+    return WithTrailingBackslash(defaultFolder.empty() ? programFolder : defaultFolder) + kBatchFileName;
 }
 
 bool FitsBatchQuotes(const std::string& text) {

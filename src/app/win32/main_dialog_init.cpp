@@ -7,7 +7,9 @@
 #include <cstdio>
 
 #include "app/win32/main_dialog.h"
+#include "common/path_text.h"
 #include "common/win32/directory_dialog.h"
+#include "common/win32/file_exists.h"
 #include "common/win32/short_path.h"
 #include "resource.h"
 
@@ -15,16 +17,6 @@ namespace {
 
 const char kTitleFormat[] = "%s %.02lf";
 const double kVersion = 1.42;
-
-bool FileExists(const std::string& path) {
-    DWORD attributes = ::GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string WithBackslash(std::string folder) {
-    if (folder.empty() || folder.back() != '\\') folder += '\\';
-    return folder;
-}
 
 }  // namespace
 
@@ -65,7 +57,7 @@ BOOL CMainDialog::OnInitDialog() {
         std::string folder;
         CDirectoryDialog browser;
         if (browser.Browse(folder, "Please select the location of PGP."))
-            PGPPath = WithBackslash(folder);
+            PGPPath = WithTrailingBackslash(folder);
         else
             PGPPath.clear();
     }
@@ -85,7 +77,7 @@ BOOL CMainDialog::OnInitDialog() {
 
     // 13. Current directory: the temporary files of every procedure live here.
     if (!DefaultFolder.empty()) {
-        DefaultFolder = WithBackslash(DefaultFolder);
+        DefaultFolder = WithTrailingBackslash(DefaultFolder);
         ::SetCurrentDirectoryA(DefaultFolder.c_str());
     } else {
         ::SetCurrentDirectoryA(ProgramFolder.c_str());

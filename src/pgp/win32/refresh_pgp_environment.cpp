@@ -5,6 +5,8 @@
 #include <new>
 
 #include "app/win32/main_dialog.h"
+#include "common/path_text.h"
+#include "common/win32/file_exists.h"
 #include "common/win32/short_path.h"
 #include "pgp/error_codes.h"
 #include "pgp/pgp_environment.h"
@@ -13,11 +15,6 @@
 
 namespace {
 
-bool FileExists(const std::string& path) {
-    DWORD attributes = ::GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::string EnvironmentVariable(const char* name) {
     DWORD n = ::GetEnvironmentVariableA(name, nullptr, 0);
     if (n == 0) return std::string();
@@ -25,10 +22,6 @@ std::string EnvironmentVariable(const char* name) {
     n = ::GetEnvironmentVariableA(name, &value[0], n);
     value.resize(n < value.size() ? n : 0);
     return value;
-}
-
-void EndWithBackslash(std::string& folder) {
-    if (folder.empty() || folder.back() != '\\') folder += '\\';
 }
 
 }  // namespace
@@ -40,14 +33,14 @@ void CMainDialog::RefreshPgpEnvironment() {
         if (PGPPath.empty()) {
             ConfigFilePath.clear();
         } else {
-            EndWithBackslash(PGPPath);
+            PGPPath = WithTrailingBackslash(PGPPath);
             ConfigFilePath = FileExists(PGPPath + "config.txt") ? PGPPath + "config.txt" : PGPPath + "pgp.ini";
             if (Pubring.empty()) Pubring = PGPPath + "pubring.pgp";
             if (Secring.empty()) Secring = PGPPath + "secring.pgp";
             ToShortPath(Pubring);
             ToShortPath(Secring);
             ToShortPath(PGPPath);
-            EndWithBackslash(PGPPath);   // the folder's short form must still end with one
+            PGPPath = WithTrailingBackslash(PGPPath);   // the folder's short form must still end with one
 
             CPgpConfigFile config(ConfigFilePath);
             if (!config.Set("PubRing", Pubring) || !config.Set("SecRing", Secring))

@@ -1,0 +1,11 @@
+// Whether a path names an existing file (not a folder).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+inline bool FileExists(const std::string& path) {
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
