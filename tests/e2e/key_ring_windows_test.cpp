@@ -58,14 +58,11 @@ const gui::MenuItem* FindItem(const std::vector<gui::MenuItem>& items, UINT id) 
 class KeyRingWindows : public testing::Test {
 protected:
     void SetUp() override {
-        std::string fixtures = gui::ToWinPath(gui::Env("CORVANE_FIXTURES"));
-        if (fixtures.empty() || !gui::FileExists(fixtures + "\\pgp263\\rings\\pubring.pgp"))
-            GTEST_SKIP() << "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
+        std::string rings = corvane::FixtureRings();
+        if (rings.empty()) GTEST_SKIP() << "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
         ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
         corvane::WipeSettings();
-        pgp = corvane::PgpFolder();
-        for (const char* ring : {"pubring.pgp", "secring.pgp"})
-            ::CopyFileA((fixtures + "\\pgp263\\rings\\" + ring).c_str(), (pgp + ring).c_str(), FALSE);
+        pgp = corvane::PgpFolderWithRings(rings);
         corvane::SeedPgpPath(pgp);
         ASSERT_TRUE(app.StartReady());
     }

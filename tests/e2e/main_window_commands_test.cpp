@@ -42,16 +42,12 @@ void Shot(const std::string& name) {
 // Everything a command may show or leave is checked through these, by the rows below.
 struct Commands : public testing::Test {
     void SetUp() override {
-        if (gui::Env("CORVANE_PGPSTUB").empty() || !gui::FileExists(gui::ToWinPath(gui::Env("CORVANE_PGPSTUB"))))
-            GTEST_SKIP() << "the PGP stand-in is not built";
-        std::string fixtures = gui::ToWinPath(gui::Env("CORVANE_FIXTURES"));
-        if (fixtures.empty() || !gui::FileExists(fixtures + "\\pgp263\\rings\\pubring.pgp"))
-            GTEST_SKIP() << "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
+        if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in is not built";
+        std::string rings = corvane::FixtureRings();
+        if (rings.empty()) GTEST_SKIP() << "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
         ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
         corvane::WipeSettings();
-        pgp = corvane::PgpFolder();
-        for (const char* ring : {"pubring.pgp", "secring.pgp"})
-            ::CopyFileA((fixtures + "\\pgp263\\rings\\" + ring).c_str(), (pgp + ring).c_str(), FALSE);
+        pgp = corvane::PgpFolderWithRings(rings);
         ::DeleteFileA((pgp + "pgpstub.log").c_str());
         gui::WriteFileText(pgp + "pgpstub.txt", "quiet\n");
         work = gui::FreshDir("e2e-main-window");

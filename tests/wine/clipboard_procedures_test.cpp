@@ -11,6 +11,7 @@
 
 #include "pgp/error_codes.h"
 #include "procedure_test_support.h"
+#include "runner_test_support.h"
 #include "procedures/procedure_code.h"
 #include "runner_test_support.h"
 #include "text/clipboard_kind.h"
@@ -61,17 +62,6 @@ public:
     std::atomic<bool> pressed{false};
 
 private:
-    static DWORD ChildInterpreter() {
-        DWORD found = 0;
-        HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        PROCESSENTRY32 entry = {};
-        entry.dwSize = sizeof entry;
-        for (BOOL ok = ::Process32First(snap, &entry); ok; ok = ::Process32Next(snap, &entry))
-            if (entry.th32ParentProcessID == ::GetCurrentProcessId() && lstrcmpiA(entry.szExeFile, "cmd.exe") == 0)
-                found = entry.th32ProcessID;
-        ::CloseHandle(snap);
-        return found;
-    }
     std::thread m_thread;
 };
 

@@ -14,19 +14,6 @@ namespace {
 
 using CommandRunner = RunnerFixture;
 
-// The batch interpreter that this process started (the console a key press must reach).
-DWORD ChildInterpreter() {
-    DWORD found = 0;
-    HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL ok = ::Process32First(snap, &entry); ok; ok = ::Process32Next(snap, &entry))
-        if (entry.th32ParentProcessID == ::GetCurrentProcessId() && lstrcmpiA(entry.szExeFile, "cmd.exe") == 0)
-            found = entry.th32ProcessID;
-    ::CloseHandle(snap);
-    return found;
-}
-
 // "hidden" when the recorded attribute bits are hidden without read-only or system (Wine adds the
 // archive bit to every file it reports).
 std::string HiddenAlone(const std::string& recorded) {

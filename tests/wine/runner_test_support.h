@@ -177,6 +177,20 @@ inline std::vector<DWORD> ProcessesNamed(const char* exeName) {
     return found;
 }
 
+// The batch interpreter that this process started (the console a key press must reach), or 0.
+inline DWORD ChildInterpreter() {
+    DWORD found = 0;
+    HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return found;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL ok = ::Process32First(snap, &entry); ok; ok = ::Process32Next(snap, &entry))
+        if (entry.th32ParentProcessID == ::GetCurrentProcessId() && lstrcmpiA(entry.szExeFile, "cmd.exe") == 0)
+            found = entry.th32ProcessID;
+    ::CloseHandle(snap);
+    return found;
+}
+
 inline bool ProcessAlive(DWORD pid) {
     HANDLE h = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
     if (!h) return false;

@@ -43,6 +43,25 @@ std::string PgpFolder() {
     return folder + "\\";
 }
 
+bool StandInBuilt() {
+    std::string stub = gui::ToWinPath(gui::Env("CORVANE_PGPSTUB"));
+    return !stub.empty() && gui::FileExists(stub);
+}
+
+std::string FixtureRings() {
+    std::string fixtures = gui::ToWinPath(gui::Env("CORVANE_FIXTURES"));
+    if (fixtures.empty()) return std::string();
+    std::string rings = fixtures + "\\pgp263\\rings";
+    return gui::FileExists(rings + "\\pubring.pgp") ? rings : std::string();
+}
+
+std::string PgpFolderWithRings(const std::string& rings) {
+    std::string folder = PgpFolder();
+    for (const char* ring : {"pubring.pgp", "secring.pgp"})
+        ::CopyFileA((rings + "\\" + ring).c_str(), (folder + ring).c_str(), FALSE);
+    return folder;
+}
+
 bool SeedPgpPath(const std::string& folder) { return gui::reg::WriteString(kSettingsKey, "PGPPath", folder); }
 
 bool SeedBoolean(DWORD value) { return gui::reg::WriteDword(kSettingsKey, "Boolean", value); }

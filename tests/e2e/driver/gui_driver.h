@@ -269,6 +269,12 @@ constexpr int kBitHideOnStartup = 23;
 void WipeSettings();
 // A folder under the test tmp holding a pgp.exe (the stand-in when built), ending with "\".
 std::string PgpFolder();
+// Whether the PGP stand-in has been built (CORVANE_PGPSTUB).
+bool StandInBuilt();
+// The folder of the real PGP 2.6.3 key rings, or empty when the fixtures are absent.
+std::string FixtureRings();
+// PgpFolder() with the rings of that folder (pubring.pgp, secring.pgp) copied in.
+std::string PgpFolderWithRings(const std::string& rings);
 // Seeds PGPPath so that start-up does not ask for PGP.
 bool SeedPgpPath(const std::string& folder = PgpFolder());
 bool SeedBoolean(DWORD value);
