@@ -46,6 +46,8 @@ public:
     std::string DefaultUserSuffix(const std::string& recipients);
     // 1: the user declined to add the keys (go on); 0: stop.
     int AddKeyFromText(const std::string& text, bool askFirst);
+    // The armored key block of one user ID, by a hidden "-kxa" run; false when reported.
+    bool ExtractKeyText(const std::string& userId, std::string& keyText);
 
     // ---- user ID selection (src/keys/win32) ----
     // result: quoted user IDs or key IDs separated by blanks; conventional may be null.
