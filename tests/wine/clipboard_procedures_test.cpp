@@ -23,6 +23,7 @@ using procedure_test::ClipboardText;
 using procedure_test::IsHidden;
 using procedure_test::SetClipboardText;
 using procedure_test::TestDialog;
+using settings_test::CapturedMessages;
 using settings_test::MessageCapture;
 
 const char kArmored[] = "-----BEGIN PGP MESSAGE-----\\r\\nVersion: 2.6.3i\\r\\n\\r\\nhIwDQLezKQ==\\r\\n-----END PGP MESSAGE-----\\r\\n";
@@ -186,6 +187,31 @@ TEST_F(ClipboardProcedure, EncryptToRecipientsAndTheDefaultUser) {
     }
     EXPECT_TRUE(capture.messages().empty());
     EXPECT_TRUE(Results().empty());
+}
+
+TEST_F(ClipboardProcedure, AUsersOwnFileOfATemporaryNameIsKeptAndNamed) {
+    stub.Scenario(std::string("quiet\nwrite m.asc ") + kArmored + "\n");
+    char full[MAX_PATH] = {};
+    for (const char* name : {"m.txt", "m.asc", "pres.txt", "m.tmp", "proceed.bat"}) {
+        WriteBytes(stub.Work(name), "my own notes");  // visible: the user's, not Corvane's
+        CapturedMessages().clear();
+        EXPECT_FALSE(Run(PROC_ENCRYPT, "secret\r\n", "\"0x1\"")) << name;
+        EXPECT_EQ(ReadBytes(stub.Work(name)), "my own notes") << name;
+        EXPECT_TRUE(stub.Runs().empty()) << name;
+        ::GetFullPathNameA(stub.Work(name).c_str(), sizeof full, full, nullptr);
+        ASSERT_EQ(capture.messages().size(), 1u) << name;
+        EXPECT_NE(capture.messages()[0].text.find(full), std::string::npos) << capture.messages()[0].text;
+        EXPECT_EQ(capture.messages()[0].caption, "Corvane Error");
+        ::DeleteFileA(stub.Work(name).c_str());
+        for (const char* other : {"m.tmp", "m.txt", "m.asc", "pres.txt"}) EXPECT_FALSE(Left(other)) << other;
+    }
+    // Corvane's own leftover is hidden: it is wiped and the procedure goes on.
+    WriteBytes(stub.Work("m.txt"), "old plain text");
+    ::SetFileAttributesA(stub.Work("m.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    CapturedMessages().clear();
+    EXPECT_TRUE(Run(PROC_ENCRYPT, "secret\r\n", "\"0x1\""));
+    EXPECT_TRUE(capture.messages().empty());
+    ExpectNoTempFiles();
 }
 
 TEST_F(ClipboardProcedure, EncryptAndSignWrapsAtWrapCharsAndSignsAsTheDefaultUser) {

@@ -1,4 +1,5 @@
-// The message for a text that cannot be put on PGP's command line safely.
+// Refusals before a run: a text that cannot be put on PGP's command line safely, and a file of
+// one of the fixed temporary names that is the user's own.
 #pragma once
 
 #include <windows.h>
@@ -8,3 +9,9 @@
 // Shows BatchRefusalMessage(text) with the caption "Corvane Error", owned by owner (or through
 // the tests' message hook).
 void ShowBatchRefusal(HWND owner, const std::string& text);
+
+// Corvane hides its temporary files: a visible file of one of their names, or a folder, is the
+// user's own and must not be overwritten.
+bool IsForeignFile(const std::string& path);
+// Names the file (its full path) and asks the user to move it; caption "Corvane Error".
+void ShowForeignFileRefusal(HWND owner, const std::string& path);
