@@ -474,6 +474,56 @@ TEST_F(ClipboardProcedure, CheckShowsTheReportAndRemovesTheSignatureOnlyWhenAske
     EXPECT_TRUE(capture.messages().empty());
 }
 
+// Runs in a visible console: PGP talks to the user there, so nothing is captured or reported, and
+// the console waits for a key when a pause was asked for.
+TEST_F(ClipboardProcedure, CheckWithTheConsoleShownPausesReportsNothingAndStillRemovesTheSignature) {
+    const std::string clip =
+        "-----BEGIN PGP SIGNED MESSAGE-----\r\n\r\nshown\r\n-----BEGIN PGP SIGNATURE-----\r\n"
+        "Version: 2.6.3i\r\n\r\niQBV\r\n-----END PGP SIGNATURE-----\r\n";
+    stub.Scenario("quiet\nwrite m.asc shown\\r\\n\nout Good signature from user \"Alice\".\nplaintext m.asc\n");
+    d.ShowDosWindow = 1;
+    d.SigAction = 1;
+    PauseAnswerer answerer(stub, 1);
+    ASSERT_TRUE(Run(PROC_SIGN_OR_CHECK, clip));
+    EXPECT_TRUE(answerer.pressed) << "the console did not wait for a key";
+    EXPECT_EQ(Args(), (Strings{"m.tmp", "-o", "m.asc"}));
+    EXPECT_EQ(stub.Runs()[0].console, "visible");
+    EXPECT_EQ(d.OutputCaptured, 0);
+    EXPECT_TRUE(Results().empty());
+    EXPECT_EQ(ClipboardText(), "shown\r\n");
+    ExpectNoTempFiles();
+}
+
+TEST_F(ClipboardProcedure, PausesAfterDecryptAndEncryptShowTheConsole) {
+    stub.Scenario(std::string("quiet\nwhen -o m.txt\nwrite m.txt plain\\r\\n\nout Good signature.\n"
+                              "when -eat\nwrite m.asc ") + kArmored + "\n");
+    d.PauseAfterDecrypt = 1;
+    {
+        PauseAnswerer answerer(stub, 1);
+        ASSERT_TRUE(Run(PROC_DECRYPT, kArmoredText));
+        EXPECT_TRUE(answerer.pressed);
+    }
+    EXPECT_EQ(Args(0), (Strings{"m.tmp", "-o", "m.txt"}));
+    EXPECT_EQ(stub.Runs()[0].console, "visible");
+    EXPECT_TRUE(stub.Runs()[0].pgppassSet) << "the held pass phrase still goes to PGP";
+    EXPECT_EQ(d.OutputCaptured, 0);
+    EXPECT_TRUE(Results().empty()) << "no report from a visible console";
+    EXPECT_EQ(ClipboardText(), "plain\r\n");
+    ExpectNoTempFiles();
+
+    d.PauseAfterEncrypt = 1;
+    {
+        PauseAnswerer answerer(stub, 2);
+        ASSERT_TRUE(Run(PROC_ENCRYPT, "to Bob\r\n", "\"0x1\""));
+        EXPECT_TRUE(answerer.pressed);
+    }
+    EXPECT_EQ(Args(1), (Strings{"-eat", "m.tmp", "0x1", "0x40B7B329"}));
+    EXPECT_EQ(stub.Runs()[1].console, "visible");
+    EXPECT_EQ(ClipboardText(), kArmoredText);
+    ExpectNoTempFiles();
+    EXPECT_TRUE(capture.messages().empty());
+}
+
 TEST_F(ClipboardProcedure, ClearSignWithCommentAndHeaderCleanUp) {
     stub.Scenario(
         "quiet\nsave m.tmp seen.tmp\nwrite m.asc -----BEGIN PGP SIGNED MESSAGE-----\\r\\n\\r\\nhello\\r\\n"

@@ -155,6 +155,14 @@ TEST_F(CommandRunner, ScratchFilesOfAPgpEndedAtItsTimeOutAreWiped) {
     EXPECT_EQ(::GetFileAttributesA(tmp.c_str()), INVALID_FILE_ATTRIBUTES) << tmp;
 }
 
+TEST_F(CommandRunner, ATimeOutOfZeroDoesNotEndTheRunAtOnce) {
+    stub.Scenario("quiet\nsleep 400\nwrite done.txt yes\n");
+    dialog.PGPTimeOut = 0;
+    dialog.CommandLine = "-kvc";
+    ASSERT_TRUE(dialog.RunPgp(RUN_CAPTURED, false, true, false));
+    EXPECT_EQ(ReadBytes(stub.Work("done.txt")), "yes");
+}
+
 TEST_F(CommandRunner, NamesWithPercentAmpersandAndTrailingBackslashReachPgpUnchanged) {
     stub.Scenario("quiet\n");
     const std::string names[] = {"100% & more.txt", "%PATH%.txt", "a^b|c<d>e!x!.txt", "see C:\\docs\\",

@@ -55,14 +55,7 @@ bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) 
         CommandLine += option;
         PassPhraseInRun = PassPhrase.empty() ? 0 : 1;
     }
-    RunPlan plan;
-    if (forceConsole) {
-        plan.visible = true;
-        plan.captured = false;
-    } else {
-        plan.visible = NeedsVisibleConsole(kind, pause);
-        plan.captured = !plan.visible && capture;
-    }
+    RunPlan plan = PlanRun(kind, pause, capture, forceConsole, *this, !PassPhrase.empty());
     ConsoleVisible = plan.visible ? 1 : 0;
     OutputCaptured = plan.captured ? 1 : 0;
 
@@ -102,7 +95,7 @@ void CMainDialog::StartAndWait(const std::string& batchPath, bool visible) {
     BatchRun run;
     run.batchPath = batchPath;
     run.visible = visible;
-    run.timeoutMs = PGPTimeOut;
+    run.timeoutMs = EffectivePgpTimeOut(PGPTimeOut);
     run.passPhrase = PassPhraseInRun && !PassPhrase.empty() ? &PassPhrase : nullptr;
     // Without a folder of its own PGP keeps its scratch files in the user's TEMP, as before.
     CScratchFolder scratch;
