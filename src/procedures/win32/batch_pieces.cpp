@@ -11,16 +11,17 @@
 
 namespace procedures {
 
-namespace {
-
-void ShowRefusal(CMainDialog& d, const std::string& text) {
-    std::string message = BatchRefusalMessage(text);
+void ShowStopMessage(CMainDialog& d, const std::string& message) {
     if (CErrorReporter::messageHook) {
         CErrorReporter::messageHook(message, kErrorCaption);
         return;
     }
     ::MessageBoxA(d.Handle(), message.c_str(), kErrorCaption, MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
 }
+
+namespace {
+
+void ShowRefusal(CMainDialog& d, const std::string& text) { ShowStopMessage(d, BatchRefusalMessage(text)); }
 
 }  // namespace
 

@@ -35,6 +35,9 @@ void WipeNow(CMainDialog& d, const char* name, int passes);
 // WrapText (asking first for a long text) followed by CleanMarkerLines.
 void WrapForPgp(CMainDialog& d, std::string& text, int column);
 
+// A message box "Corvane Error" with the stop icon, brought to the foreground.
+void ShowStopMessage(CMainDialog& d, const std::string& message);
+
 // Batch-line pieces; a refused text is shown to the user and gives false.
 bool UserIdsPiece(CMainDialog& d, const std::string& ids, std::string& out);
 bool QuotedPiece(CMainDialog& d, const std::string& text, std::string& out);
@@ -46,5 +49,7 @@ bool SignOrCheckClipboard(CMainDialog& d, ProcedureRun& run);
 bool EmptyClipboardProcedure(CMainDialog& d);
 bool ViewClipboardProcedure(CMainDialog& d);
 bool GenerateKeyProcedure(CMainDialog& d);
+bool KeyProcedure(CMainDialog& d, ProcedureRun& run, int code);  // the key commands on one user ID
+bool AddKeyProcedure(CMainDialog& d);
 
 }  // namespace procedures
