@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/win32/main_dialog.h"
+#include "pgp/win32/batch_refusal.h"
 #include "procedures/clipboard_command_lines.h"
 #include "procedures/key_command_lines.h"
 #include "procedures/procedure_code.h"
@@ -64,7 +65,7 @@ bool AddKeyProcedure(CMainDialog& d) {
         d.AddKeyFromText(d.ClipboardText, false);
         return true;
     }
-    ShowStopMessage(d, "No keys were found\non clipboard.");
+    ShowStopMessage(d.Handle(), "No keys were found\non clipboard.");
     return true;
 }
 

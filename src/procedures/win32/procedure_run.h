@@ -35,9 +35,6 @@ void WipeNow(CMainDialog& d, const char* name, int passes);
 // WrapText (asking first for a long text) followed by CleanMarkerLines.
 void WrapForPgp(CMainDialog& d, std::string& text, int column);
 
-// A message box "Corvane Error" with the stop icon, brought to the foreground.
-void ShowStopMessage(CMainDialog& d, const std::string& message);
-
 // Batch-line pieces; a refused text is shown to the user and gives false.
 bool UserIdsPiece(CMainDialog& d, const std::string& ids, std::string& out);
 bool QuotedPiece(CMainDialog& d, const std::string& text, std::string& out);
