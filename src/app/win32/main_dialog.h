@@ -37,8 +37,6 @@ public:
 
     // ---- taskbar icon, hot key, clipboard watching, dropped files (src/app/win32) ----
     LRESULT OnTaskbarNotify(UINT mouseMessage);
-    // Clicks that reached the icon while PGP ran are dropped, not handled after the run.
-    void DiscardTaskbarClicks();
     void OnTaskbarCreated();                     // the shell restarted: the icon is added again
     LRESULT OnHotKey(WPARAM id, LPARAM keys);
     void HotKeyAction();

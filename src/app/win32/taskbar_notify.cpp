@@ -23,13 +23,4 @@ LRESULT CMainDialog::OnTaskbarNotify(UINT mouseMessage) {
     return 1;
 }
 
-void CMainDialog::DiscardTaskbarClicks() {
-    // The user-interface thread was blocked in the run: the icon's notices wait in its queue.
-    // Peeking hands the sent ones to OnTaskbarNotify, which ignores them while PgpRunning is set,
-    // and removes the posted ones.
-    MSG msg;
-    while (::PeekMessageA(&msg, m_hWnd, WM_TASKBAR_NOTIFY, WM_TASKBAR_NOTIFY, PM_REMOVE)) {
-    }
-}
-
 void CMainDialog::OnTaskbarCreated() { TaskbarIcon.AddIcon(); }

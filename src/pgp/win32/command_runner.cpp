@@ -105,7 +105,6 @@ void CMainDialog::StartAndWait(const std::string& batchPath, bool visible) {
         ReportError(ERR_EXECUTE, std::string());
     }
     TaskbarIcon.SetIcon(IDI_TASKBAR_IDLE);
-    DiscardTaskbarClicks();
     PgpRunning = 0;
 }
 
