@@ -38,7 +38,10 @@ TEST(ScheduleDelete, WininitGetsOneNulLinePerFile) {
 
     // A folder in WININIT.INI's place can be neither read nor written: nothing is scheduled.
     std::string blocked = FreshFolder("sched-blocked");
-    ASSERT_TRUE(::CreateDirectoryA((blocked + "\\WININIT.INI").c_str(), nullptr));
+    std::string folderInTheWay = blocked + "\\WININIT.INI";   // left by an earlier run, or made now
+    ::CreateDirectoryA(folderInTheWay.c_str(), nullptr);
+    DWORD attributes = ::GetFileAttributesA(folderInTheWay.c_str());
+    ASSERT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_FALSE(ScheduleDeleteAtRestart(first, false, blocked));
 }
 
