@@ -1,5 +1,7 @@
 #include "keys/group_record.h"
 
+#include "common/ansi_case.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,15 +17,6 @@ void SetField(unsigned char* field, size_t fieldSize, const std::string& text) {
     std::memset(field, 0, fieldSize);
     size_t n = std::min(text.size(), fieldSize - 1);
     std::memcpy(field, text.data(), n);
-}
-
-unsigned char FoldCase(unsigned char ch) {
-    if (ch >= 'A' && ch <= 'Z') return static_cast<unsigned char>(ch + 32);
-    // Windows-1252 capitals: À..Þ except ×, and Š Œ Ž Ÿ.
-    if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) return static_cast<unsigned char>(ch + 32);
-    if (ch == 0x8A || ch == 0x8C || ch == 0x8E) return static_cast<unsigned char>(ch + 16);
-    if (ch == 0x9F) return 0xFF;
-    return ch;
 }
 
 bool IsBlank(char ch) {
@@ -78,7 +71,7 @@ std::vector<unsigned char> EncodeGroups(const std::vector<GroupRecord>& records)
 bool GroupNamesEqual(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
+        if (FoldAnsiCase(static_cast<unsigned char>(a[i])) != FoldAnsiCase(static_cast<unsigned char>(b[i])))
             return false;
     }
     return true;

@@ -1,11 +1,11 @@
 #include "keys/key_list_sort.h"
 
+#include "common/ansi_case.h"
+
 #include <cstdlib>
 #include <utility>
 
 namespace {
-
-unsigned char Lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 
 // Rank of a trust word; every text that is no trust word ranks lowest.
 int TrustRank(const std::string& t) {
@@ -94,8 +94,8 @@ KeySortKind SortKindForColumn(int column) {
 int CompareTextNoCase(const std::string& a, const std::string& b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
-        unsigned char ca = Lower(static_cast<unsigned char>(a[i]));
-        unsigned char cb = Lower(static_cast<unsigned char>(b[i]));
+        unsigned char ca = FoldAnsiCase(static_cast<unsigned char>(a[i]));
+        unsigned char cb = FoldAnsiCase(static_cast<unsigned char>(b[i]));
         if (ca != cb) return ca < cb ? -1 : +1;
     }
     if (a.size() == b.size()) return 0;

@@ -13,7 +13,8 @@ enum class KeySortKind { Text, Trust, Size };
 // Column 2 sorts by trust, column 3 by size, every other column as text.
 KeySortKind SortKindForColumn(int column);
 
-// Case-insensitive byte comparison (letters A to Z fold to lower case), always -1, 0 or +1.
+// Case-insensitive byte comparison (the Windows-1252 letters fold to lower case, as in group
+// names), always -1, 0 or +1.
 int CompareTextNoCase(const std::string& a, const std::string& b);
 
 // -1, 0 or +1. Trust ranks "Ultimate" > "Always" > "Usually" > "Unknown" > "Never" > any other

@@ -1,6 +1,7 @@
 #include "pgp/pgp_environment.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -67,4 +68,10 @@ std::string BuildEnvironmentBlock(const std::string& pgpPath, const std::string&
     // is expanded again by some interpreters.
     return "SET \"PGPPATH=" + escaped + "\"\r\n" + "SET \"PATH=%PATH%;" + escaped + "\"\r\n" + "SET TZ=" + timeZone +
            "\r\n";
+}
+
+std::string PgpPathTooLongMessage(const std::string& pgpPath) {
+    return "The path of PGP's folder is too long for PGP:\n" + pgpPath + "\nEven in its short form it has " +
+           std::to_string(pgpPath.size()) + " characters; PGP stops working when it has more than " +
+           std::to_string(kPgpPathMax) + ".\nMove PGP to a folder with a shorter path and choose it in the options.";
 }

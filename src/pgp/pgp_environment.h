@@ -31,3 +31,7 @@ std::string TimeZoneString(const ZoneData& zone);
 // The three CR LF ended SET lines every batch file starts with. A PGP folder holding a character
 // that cmd would read as an operator or expansion gets the quoted form of the first two.
 std::string BuildEnvironmentBlock(const std::string& pgpPath, const std::string& timeZone);
+
+// The genuine PGP waits forever when PGPPATH is longer than this; Corvane says so at the refresh.
+constexpr size_t kPgpPathMax = 50;
+std::string PgpPathTooLongMessage(const std::string& pgpPath);

@@ -114,13 +114,9 @@ TEST_F(ClipboardButtons, EncryptAsksForRecipientsAndPutsTheArmoredMessageOnTheCl
     ASSERT_TRUE(gui::SetClipboardText("Hello Dave,\r\nthe plan stands.\r\n"));
     gui::PostCommand(app.Main(), kEncrypt);
 
-    gui::WindowQuery query;
-    query.pid = app.Pid();
-    query.title = "Recipient";
-    HWND dialog = gui::WaitForWindow(query);
-    ASSERT_TRUE(dialog) << "no recipient dialog";
-    HWND list = gui::Child(dialog, 1090);
-    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) > 0; }));
+    HWND list = nullptr;
+    HWND dialog = corvane::WaitForRecipientList(app.Pid(), list);
+    ASSERT_TRUE(dialog) << "no recipient dialog with keys";
     int dave = -1;
     std::vector<std::vector<std::string>> rows = gui::ReadListView(list);
     for (size_t i = 0; i < rows.size(); ++i)

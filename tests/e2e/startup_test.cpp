@@ -338,7 +338,7 @@ TEST_F(Startup, HotKeyIsHeldWhileCorvaneRuns) {
 
 TEST_F(Startup, MissingPgpConfigurationIsReportedAndStartUpGoesOn) {
     // pgp.exe is there, but neither config.txt nor pgp.ini.
-    std::string pgp = gui::FreshDir("pgp-without-config") + "\\";
+    std::string pgp = gui::FreshShortDir("pgp-without-config") + "\\";
     ASSERT_TRUE(::CopyFileA((corvane::PgpFolder() + "pgp.exe").c_str(), (pgp + "pgp.exe").c_str(), FALSE));
     ASSERT_TRUE(corvane::SeedPgpPath(pgp));
     ASSERT_TRUE(app.Start());

@@ -25,6 +25,10 @@ const CompareCase kCompareCases[] = {
     {KeySortKind::Text, "_x", "ax", -1},           // folded to lower case, '_' sorts before letters
     {KeySortKind::Text, "<eve@example.org>", "Eve", -1},
     {KeySortKind::Text, "\xC4rger", "Zed", +1},     // bytes above 0x7F after the letters
+    // Western letters fold as in group names: E and e with acute accent are equal.
+    {KeySortKind::Text, "\xC9mile", "\xE9mile", 0},
+    {KeySortKind::Text, "\x8Atefan", "\x9Atefan", 0},  // S and s with caron
+    {KeySortKind::Text, "\xD7", "\xF7", -1},           // multiplication and division signs are no letters
     // trust: the five words in order, anything else below them
     {KeySortKind::Trust, "Ultimate", "Always", +1},
     {KeySortKind::Trust, "Always", "Ultimate", -1},

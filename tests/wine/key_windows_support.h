@@ -16,6 +16,7 @@
 #include "keys/group_record.h"
 #include "pgp/win32/error_reporter.h"
 #include "settings/settings_paths.h"
+#include "test_rings.h"
 
 namespace keys_test {
 
@@ -65,23 +66,8 @@ inline bool WriteFileBytes(const std::string& path, const std::string& bytes) {
 // A public key ring of old-format packets: key (1024 bits), trust, user ID.
 inline std::string RingOfKeys(int count, const std::string& namePrefix, unsigned firstKeyId) {
     std::string ring;
-    for (int i = 0; i < count; ++i) {
-        unsigned keyId = firstKeyId + static_cast<unsigned>(i);
-        std::string body = {3, 0x5A, 0, 0, 1, 0, 0, 1, 0x04, 0x00};
-        std::string modulus(128, '\x55');
-        modulus[0] = '\xC1';
-        for (int b = 0; b < 4; ++b) modulus[124 + b] = char(keyId >> (24 - 8 * b));
-        body += modulus + std::string{0, 5, 0x11};
-        ring += char(0x99);
-        ring += char(body.size() >> 8);
-        ring += char(body.size() & 0xFF);
-        ring += body;
-        ring += std::string{char(0xB0), 1, 5};
-        std::string uid = namePrefix + std::to_string(i);
-        ring += char(0xB4);
-        ring += char(uid.size());
-        ring += uid;
-    }
+    for (int i = 0; i < count; ++i)
+        ring += PublicKeyRingEntry(firstKeyId + static_cast<unsigned>(i), namePrefix + std::to_string(i));
     return ring;
 }
 

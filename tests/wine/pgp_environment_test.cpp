@@ -29,7 +29,7 @@ protected:
         hadPgpPath = ::GetEnvironmentVariableA("PGPPATH", saved, sizeof saved) > 0;
         savedPgpPath = saved;
         ::SetEnvironmentVariableA("PGPPATH", nullptr);
-        base = FreshFolder("refresh");
+        base = FreshShortFolder("refresh");
         folder = base + "\\PGP Folder With Blanks";
         ::CreateDirectoryA(folder.c_str(), nullptr);
         for (const char* name : {"config.txt", "pgp.ini", "pubring.pgp", "secring.pgp"})
@@ -127,6 +127,22 @@ TEST_F(RefreshEnvironment, UnwritableConfigIsReportedAndKept) {
     EXPECT_EQ(capture.messages()[1].text, "Error reading PGP configuration file.\nE1");
     EXPECT_EQ(ReadBytes(folder + "\\config.txt"), config);
     EXPECT_FALSE(dialog->EnvironmentBlock.empty());
+}
+
+TEST_F(RefreshEnvironment, AFolderPathTooLongForPgpIsReported) {
+    std::string deep = base;
+    for (const char* part : {"aaaaaaaa", "bbbbbbbb", "cccccccc", "dddddddd", "eeeeeeee"}) {
+        deep += std::string("\\") + part;
+        ::CreateDirectoryA(deep.c_str(), nullptr);
+    }
+    ASSERT_TRUE(WriteBytes(deep + "\\config.txt", "Language = en\r\n"));
+    dialog->PGPPath = deep;
+    dialog->RefreshPgpEnvironment();
+    ASSERT_GT(dialog->PGPPath.size(), 50u) << dialog->PGPPath;
+    ASSERT_EQ(capture.messages().size(), 1u);
+    EXPECT_EQ(capture.messages()[0].caption, "Corvane Error");
+    EXPECT_NE(capture.messages()[0].text.find("too long for PGP:\n" + dialog->PGPPath + "\n"), std::string::npos)
+        << capture.messages()[0].text;
 }
 
 TEST_F(RefreshEnvironment, PgpPathComesFromTheEnvironmentWhenUnset) {

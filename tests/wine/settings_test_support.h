@@ -22,14 +22,8 @@ inline std::string WindowsPathFromEnv(const char* variable) {
     return path;
 }
 
-// A fresh, empty folder below CORVANE_TEST_TMP (or the system's temporary folder).
-inline std::string FreshFolder(const std::string& name) {
-    std::string base = WindowsPathFromEnv("CORVANE_TEST_TMP");
-    if (base.empty()) {
-        char temp[MAX_PATH] = {};
-        ::GetTempPathA(sizeof temp, temp);
-        base = temp;
-    }
+// A fresh, empty folder below base.
+inline std::string FreshFolderIn(std::string base, const std::string& name) {
     if (base.back() == '\\') base.pop_back();
     ::CreateDirectoryA(base.c_str(), nullptr);
     std::string folder = base + "\\" + name;
@@ -49,6 +43,21 @@ inline std::string FreshFolder(const std::string& name) {
     ::CreateDirectoryA(folder.c_str(), nullptr);
     return folder;
 }
+
+// A fresh, empty folder below CORVANE_TEST_TMP (or the system's temporary folder).
+inline std::string FreshFolder(const std::string& name) {
+    std::string base = WindowsPathFromEnv("CORVANE_TEST_TMP");
+    if (base.empty()) {
+        char temp[MAX_PATH] = {};
+        ::GetTempPathA(sizeof temp, temp);
+        base = temp;
+    }
+    return FreshFolderIn(base, name);
+}
+
+// A fresh folder with a short path whatever folder the tree was built in: on the test prefix's
+// own drive C:. For PGP folders, whose path PGP wants short.
+inline std::string FreshShortFolder(const std::string& name) { return FreshFolderIn("C:\\corvane-tests", name); }
 
 inline bool WriteBytes(const std::string& path, const std::string& bytes) {
     ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -10,6 +10,7 @@
 #include "common/win32/short_path.h"
 #include "pgp/error_codes.h"
 #include "pgp/pgp_environment.h"
+#include "pgp/win32/batch_refusal.h"
 #include "pgp/win32/pgp_config_file.h"
 #include "pgp/win32/zone_data.h"
 
@@ -41,6 +42,8 @@ void CMainDialog::RefreshPgpEnvironment() {
             ToShortPath(Secring);
             ToShortPath(PGPPath);
             PGPPath = WithTrailingBackslash(PGPPath);   // the folder's short form must still end with one
+            // Otherwise every run would wait in PGP until its time-out.
+            if (PGPPath.size() > kPgpPathMax) ShowStopMessage(nullptr, PgpPathTooLongMessage(PGPPath));
 
             CPgpConfigFile config(ConfigFilePath);
             if (!config.Set("PubRing", Pubring) || !config.Set("SecRing", Secring))

@@ -26,8 +26,7 @@ void WipeSettings() {
 }
 
 std::string PgpFolder() {
-    std::string folder = gui::TestTmpDir() + "\\pgp";
-    gui::MakeDirs(folder);
+    std::string folder = gui::ShortDir("pgp");
     std::string target = folder + "\\pgp.exe";
     std::string stub = gui::ToWinPath(gui::Env("CORVANE_PGPSTUB"));
     if (stub.empty() || !gui::FileExists(stub)) {
@@ -76,6 +75,16 @@ std::string PrepareStandInRun(const std::string& workName, std::string& pgp, std
     gui::reg::WriteString(kSettingsKey, "DefaultUserID", "0x40B7B329");
     gui::reg::WriteDword(kSettingsKey, "PGPTimeOut", 20000);
     return std::string();
+}
+
+HWND WaitForRecipientList(DWORD pid, HWND& list) {
+    gui::WindowQuery query;
+    query.pid = pid;
+    query.title = "Recipient";
+    HWND dialog = gui::WaitForWindow(query);
+    list = dialog ? gui::Child(dialog, 1090) : nullptr;
+    if (!list || !gui::WaitUntil([&] { return gui::ListViewCount(list) > 0; })) return nullptr;
+    return dialog;
 }
 
 std::string ReadAndCloseResults(DWORD pid, const std::string& title) {

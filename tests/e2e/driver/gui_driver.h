@@ -25,6 +25,10 @@ std::string BinDir();
 std::string TestTmpDir();
 // A fresh, empty folder TestTmpDir()\name (its old contents removed); no trailing backslash.
 std::string FreshDir(const std::string& name);
+// C:\corvane-e2e\name on the test prefix's own drive (created; FreshShortDir empties it first):
+// a short path whatever folder the tree was built in, for PGP folders (PGP wants PGPPATH short).
+std::string ShortDir(const std::string& name);
+std::string FreshShortDir(const std::string& name);
 bool MakeDirs(const std::string& path);
 bool RemoveTree(const std::string& path);
 bool FileExists(const std::string& path);
@@ -279,7 +283,7 @@ constexpr int kBitHideOnStartup = 23;
 
 // Removes every stored setting, the Run value and the file dialog's last folder (a first start).
 void WipeSettings();
-// A folder under the test tmp holding a pgp.exe (the stand-in when built), ending with "\".
+// A short folder (ShortDir("pgp")) holding a pgp.exe (the stand-in when built), ending with "\".
 std::string PgpFolder();
 // Whether the PGP stand-in has been built (CORVANE_PGPSTUB).
 bool StandInBuilt();
@@ -291,6 +295,8 @@ std::string PgpFolderWithRings(const std::string& rings);
 // folder, its log removed), DefaultFolder = work (fresh, TestTmpDir()\workName), DefaultUserID
 // 0x40B7B329, PGPTimeOut 20 s. Returns why the test must be skipped, or "" when all is ready.
 std::string PrepareStandInRun(const std::string& workName, std::string& pgp, std::string& work);
+// The "Recipient" dialog of that Corvane once its key list (1090) has rows; null when none came.
+HWND WaitForRecipientList(DWORD pid, HWND& list);
 // The text of that Corvane's results window with this title, which is then closed with OK.
 std::string ReadAndCloseResults(DWORD pid, const std::string& title);
 // Seeds PGPPath so that start-up does not ask for PGP.

@@ -45,6 +45,19 @@ std::string FreshDir(const std::string& name) {
     return dir;
 }
 
+std::string ShortDir(const std::string& name) {
+    std::string dir = "C:\\corvane-e2e\\" + name;
+    MakeDirs(dir);
+    return dir;
+}
+
+std::string FreshShortDir(const std::string& name) {
+    std::string dir = "C:\\corvane-e2e\\" + name;
+    RemoveTree(dir);
+    MakeDirs(dir);
+    return dir;
+}
+
 bool MakeDirs(const std::string& path) {
     if (path.empty()) return false;
     DWORD attributes = ::GetFileAttributesA(path.c_str());
