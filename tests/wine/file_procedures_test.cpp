@@ -187,6 +187,13 @@ TEST_F(FileProcedure, SignersRecipientsConventionalAndShortNames) {
     EXPECT_FALSE(Run(PROC_FILE_ENCRYPT_SIGN, path));
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(stub.Runs().size(), 4u);
+
+    // Conventional by the setting: PGP asks for that pass phrase too, so it gets a console.
+    d.DefaultUserAvailable = 1;
+    d.ConventionalEncryption = 1;
+    EXPECT_TRUE(Run(PROC_FILE_ENCRYPT_SIGN, path, ""));
+    EXPECT_EQ(Args(4), (Strings{"-csa", shortPath, "-u", "0x40B7B329"}));
+    EXPECT_EQ(stub.Runs()[4].console, "visible");
     EXPECT_TRUE(capture.messages().empty());
 }
 

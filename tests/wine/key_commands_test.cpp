@@ -235,6 +235,13 @@ TEST_F(KeyCommand, ExtractPutsTheKeyBlockOnTheClipboardOrGivesTheOldTextBack) {
     EXPECT_EQ(capture.messages()[0].text, "File couldn't be opened.\nE9");
     ExpectNoTempFiles();
 
+    // A clipboard without text keeps what it holds.
+    ASSERT_TRUE(procedure_test::EmptyTheClipboard());
+    d.ClipboardClass = ClipUnknown;
+    int conventional = 0;
+    EXPECT_FALSE(d.RunProcedure(PROC_KEY_EXTRACT, "", "\"0x12345678\"", conventional));
+    EXPECT_EQ(ClipboardText(), "<no text>");
+
     // A key block left by an earlier run is not taken for this one's; LeaveTempFiles keeps it.
     d.LeaveTempFiles = 1;
     ASSERT_TRUE(WriteBytes(stub.Work("m.asc"), "stale block"));
