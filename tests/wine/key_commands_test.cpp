@@ -310,3 +310,28 @@ TEST_F(KeyCommand, UserIdsThatWouldLeaveTheirQuotesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeyCommand, LeaveTempFilesKeepsTheKeyFilesHidden) {
+    std::string kvc = Fixture("console-win32/kvc_alice/stdout.txt");
+    stub.Scenario("quiet\nkeyring\nwhen -kvc\nprint " + StubEscape(kvc) + "\n");
+    d.LeaveTempFiles = 1;
+    std::string oscar = ReadBytes(Fixture("keys/oscar.asc"));
+    {
+        PauseAnswerer answerer(stub, 1);
+        EXPECT_TRUE(Run(PROC_KEY_ADD, "", oscar));
+    }
+    // Each stays until the next procedure clears what an earlier one left.
+    EXPECT_TRUE(procedure_test::IsHidden(stub.Work("m.tmp")));
+    EXPECT_EQ(ReadBytes(stub.Work("m.tmp")).rfind("-----BEGIN PGP PUBLIC KEY BLOCK-----", 0), 0u);
+    EXPECT_TRUE(Run(PROC_KEY_FINGERPRINT, kAlice));
+    EXPECT_TRUE(procedure_test::IsHidden(stub.Work("pres.txt")));
+    EXPECT_EQ(Results().size(), 1u);
+    EXPECT_TRUE(Run(PROC_KEY_EXTRACT, kAlice));
+    EXPECT_TRUE(procedure_test::IsHidden(stub.Work("m.asc")));
+    EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
+    EXPECT_TRUE(capture.messages().empty());
+}
+
+}  // namespace
