@@ -225,6 +225,14 @@ TEST_F(FileProcedure, DecryptShowsOnlyASignatureReport) {
     EXPECT_EQ(report.find("Plaintext filename"), std::string::npos) << report;
     EXPECT_FALSE(Exists(stub.Work("pres.txt")));
     EXPECT_TRUE(capture.messages().empty());
+
+    // A pres.txt of the user's in the current folder (a dropped file's) is not overwritten.
+    ASSERT_TRUE(WriteBytes(stub.Work("pres.txt"), "my notes"));
+    EXPECT_FALSE(Run(PROC_FILE_DECRYPT, files + "\\signed.asc"));
+    EXPECT_EQ(ReadBytes(stub.Work("pres.txt")), "my notes");
+    EXPECT_EQ(stub.Runs().size(), 4u);
+    ASSERT_EQ(capture.messages().size(), 1u);
+    EXPECT_NE(capture.messages()[0].text.find("pres.txt"), std::string::npos);
 }
 
 TEST_F(FileProcedure, CheckChoosesBothFilesOrEndsWhenEitherIsCancelled) {

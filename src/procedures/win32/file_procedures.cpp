@@ -8,6 +8,7 @@
 #include "app/win32/open_files_dialog.h"
 #include "common/win32/short_path.h"
 #include "pgp/error_codes.h"
+#include "pgp/win32/batch_refusal.h"
 #include "procedures/clipboard_command_lines.h"
 #include "procedures/file_command_lines.h"
 #include "procedures/procedure_code.h"
@@ -67,6 +68,14 @@ bool ShowCapturedReport(CMainDialog& d, const char* openTag, int readTag, bool r
     return true;
 }
 
+// The captured output goes to pres.txt in the current folder, which while a drop is handled is the
+// dropped file's: a file of the user's by that name would be overwritten.
+bool ReportFileFree(CMainDialog& d) {
+    if (!IsForeignFile(kReportFile)) return true;
+    ShowForeignFileRefusal(d.Handle(), kReportFile);
+    return false;
+}
+
 bool QuotedFile(CMainDialog& d, std::string path, std::string& piece) {
     if (d.ShortFileNames) ToShortPath(path);
     return QuotedPiece(d, path, piece);
@@ -114,7 +123,7 @@ bool EncryptOrSignFile(CMainDialog& d, ProcedureRun& run, int code, const std::s
 
 bool DecryptFile(CMainDialog& d, const std::string& fileName) {
     std::string file;
-    if (!QuotedFile(d, fileName, file)) return false;
+    if (!QuotedFile(d, fileName, file) || !ReportFileFree(d)) return false;
     d.CommandLine = FileDecryptCommandLine(file, d.RestoreFileName != 0);
     if (!d.RunPgp(PROC_FILE_DECRYPT, d.PauseAfterDecrypt != 0, true, false)) {
         d.CommandLine.clear();
@@ -133,7 +142,7 @@ bool CheckFile(CMainDialog& d) {
     if (!AskOpenFile(d.Handle(), "All Files (*.*)|*.*||", "Select signed file", guess, signedFile)) return true;
 
     std::string first, second;
-    if (!QuotedFile(d, signature, first) || !QuotedFile(d, signedFile, second)) return false;
+    if (!QuotedFile(d, signature, first) || !QuotedFile(d, signedFile, second) || !ReportFileFree(d)) return false;
     d.CommandLine = FileCheckCommandLine(first, second);
     bool ran = d.ShowDosWindow ? d.RunPgp(RUN_INTERACTIVE, true, false, false) : d.RunPgp(RUN_CAPTURED, false, true, false);
     if (!ran) {
