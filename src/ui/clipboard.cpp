@@ -41,6 +41,32 @@ bool CClipboard::SetTextBlock(HGLOBAL block) {
     return false;
 }
 
+namespace {
+
+void SetDwordFormat(const char* name, DWORD value) {
+    UINT format = ::RegisterClipboardFormatA(name);
+    if (!format) return;
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, sizeof value);
+    if (!block) return;
+    if (void* p = ::GlobalLock(block)) {
+        std::memcpy(p, &value, sizeof value);
+        ::GlobalUnlock(block);
+        if (::SetClipboardData(format, block)) return;
+    }
+    ::GlobalFree(block);
+}
+
+}  // namespace
+
+void CClipboard::KeepOutOfHistory() {
+    if (!m_open) return;
+    DWORD error = ::GetLastError();
+    SetDwordFormat("ExcludeClipboardContentFromMonitorProcessing", 0);
+    SetDwordFormat("CanIncludeInClipboardHistory", 0);
+    SetDwordFormat("CanUploadToCloudClipboard", 0);
+    ::SetLastError(error);
+}
+
 bool CClipboard::SetText(const std::string& text) {
     if (!m_open) return false;
     HGLOBAL block = MakeTextBlock(text);

@@ -23,6 +23,10 @@ public:
     // the block has been freed (the system's error number is kept).
     bool SetTextBlock(HGLOBAL block);
 
+    // Asks clipboard history, cloud sync and clipboard managers to leave the current contents
+    // alone (for decrypted text). Best effort: a system without these formats ignores them.
+    void KeepOutOfHistory();
+
     enum class ReadResult { Ok, NoData, NotLocked, NoMemory };
     // The plain text up to its first NUL; never reads past the data block, so a text without
     // its NUL is cut at the block's end.

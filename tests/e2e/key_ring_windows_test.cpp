@@ -18,29 +18,6 @@ constexpr int kList = 1090;
 
 using Strings = std::vector<std::string>;
 
-// The image of a row, read through the list's own process.
-int RowImage(DWORD pid, HWND list, int row) {
-    gui::RemoteBuffer buffer(pid, sizeof(LVITEMA));
-    if (!buffer.Valid()) return -2;
-    LVITEMA item = {};
-    item.mask = LVIF_IMAGE;
-    item.iItem = row;
-    buffer.Write(&item, sizeof item);
-    ::SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(buffer.Address()));
-    buffer.Read(&item, sizeof item);
-    return item.iImage;
-}
-
-RECT RowRect(DWORD pid, HWND list, int row) {
-    RECT r = {};
-    r.left = LVIR_LABEL;
-    gui::RemoteBuffer buffer(pid, sizeof r);
-    buffer.Write(&r, sizeof r);
-    ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.Address()));
-    buffer.Read(&r, sizeof r);
-    return r;
-}
-
 Strings Column(const std::vector<Strings>& rows, size_t column) {
     Strings texts;
     for (const Strings& row : rows) texts.push_back(row.size() > column ? row[column] : "");
@@ -93,7 +70,7 @@ TEST_F(KeyRingWindows, PublicRingRowsIconsSortAndTheRevokedKeysMenu) {
                                         "0xF78CC57D", "0x40B7B329", "0x3C875345"}));
     EXPECT_EQ(rows[4], (Strings{"Dave Usually <dave@example.org>", "0x61538389", "Usually", "1024"}));
     std::vector<int> images;
-    for (int i = 0; i < 8; ++i) images.push_back(RowImage(app.Pid(), list, i));
+    for (int i = 0; i < 8; ++i) images.push_back(gui::ListViewImage(list, i));
     EXPECT_EQ(images, (std::vector<int>{0, 2, 1, 0, 0, 0, 0, 0}));
     EXPECT_EQ(gui::TextOf(gui::Child(window, IDCANCEL)), "Done");
     EXPECT_FALSE(gui::IsShown(gui::Child(window, IDOK)));
@@ -115,14 +92,7 @@ TEST_F(KeyRingWindows, PublicRingRowsIconsSortAndTheRevokedKeysMenu) {
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i][1] == "0xA1960445") grace = static_cast<int>(i);
     ASSERT_GE(grace, 0);
-    RECT row = RowRect(app.Pid(), list, grace);
-    POINT client = {row.left + 10, (row.top + row.bottom) / 2}, screen = client;
-    ::ClientToScreen(list, &screen);
-    ::SetCursorPos(screen.x, screen.y);
-    ::PostMessageA(list, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
-    ::PostMessageA(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.x, client.y));
-    ::PostMessageA(list, WM_RBUTTONUP, 0, MAKELPARAM(client.x, client.y));
-    HWND menu = gui::WaitForPopupMenu(app.Pid());
+    HWND menu = gui::OpenRowMenu(list, grace);
     ASSERT_TRUE(menu) << "no context menu";
     std::vector<gui::MenuItem> items;
     ASSERT_TRUE(gui::ReadPopupMenu(menu, items));
@@ -158,8 +128,8 @@ TEST_F(KeyRingWindows, PrivateRingListsTheSecretKeys) {
     std::vector<Strings> rows = gui::ReadListView(list);
     EXPECT_EQ(rows[0], (Strings{"Alice Admin <alice@example.org>", "0x40B7B329", "n/a", "1024"}));
     EXPECT_EQ(rows[1], (Strings{"Bob Second <bob@example.org>", "0x3C875345", "n/a", "512"}));
-    EXPECT_EQ(RowImage(app.Pid(), list, 0), 3);
-    EXPECT_EQ(RowImage(app.Pid(), list, 1), 3);
+    EXPECT_EQ(gui::ListViewImage(list, 0), 3);
+    EXPECT_EQ(gui::ListViewImage(list, 1), 3);
     ASSERT_TRUE(gui::ClickChild(window, IDCANCEL));
     gui::WindowQuery query;
     query.pid = app.Pid();

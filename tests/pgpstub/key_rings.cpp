@@ -128,74 +128,6 @@ void Ask(bool batch, const char* question) {
     std::printf("y\n");
 }
 
-const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string Base64(const std::string& data) {
-    std::string out;
-    for (size_t i = 0; i < data.size(); i += 3) {
-        unsigned v = static_cast<unsigned char>(data[i]) << 16;
-        if (i + 1 < data.size()) v |= static_cast<unsigned char>(data[i + 1]) << 8;
-        if (i + 2 < data.size()) v |= static_cast<unsigned char>(data[i + 2]);
-        out += kBase64[(v >> 18) & 63];
-        out += kBase64[(v >> 12) & 63];
-        out += i + 1 < data.size() ? kBase64[(v >> 6) & 63] : '=';
-        out += i + 2 < data.size() ? kBase64[v & 63] : '=';
-    }
-    return out;
-}
-
-unsigned Crc24(const std::string& data) {
-    unsigned crc = 0xB704CE;
-    for (char c : data) {
-        crc ^= static_cast<unsigned>(static_cast<unsigned char>(c)) << 16;
-        for (int i = 0; i < 8; ++i) {
-            crc <<= 1;
-            if (crc & 0x1000000) crc ^= 0x1864CFB;
-        }
-    }
-    return crc & 0xFFFFFF;
-}
-
-std::string Armor(const std::string& data) {
-    std::string text = "-----BEGIN PGP PUBLIC KEY BLOCK-----\r\nVersion: 2.6.3i\r\n\r\n";
-    std::string body = Base64(data);
-    for (size_t i = 0; i < body.size(); i += 64) text += body.substr(i, 64) + "\r\n";
-    unsigned crc = Crc24(data);
-    std::string crcBytes;
-    crcBytes += static_cast<char>(crc >> 16);
-    crcBytes += static_cast<char>(crc >> 8);
-    crcBytes += static_cast<char>(crc);
-    text += "=" + Base64(crcBytes) + "\r\n-----END PGP PUBLIC KEY BLOCK-----\r\n";
-    return text;
-}
-
-// The packets of an armored block (or the text itself when it is not armored).
-std::string Dearmor(const std::string& text) {
-    size_t begin = text.find("-----BEGIN PGP");
-    if (begin == std::string::npos) return text;
-    size_t at = text.find("\n\n", begin);
-    size_t crlf = text.find("\r\n\r\n", begin);
-    if (crlf != std::string::npos && (at == std::string::npos || crlf < at)) at = crlf + 4;
-    else if (at != std::string::npos) at += 2;
-    else return std::string();
-    std::string out;
-    unsigned v = 0;
-    int bits = 0;
-    for (; at < text.size(); ++at) {
-        char c = text[at];
-        if (c == '=' || c == '-') break;
-        const char* p = c ? std::strchr(kBase64, c) : nullptr;
-        if (!p) continue;
-        v = (v << 6) | static_cast<unsigned>(p - kBase64);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((v >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
-
 struct Ring {
     std::string path, data;
     std::vector<Packet> packets;
@@ -279,7 +211,7 @@ int Add(const std::string& file, bool batch) {
         std::printf("\nKey file '%s' does not exist.\n", file.c_str());
         return 1;
     }
-    std::string data = Dearmor(text);
+    std::string data = StubDearmor(text);
     std::vector<Packet> packets = Packets(data);
     std::vector<Key> keys = Keys(data, packets);
     Ring ring;
@@ -320,7 +252,7 @@ int Extract(const std::string& id, std::string file) {
         std::printf("\nOutput file '%s' already exists.\n", file.c_str());
         return 1;
     }
-    if (!WriteWhole(file, Armor(packets))) return 1;
+    if (!WriteWhole(file, StubArmor(packets, "PGP PUBLIC KEY BLOCK"))) return 1;
     std::printf("\nTransport armor file: %s\n\nKey extracted to file '%s'.\n", file.c_str(), file.c_str());
     return 0;
 }

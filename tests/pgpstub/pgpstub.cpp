@@ -30,6 +30,8 @@
 //   exit <code>          ends at once with the exit code (the default exit code is 0)
 //   keyring              acts on the key option of the run (-ka, -kr, -kd, -kxa) on the rings in
 //                        PGPPATH as PGP does (key_rings.h), asking in a console run; sets the exit code
+//   fileops              writes the output files of the run's file option next to the input as PGP
+//                        does (file_options.h); sets the exit code
 //   print <path>         writes the file at <path> to stdout with CRLF line ends (a fixture listing)
 //
 // Helper mode for tests: "pgp.exe --press-key <pid> [count]" attaches to the console of process
@@ -46,6 +48,7 @@
 #include <vector>
 
 #include "../common/pgpstub_log.h"
+#include "file_options.h"
 #include "key_rings.h"
 #include "stub_io.h"
 
@@ -219,6 +222,8 @@ int main(int argc, char** argv) {
             ::Sleep(static_cast<DWORD>(std::strtoul(rest.c_str(), nullptr, 10)));
         } else if (word == "keyring") {
             exitCode = ActOnKeyOption(std::vector<std::string>(argv + 1, argv + argc));
+        } else if (word == "fileops") {
+            exitCode = ActOnFileOption(std::vector<std::string>(argv + 1, argv + argc));
         } else if (word == "print") {
             PrintFile(StubUnescape(rest));
         } else if (word == "exit") {

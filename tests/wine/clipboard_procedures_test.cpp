@@ -613,3 +613,45 @@ TEST_F(ClipboardProcedure, LongTextIsWrappedOnlyWhenTheUserAgrees) {
 }
 
 }  // namespace
+
+namespace {
+
+// The value of a registered clipboard format: "<absent>", or its first DWORD.
+std::string HistoryMark(const char* name) {
+    UINT format = ::RegisterClipboardFormatA(name);
+    if (!::OpenClipboard(nullptr)) return "<not opened>";
+    std::string value = "<absent>";
+    if (HANDLE data = ::GetClipboardData(format)) {
+        if (const DWORD* p = static_cast<const DWORD*>(::GlobalLock(data))) {
+            value = ::GlobalSize(data) >= sizeof(DWORD) ? std::to_string(*p) : "<short>";
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return value;
+}
+
+std::vector<std::string> HistoryMarks() {
+    return {HistoryMark("ExcludeClipboardContentFromMonitorProcessing"), HistoryMark("CanIncludeInClipboardHistory"),
+            HistoryMark("CanUploadToCloudClipboard")};
+}
+
+TEST_F(ClipboardProcedure, DecryptedTextStaysOutOfClipboardHistoryArmoredTextDoesNot) {
+    stub.Scenario(std::string("quiet\nwhen m.txt\nwrite m.txt decrypted\\r\\n\nwhen -eat\nwrite m.asc ") + kArmored +
+                  "\nwhen -o m.asc\nwrite m.asc signed text\\r\\n\n");
+    const Strings marked = {"0", "0", "0"}, plain = {"<absent>", "<absent>", "<absent>"};
+    ASSERT_TRUE(Run(PROC_DECRYPT, kArmoredText));
+    EXPECT_EQ(ClipboardText(), "decrypted\r\n");
+    EXPECT_EQ(HistoryMarks(), marked);
+    ASSERT_TRUE(Run(PROC_ENCRYPT, "secret plans\r\n", "\"0x1\""));
+    EXPECT_EQ(ClipboardText(), kArmoredText);
+    EXPECT_EQ(HistoryMarks(), plain);
+    // The message of a checked signature goes back as plain text too.
+    d.SigAction = 1;
+    ASSERT_TRUE(Run(PROC_SIGN_OR_CHECK, "-----BEGIN PGP SIGNED MESSAGE-----\r\n\r\nsigned text\r\n-----BEGIN PGP "
+                                        "SIGNATURE-----\r\nab\r\n-----END PGP SIGNATURE-----\r\n"));
+    EXPECT_EQ(ClipboardText(), "signed text\r\n");
+    EXPECT_EQ(HistoryMarks(), marked);
+}
+
+}  // namespace

@@ -235,6 +235,13 @@ TEST_F(KeyCommand, ExtractPutsTheKeyBlockOnTheClipboardOrGivesTheOldTextBack) {
     EXPECT_EQ(capture.messages()[0].text, "File couldn't be opened.\nE9");
     ExpectNoTempFiles();
 
+    // A clipboard without text keeps what it holds.
+    ASSERT_TRUE(procedure_test::EmptyTheClipboard());
+    d.ClipboardClass = ClipUnknown;
+    int conventional = 0;
+    EXPECT_FALSE(d.RunProcedure(PROC_KEY_EXTRACT, "", "\"0x12345678\"", conventional));
+    EXPECT_EQ(ClipboardText(), "<no text>");
+
     // A key block left by an earlier run is not taken for this one's; LeaveTempFiles keeps it.
     d.LeaveTempFiles = 1;
     ASSERT_TRUE(WriteBytes(stub.Work("m.asc"), "stale block"));
@@ -300,6 +307,31 @@ TEST_F(KeyCommand, UserIdsThatWouldLeaveTheirQuotesAreRefused) {
     }
     ASSERT_EQ(stub.Runs().size(), 1u);
     EXPECT_EQ(stub.Runs()[0].args, (Strings{"-ke", "100% Bob"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeyCommand, LeaveTempFilesKeepsTheKeyFilesHidden) {
+    std::string kvc = Fixture("console-win32/kvc_alice/stdout.txt");
+    stub.Scenario("quiet\nkeyring\nwhen -kvc\nprint " + StubEscape(kvc) + "\n");
+    d.LeaveTempFiles = 1;
+    std::string oscar = ReadBytes(Fixture("keys/oscar.asc"));
+    {
+        PauseAnswerer answerer(stub, 1);
+        EXPECT_TRUE(Run(PROC_KEY_ADD, "", oscar));
+    }
+    // Each stays until the next procedure clears what an earlier one left.
+    EXPECT_TRUE(procedure_test::IsHidden(stub.Work("m.tmp")));
+    EXPECT_EQ(ReadBytes(stub.Work("m.tmp")).rfind("-----BEGIN PGP PUBLIC KEY BLOCK-----", 0), 0u);
+    EXPECT_TRUE(Run(PROC_KEY_FINGERPRINT, kAlice));
+    EXPECT_TRUE(procedure_test::IsHidden(stub.Work("pres.txt")));
+    EXPECT_EQ(Results().size(), 1u);
+    EXPECT_TRUE(Run(PROC_KEY_EXTRACT, kAlice));
+    EXPECT_TRUE(procedure_test::IsHidden(stub.Work("m.asc")));
+    EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
+    EXPECT_TRUE(capture.messages().empty());
 }
 
 }  // namespace

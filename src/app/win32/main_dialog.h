@@ -50,9 +50,11 @@ public:
     bool RunProcedure(int code, const std::string& fileName, const std::string& recipients, int& conventional);
     bool EnsureClipboardText();                  // re-reads the clipboard when the cache is not valid
     // A whole PGP output file, up to its first NUL. readTag is the number of the "E" tag of a read error.
+    // hide: false for a file of the user's that is read where it is.
     bool ReadResultFile(const std::string& path, const std::string& openTag, int readTag, bool readWrite,
-                        std::string& text);
-    bool PutClipboardText(const std::string& text);
+                        std::string& text, bool hide = true);
+    // keepOutOfHistory: decrypted text, marked so that clipboard history and sync leave it alone.
+    bool PutClipboardText(const std::string& text, bool keepOutOfHistory = false);
     // PGP's captured output turned into the signature report (mode: ReportMode); false: nothing to show.
     bool CleanReport(const std::string& output, int mode, std::string& report);
     std::string DefaultUserSuffix(const std::string& recipients);

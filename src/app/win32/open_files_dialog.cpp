@@ -11,6 +11,21 @@ bool IsFullPath(const std::string& p) {
     return (p.size() > 2 && p[1] == ':' && p[2] == '\\') || p.compare(0, 2, "\\\\") == 0;
 }
 
+OPENFILENAMEA DialogFields(HWND owner, const std::string& filter, const std::string& title, char* buffer,
+                           std::size_t size, DWORD flags) {
+    OPENFILENAMEA ofn;
+    ZeroMemory(&ofn, sizeof ofn);
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = static_cast<DWORD>(size);
+    ofn.lpstrTitle = title.c_str();
+    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | flags;
+    return ofn;
+}
+
 }  // namespace
 
 OpenFilesResult AskOpenFiles(HWND owner, const std::string& filterBars, const std::string& title,
@@ -19,16 +34,7 @@ OpenFilesResult AskOpenFiles(HWND owner, const std::string& filterBars, const st
     if (!buffer) return OpenFilesResult::NoMemory;
     std::string filter = FilterFromBars(filterBars);
 
-    OPENFILENAMEA ofn;
-    ZeroMemory(&ofn, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = buffer.get();
-    ofn.nMaxFile = static_cast<DWORD>(bufferChars);
-    ofn.lpstrTitle = title.c_str();
-    ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    OPENFILENAMEA ofn = DialogFields(owner, filter, title, buffer.get(), bufferChars, OFN_ALLOWMULTISELECT);
     if (!::GetOpenFileNameA(&ofn))
         return ::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL ? OpenFilesResult::TooMany
                                                                  : OpenFilesResult::Cancelled;
@@ -44,4 +50,16 @@ OpenFilesResult AskOpenFiles(HWND owner, const std::string& filterBars, const st
         }
     }
     return OpenFilesResult::Chosen;
+}
+
+bool AskOpenFile(HWND owner, const std::string& filterBars, const std::string& title,
+                 const std::string& initialName, std::string& path) {
+    std::string filter = FilterFromBars(filterBars);
+    char buffer[MAX_PATH * 4] = {};
+    // A start name that does not fit is not offered rather than cut.
+    if (initialName.size() < sizeof buffer) initialName.copy(buffer, initialName.size());
+    OPENFILENAMEA ofn = DialogFields(owner, filter, title, buffer, sizeof buffer, 0);
+    if (!::GetOpenFileNameA(&ofn)) return false;
+    path = buffer;
+    return !path.empty();
 }

@@ -14,3 +14,7 @@ enum class OpenFilesResult { Chosen, Cancelled, TooMany, NoMemory };
 OpenFilesResult AskOpenFiles(HWND owner, const std::string& filterBars, const std::string& title,
                              std::vector<std::string>& paths,
                              std::size_t bufferChars = kFileNameBufferChars);
+
+// One existing file; initialName is the name the dialog starts with. false: cancelled.
+bool AskOpenFile(HWND owner, const std::string& filterBars, const std::string& title,
+                 const std::string& initialName, std::string& path);

@@ -39,8 +39,8 @@ bool CommonStart(CMainDialog& d, ProcedureRun& run, bool& ended) {
 
 // The result goes to the clipboard; a clipboard that refuses it fails the procedure, and then
 // nothing of the run is kept.
-bool PutResult(CMainDialog& d, ProcedureRun& run, const std::string& text) {
-    if (d.PutClipboardText(text)) return true;
+bool PutResult(CMainDialog& d, ProcedureRun& run, const std::string& text, bool plainText = false) {
+    if (d.PutClipboardText(text, plainText)) return true;
     return FailAfterInput(d, run);
 }
 
@@ -122,7 +122,7 @@ bool DecryptClipboard(CMainDialog& d, ProcedureRun& run) {
             return FailAfterInput(d, run);
         }
     }
-    if (!PutResult(d, run, plain)) return false;
+    if (!PutResult(d, run, plain, true)) return false;
     WipeAtEnd(d, kInputFile, kPlainPasses);
     WipeAtEnd(d, kDecryptedFile, kPlainPasses);
     return true;
@@ -150,7 +150,7 @@ bool CheckClipboard(CMainDialog& d, ProcedureRun& run) {
     if (d.SigAction == 1) {
         std::string message;
         if (!d.ReadResultFile(kArmorFile, "E15", 7, false, message)) return FailAfterInput(d, run);
-        if (!PutResult(d, run, message)) return false;
+        if (!PutResult(d, run, message, true)) return false;
     }
     // m.asc holds the message as plain text here.
     WipeAtEnd(d, kInputFile, kPlainPasses);

@@ -23,9 +23,9 @@ bool CMainDialog::EnsureClipboardText() {
 }
 
 bool CMainDialog::ReadResultFile(const std::string& path, const std::string& openTag, int readTag, bool readWrite,
-                                 std::string& text) {
+                                 std::string& text, bool hide) {
     text.clear();
-    HideFile(path);
+    if (hide) HideFile(path);
     DWORD access = GENERIC_READ | (readWrite ? GENERIC_WRITE : 0);
     HANDLE file = ::CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -74,7 +74,7 @@ bool CMainDialog::ReadResultFile(const std::string& path, const std::string& ope
     return true;
 }
 
-bool CMainDialog::PutClipboardText(const std::string& text) {
+bool CMainDialog::PutClipboardText(const std::string& text, bool keepOutOfHistory) {
     const char* tag = nullptr;
     bool lockFailed = false;
     HGLOBAL block = MakeTextBlock(text, &lockFailed);
@@ -89,6 +89,7 @@ bool CMainDialog::PutClipboardText(const std::string& text) {
     } else {
         clipboard.Empty();
         if (!clipboard.SetTextBlock(block)) tag = "E5";
+        else if (keepOutOfHistory) clipboard.KeepOutOfHistory();
     }
     if (!tag) return true;
     // The clipboard is closed before the message, as the system's error number has been kept.

@@ -50,5 +50,10 @@ bool ViewClipboardProcedure(CMainDialog& d);
 bool GenerateKeyProcedure(CMainDialog& d);
 bool KeyProcedure(CMainDialog& d, ProcedureRun& run, int code);  // the key commands on one user ID
 bool AddKeyProcedure(CMainDialog& d);
+// The file procedures: encrypt, encrypt and sign, or sign one file; decrypt one; check a detached
+// signature (choosing both files).
+bool EncryptOrSignFile(CMainDialog& d, ProcedureRun& run, int code, const std::string& fileName);
+bool DecryptFile(CMainDialog& d, const std::string& fileName);
+bool CheckFile(CMainDialog& d);
 
 }  // namespace procedures

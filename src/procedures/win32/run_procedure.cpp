@@ -10,7 +10,6 @@
 
 bool CMainDialog::RunProcedure(int code, const std::string& fileName, const std::string& recipients,
                                int& conventional) {
-    (void)fileName;
     // Whatever the code, a procedure starts from a valid clipboard cache.
     if (!EnsureClipboardText()) return false;
 
@@ -31,6 +30,11 @@ bool CMainDialog::RunProcedure(int code, const std::string& fileName, const std:
         case PROC_EMPTY_CLIPBOARD: ended = procedures::EmptyClipboardProcedure(*this); break;
         case PROC_VIEW_CLIPBOARD: ended = procedures::ViewClipboardProcedure(*this); break;
         case PROC_KEY_GENERATE: ended = procedures::GenerateKeyProcedure(*this); break;
+        case PROC_FILE_ENCRYPT: case PROC_FILE_ENCRYPT_SIGN: case PROC_FILE_SIGN:
+            ended = procedures::EncryptOrSignFile(*this, run, code, fileName);
+            break;
+        case PROC_FILE_DECRYPT: ended = procedures::DecryptFile(*this, fileName); break;
+        case PROC_FILE_CHECK: ended = procedures::CheckFile(*this); break;
         case PROC_KEY_ADD: ended = procedures::AddKeyProcedure(*this); break;
         case PROC_KEY_EXTRACT: case PROC_KEY_REMOVE: case PROC_KEY_REVOKE: case PROC_KEY_DISABLE:
         case PROC_KEY_SIGN: case PROC_KEY_EDIT_TRUST: case PROC_KEY_EDIT: case PROC_KEY_FINGERPRINT:

@@ -169,6 +169,10 @@ std::string ListViewText(HWND list, int row, int column);
 // Every row as the texts of its columns.
 std::vector<std::vector<std::string>> ReadListView(HWND list);
 std::vector<int> ListViewSelection(HWND list);
+int ListViewImage(HWND list, int row);            // -2 when it cannot be read
+RECT ListViewItemRect(HWND list, int row);    // the label, in client coordinates
+// Right-clicks the row as a user would (cursor moved there first) and waits for its context menu.
+HWND OpenRowMenu(HWND list, int row);
 // Selects and focuses one row (clearing the others when only is set).
 bool SelectListViewRow(HWND list, int row, bool only = true);
 
@@ -305,7 +309,7 @@ bool SeedBoolean(DWORD value);
 
 // Answers the "pause" of a visible PGP run of that Corvane: the stand-in of PgpFolder() types Enter
 // into the console of Corvane's batch interpreter.
-bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs = gui::kTimeoutMs);
+bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs = gui::kTimeoutMs, int presses = 1);
 // Whether a Corvane holds the single-instance mutex.
 bool InstanceRunning();
 // Icons in Wine's stand-alone notification area (the test session has no other tray).

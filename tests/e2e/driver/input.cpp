@@ -199,12 +199,13 @@ std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName) {
 
 namespace corvane {
 
-bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs) {
+bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs, int presses) {
     // The visible run's batch interpreter is Corvane's child; the stand-in types Enter into its console.
     std::vector<DWORD> cmd;
     if (!gui::WaitUntil([&] { return !(cmd = gui::ChildProcesses(corvanePid, "cmd.exe")).empty(); }, timeoutMs))
         return false;
-    std::string line = "\"" + PgpFolder() + "pgp.exe\" --press-key " + std::to_string(cmd.front());
+    std::string line = "\"" + PgpFolder() + "pgp.exe\" --press-key " + std::to_string(cmd.front()) + " " +
+                       std::to_string(presses);
     std::vector<char> buffer(line.begin(), line.end());
     buffer.push_back('\0');
     STARTUPINFOA si = {};

@@ -99,6 +99,46 @@ std::vector<int> ListViewSelection(HWND list) {
     return selected;
 }
 
+int ListViewImage(HWND list, int row) {
+    RemoteBuffer buffer(PidOf(list), sizeof(LVITEMA));
+    if (!buffer.Valid()) return -2;
+    LVITEMA item = {};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    item.iImage = -2;
+    buffer.Write(&item, sizeof item);
+    SendTimed(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(buffer.Address()));
+    buffer.Read(&item, sizeof item);
+    return item.iImage;
+}
+
+RECT ListViewItemRect(HWND list, int row) {
+    RECT r = {};
+    r.left = LVIR_LABEL;
+    RemoteBuffer buffer(PidOf(list), sizeof r);
+    buffer.Write(&r, sizeof r);
+    SendTimed(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.Address()));
+    buffer.Read(&r, sizeof r);
+    return r;
+}
+
+HWND OpenRowMenu(HWND list, int row) {
+    // A menu still closing would be taken for the new one.
+    WindowQuery menus;
+    menus.pid = PidOf(list);
+    menus.className = "#32768";
+    menus.visibleOnly = true;
+    WaitForNoWindow(menus);
+    RECT r = ListViewItemRect(list, row);
+    POINT client = {r.left + 10, (r.top + r.bottom) / 2}, screen = client;
+    ::ClientToScreen(list, &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    ::PostMessageA(list, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    ::PostMessageA(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.x, client.y));
+    ::PostMessageA(list, WM_RBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+    return WaitForPopupMenu(PidOf(list));
+}
+
 bool SelectListViewRow(HWND list, int row, bool only) {
     RemoteBuffer remote(PidOf(list), sizeof(LVITEMA));
     if (!remote.Valid()) return false;

@@ -1,0 +1,155 @@
+// The procedures on one file of the user's: PGP reads it and writes its output next to it; Corvane
+// builds the options, copies an armored result to the clipboard and shows PGP's signature report.
+#include <windows.h>
+
+#include <vector>
+
+#include "app/win32/main_dialog.h"
+#include "app/win32/open_files_dialog.h"
+#include "common/win32/short_path.h"
+#include "pgp/error_codes.h"
+#include "pgp/win32/batch_refusal.h"
+#include "procedures/clipboard_command_lines.h"
+#include "procedures/file_command_lines.h"
+#include "procedures/procedure_code.h"
+#include "procedures/report_cleanup.h"
+#include "procedures/win32/procedure_run.h"
+
+namespace procedures {
+
+namespace {
+
+const char kCheckCaption[] = "Check signature";
+
+// When a file was last written; zero when there is no such file.
+ULONGLONG WrittenAt(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime | 1;
+}
+
+struct ArmoredResult {
+    std::vector<std::string> names;
+    std::vector<ULONGLONG> before;
+};
+
+ArmoredResult BeforeTheRun(const std::string& file) {
+    ArmoredResult r;
+    r.names = ArmoredResultNames(file);
+    for (const std::string& name : r.names) r.before.push_back(WrittenAt(name));
+    return r;
+}
+
+// The armored output of this run onto the clipboard. A file of that name that the run did not
+// write (PGP refused to replace it) is not this run's result.
+bool CopyArmoredResult(CMainDialog& d, const std::string& file, const ArmoredResult& r) {
+    for (size_t i = 0; i < r.names.size(); ++i) {
+        ULONGLONG now = WrittenAt(r.names[i]);
+        if (now == 0 || now == r.before[i]) continue;
+        std::string text;
+        if (!d.ReadResultFile(r.names[i], ArmoredResultPattern(file), 2, false, text, false)) return false;
+        d.PutClipboardText(text);
+        return true;
+    }
+    d.ReportError(ERR_FILE_OPEN, ArmoredResultPattern(file));
+    return false;
+}
+
+// The captured report of a decryption or a check, shown as the mode says; pres.txt goes afterwards.
+bool ShowCapturedReport(CMainDialog& d, const char* openTag, int readTag, bool readWrite, int mode) {
+    if (!d.OutputCaptured) return true;
+    std::string output, report;
+    if (!d.ReadResultFile(kReportFile, openTag, readTag, readWrite, output)) {
+        WipeNow(d, kReportFile, kPlainPasses);
+        return false;
+    }
+    if (d.CleanReport(output, mode, report) || mode != ReportDecrypt) d.ShowResults(report, kCheckCaption, false, false);
+    WipeAtEnd(d, kReportFile, kPlainPasses);
+    return true;
+}
+
+// The captured output goes to pres.txt in the current folder, which while a drop is handled is the
+// dropped file's: a file of the user's by that name would be overwritten.
+bool ReportFileFree(CMainDialog& d) {
+    if (!IsForeignFile(kReportFile)) return true;
+    ShowForeignFileRefusal(d.Handle(), kReportFile);
+    return false;
+}
+
+bool QuotedFile(CMainDialog& d, std::string path, std::string& piece) {
+    if (d.ShortFileNames) ToShortPath(path);
+    return QuotedPiece(d, path, piece);
+}
+
+}  // namespace
+
+bool EncryptOrSignFile(CMainDialog& d, ProcedureRun& run, int code, const std::string& fileName) {
+    bool encrypt = code != PROC_FILE_SIGN;
+    bool sign = code != PROC_FILE_ENCRYPT;
+    int& flag = *run.conventional;
+    if (encrypt && d.Recipients.empty() && flag == 0 && !d.ConventionalEncryption) {
+        flag = 1;  // offer the check box
+        if (!d.AskUserIds(d.Recipients, true, true, "Recipient", &flag, true)) return false;
+    }
+    if (sign && !d.DefaultUserAvailable) {
+        if (!d.AskUserIds(run.signer, false, false, "Sender", nullptr, false)) return false;
+    }
+    bool conventional = encrypt && (d.ConventionalEncryption || flag != 0);
+
+    std::string path = fileName;
+    if (d.ShortFileNames) ToShortPath(path);
+    std::string file, recipients, signer;
+    if (!QuotedPiece(d, path, file)) return false;
+    if (encrypt && !conventional && !UserIdsPiece(d, d.Recipients + d.DefaultUserSuffix(d.Recipients), recipients))
+        return false;
+    if (sign && !UserIdsPiece(d, run.signer, signer)) return false;
+
+    bool copy = encrypt && d.ArmorFiles && d.CopyArmoredFiles;
+    ArmoredResult armored;
+    if (copy) armored = BeforeTheRun(path);
+    d.CommandLine = encrypt ? FileEncryptCommandLine(sign, conventional, d.ArmorFiles != 0, file, recipients, signer)
+                            : FileSignCommandLine(file, signer);
+    // Conventional encryption, chosen in the dialog or by the setting, has PGP ask for the pass
+    // phrase in its console.
+    bool ran = encrypt ? d.RunPgp(code, d.PauseAfterEncrypt != 0, false, conventional)
+                       : d.RunPgp(PROC_FILE_SIGN, false, false, flag != 0);
+    if (!ran) {
+        d.CommandLine.clear();
+        return false;
+    }
+    if (copy) return CopyArmoredResult(d, path, armored);
+    return true;
+}
+
+bool DecryptFile(CMainDialog& d, const std::string& fileName) {
+    std::string file;
+    if (!QuotedFile(d, fileName, file) || !ReportFileFree(d)) return false;
+    d.CommandLine = FileDecryptCommandLine(file, d.RestoreFileName != 0);
+    if (!d.RunPgp(PROC_FILE_DECRYPT, d.PauseAfterDecrypt != 0, true, false)) {
+        d.CommandLine.clear();
+        return false;
+    }
+    return ShowCapturedReport(d, "E18", 4, true, ReportDecrypt);
+}
+
+bool CheckFile(CMainDialog& d) {
+    std::string signature, signedFile;
+    if (!AskOpenFile(d.Handle(), "Signature Files (*.sig)|*.sig|All Files (*.*)|*.*||",
+                     "Select signature certificate file", std::string(), signature))
+        return true;
+    std::string guess = WithoutExtension(signature);
+    if (guess == signature) guess.clear();
+    if (!AskOpenFile(d.Handle(), "All Files (*.*)|*.*||", "Select signed file", guess, signedFile)) return true;
+
+    std::string first, second;
+    if (!QuotedFile(d, signature, first) || !QuotedFile(d, signedFile, second) || !ReportFileFree(d)) return false;
+    d.CommandLine = FileCheckCommandLine(first, second);
+    bool ran = d.ShowDosWindow ? d.RunPgp(RUN_INTERACTIVE, true, false, false) : d.RunPgp(RUN_CAPTURED, false, true, false);
+    if (!ran) {
+        d.CommandLine.clear();
+        return false;
+    }
+    return ShowCapturedReport(d, "E17", 3, false, ReportDetached);
+}
+
+}  // namespace procedures

@@ -1,0 +1,160 @@
+// The "File" commands and the key list's commands of the real Corvane.exe with PGP's stand-in
+// acting on real files and on the PGP 2.6.3 rings: what PGP was asked, what it left, and what the
+// windows show afterwards.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "driver/gui_driver.h"
+#include "pgpstub_log.h"
+
+namespace {
+
+using corvane::Bit;
+using Strings = std::vector<std::string>;
+
+constexpr WORD kFileEncrypt = 32794;
+constexpr WORD kPublicKeyRing = 32841;
+constexpr int kList = 1090;
+constexpr int kBitArmorFiles = 2;
+constexpr int kBitShortFileNames = 25;
+
+class FileAndKeyCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in is not built";
+        std::string rings = corvane::FixtureRings();
+        if (rings.empty()) GTEST_SKIP() << "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
+        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        corvane::WipeSettings();
+        pgp = corvane::PgpFolderWithRings(rings);
+        ::DeleteFileA((pgp + "pgpstub.log").c_str());
+        work = gui::FreshDir("e2e-file-key-work");
+        corvane::SeedPgpPath(pgp);
+        gui::reg::WriteString(corvane::kSettingsKey, "DefaultFolder", work);
+        gui::reg::WriteDword(corvane::kSettingsKey, "PGPTimeOut", 20000);
+        corvane::SeedBoolean((corvane::kDefaultBoolean | Bit(kBitArmorFiles)) & ~Bit(kBitShortFileNames));
+    }
+    void TearDown() override {
+        app.Close();
+        corvane::WipeSettings();
+        ::DeleteFileA((pgp + "pgpstub.txt").c_str());
+    }
+    void Scenario(const std::string& text) { gui::WriteFileText(pgp + "pgpstub.txt", text); }
+    std::vector<StubRun> Runs() {
+        std::string log;
+        if (!gui::ReadFileText(pgp + "pgpstub.log", log)) return {};
+        return ParseStubLog(log);
+    }
+    HWND WaitWindow(const char* title) {
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.title = title;
+        query.visibleOnly = true;
+        return gui::WaitForWindow(query);
+    }
+    // Right-clicks the row and chooses the command in its menu. A pointer move that reaches the list
+    // late can leave it without a row under the pointer and show the menu of the empty area, which a
+    // user would close and open again; so does this.
+    bool ChooseOnRow(HWND window, HWND list, int row, UINT id) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            gui::BringToFront(window);
+            HWND menu = gui::OpenRowMenu(list, row);
+            std::vector<gui::MenuItem> items;
+            if (menu && gui::ReadPopupMenu(menu, items)) {
+                for (const gui::MenuItem& item : items)
+                    if (item.id == id && !item.grayed) return gui::ChooseMenuItem(menu, id);
+            }
+            gui::CloseMenus(app.Pid());
+            gui::Sleep(200);
+        }
+        return false;
+    }
+    std::string Clipboard() {
+        std::string text;
+        return gui::GetClipboardText(text) ? text : "<no text>";
+    }
+
+    corvane::App app;
+    std::string pgp, work;
+};
+
+TEST_F(FileAndKeyCommands, ThreeFilesEncryptedToRecipientsChosenOnce) {
+    Scenario("quiet\nfileops\n");
+    for (const char* name : {"one.txt", "two & two.txt", "100% three.txt"})
+        ASSERT_TRUE(gui::WriteFileText(work + "\\" + name, std::string(name) + " content\r\n"));
+    ASSERT_TRUE(app.StartReady());
+    gui::PostCommand(app.Main(), kFileEncrypt);
+    HWND files = WaitWindow("Encrypt");
+    ASSERT_TRUE(files);
+    ASSERT_TRUE(gui::FillOpenFileDialog(files, "\"one.txt\" \"two & two.txt\" \"100% three.txt\""));
+
+    HWND recipients = WaitWindow("Recipient");
+    ASSERT_TRUE(recipients) << "no recipient dialog";
+    HWND list = gui::Child(recipients, kList);
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 8; }));
+    ASSERT_TRUE(gui::SelectListViewRow(list, 4, true));  // Dave
+    ASSERT_TRUE(gui::ClickChild(recipients, IDOK));
+
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 3; }, 30000)) << Runs().size();
+    std::vector<StubRun> runs = Runs();
+    Strings names;
+    for (const StubRun& run : runs) {
+        ASSERT_EQ(run.args.size(), 4u);
+        EXPECT_EQ(run.args[0], "-ea");
+        names.push_back(run.args[1]);
+        EXPECT_EQ(run.args[2], "0x61538389") << "the same recipients for every file";
+        EXPECT_EQ(run.args[3], "+batchmode");
+    }
+    Strings sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (Strings{work + "\\100% three.txt", work + "\\one.txt", work + "\\two & two.txt"}));
+    // The last file's armored result is on the clipboard.
+    std::string last = names.back();
+    std::string armored;
+    ASSERT_TRUE(gui::ReadFileText(last.substr(0, last.size() - 4) + ".asc", armored));
+    EXPECT_TRUE(gui::WaitUntil([&] { return Clipboard() == armored; })) << Clipboard();
+    for (const std::string& name : names) {
+        std::string text;
+        EXPECT_TRUE(gui::ReadFileText(name, text) && text.find(" content\r\n") != std::string::npos) << name;
+    }
+}
+
+TEST_F(FileAndKeyCommands, KeyListRemoveAndDisableReachPgpAndTheListIsReadAgain) {
+    Scenario("quiet\nkeyring\n");
+    ASSERT_TRUE(app.StartReady());
+    gui::PostCommand(app.Main(), kPublicKeyRing);
+    HWND window = WaitWindow("Public key ring");
+    ASSERT_TRUE(window);
+    HWND list = gui::Child(window, kList);
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 8; }));
+    ASSERT_EQ(gui::ListViewText(list, 0, 1), "0x25E49B99");
+
+    // "Remove" on Heidi: PGP asks in its console, the batch file pauses, then the list is read again.
+    ASSERT_TRUE(ChooseOnRow(window, list, 0, 32822));
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 1; }));
+    EXPECT_EQ(Runs()[0].args, (Strings{"-kr", "0x25E49B99"}));
+    EXPECT_EQ(Runs()[0].console, "visible");
+    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), gui::kTimeoutMs, 2));
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::IsShown(window) && gui::ListViewCount(list) == 7; }))
+        << gui::ListViewCount(list);
+    EXPECT_EQ(gui::ListViewText(list, 0, 1), "0xA1960445");
+
+    // "Disable" on Dave (now row 3): his icon turns grey.
+    ASSERT_EQ(gui::ListViewText(list, 3, 1), "0x61538389");
+    ASSERT_EQ(gui::ListViewImage(list, 3), 0);
+    ASSERT_TRUE(ChooseOnRow(window, list, 3, 32821));
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 2; }));
+    EXPECT_EQ(Runs()[1].args, (Strings{"-kd", "0x61538389"}));
+    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), gui::kTimeoutMs, 1));
+    EXPECT_TRUE(gui::WaitUntil([&] { return gui::IsShown(window) && gui::ListViewImage(list, 3) == 1; }))
+        << gui::ListViewImage(list, 3);
+    EXPECT_EQ(gui::ListViewCount(list), 7);
+    ASSERT_TRUE(gui::ClickChild(window, IDCANCEL));
+}
+
+}  // namespace
