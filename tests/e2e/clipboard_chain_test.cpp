@@ -141,3 +141,70 @@ TEST_F(ClipboardChain, ViewerThatStopsAnsweringDoesNotStopCorvane) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another program owns the clipboard with text it only promises (delayed rendering) and then
+// stops answering, so the text is never rendered.
+class SilentOwner {
+public:
+    explicit SilentOwner(DWORD silenceMs) : m_silenceMs(silenceMs) {
+        m_ready = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = ::CreateThread(nullptr, 0, &Run, this, 0, nullptr);
+        ::WaitForSingleObject(m_ready, 5000);
+    }
+    ~SilentOwner() {
+        ::WaitForSingleObject(m_thread, m_silenceMs + 5000);
+        ::CloseHandle(m_thread);
+        ::CloseHandle(m_ready);
+    }
+    bool promised = false;
+
+private:
+    static DWORD WINAPI Run(LPVOID p) {
+        SilentOwner* self = static_cast<SilentOwner*>(p);
+        HWND window = ::CreateWindowA("STATIC", "silent owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                      ::GetModuleHandleA(nullptr), nullptr);
+        if (::OpenClipboard(window)) {
+            ::EmptyClipboard();
+            ::SetClipboardData(CF_TEXT, nullptr);
+            self->promised = ::IsClipboardFormatAvailable(CF_TEXT) != FALSE;
+            ::CloseClipboard();
+        }
+        ::SetEvent(self->m_ready);
+        ::Sleep(self->m_silenceMs);
+        // Gives up its promise before it goes, so no one waits for it afterwards.
+        if (::OpenClipboard(window)) {
+            ::EmptyClipboard();
+            ::CloseClipboard();
+        }
+        ::DestroyWindow(window);
+        return 0;
+    }
+    DWORD m_silenceMs;
+    HANDLE m_ready, m_thread;
+};
+
+TEST_F(ClipboardChain, OwnerThatNeverRendersItsTextGetsAMessageNotAHang) {
+    Start(corvane::Bit(corvane::kBitHideOnStartup), false);
+    ASSERT_TRUE(SetClipboard("one\r\n", "Encrypt")) << corvane::TrayTip();
+    {
+        SilentOwner owner(7000);
+        ASSERT_TRUE(owner.promised);
+        // The change is reported as an unreadable clipboard instead of waiting for the owner.
+        gui::MessageBoxInfo box;
+        ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box, 5000)) << "Corvane waits for the silent owner";
+        EXPECT_EQ(box.caption, "Corvane Error 008");
+        EXPECT_EQ(box.text.substr(0, 27), "Couldn't open clipboard.\nE2");
+        gui::AnswerMessageBox(box.window, IDOK);
+        ASSERT_TRUE(gui::WaitUntil([&] { return !::IsWindow(box.window); }));
+    }
+    // Once the owner has given up its promise, all is as before.
+    ASSERT_TRUE(gui::WaitUntil([] { return corvane::MoveOverTrayIcon() && corvane::TrayTip() == "No text on clipboard"; }))
+        << corvane::TrayTip();
+    ASSERT_TRUE(corvane::ClickTrayIcon());
+    EXPECT_TRUE(app.WaitVisible());
+    EXPECT_TRUE(Runs().empty());
+}
+
+}  // namespace
