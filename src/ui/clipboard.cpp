@@ -100,3 +100,10 @@ bool PutClipboardPlainText(HWND owner, const std::string& text) {
     CClipboard clipboard;
     return clipboard.Open(owner) && clipboard.SetText(text);
 }
+
+bool CClipboard::OwnerAnswers(unsigned timeoutMs) {
+    HWND owner = ::GetClipboardOwner();
+    if (!owner || ::GetWindowThreadProcessId(owner, nullptr) == ::GetCurrentThreadId()) return true;
+    DWORD_PTR ignored = 0;
+    return ::SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, timeoutMs, &ignored) != 0;
+}

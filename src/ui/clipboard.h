@@ -34,6 +34,10 @@ public:
     bool GetText(std::string& text) { return ReadText(text) == ReadResult::Ok; }
 
     static bool HasText() { return ::IsClipboardFormatAvailable(CF_TEXT) != FALSE; }
+    // Whether the clipboard's owner, when another thread's window, answers a message within the
+    // time. Text it only promised is rendered by that owner on request, so a reader would wait
+    // for an owner that stopped answering for as long as it stays silent.
+    static bool OwnerAnswers(unsigned timeoutMs);
 
 private:
     bool m_open;

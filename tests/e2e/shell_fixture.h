@@ -56,10 +56,10 @@ protected:
         corvane::WipeSettings();
         ::DeleteFileA((pgp + "pgpstub.txt").c_str());
     }
-    // Starts Corvane with the default Boolean bits plus these; the pass phrase comes from the
-    // environment, so no pass phrase dialog appears.
-    void Start(DWORD extraBits = 0, bool visible = true) {
-        corvane::SeedBoolean(corvane::kDefaultBoolean | corvane::Bit(kBitSavePassPhrase) | extraBits);
+    // Starts Corvane with the default Boolean bits plus extraBits less clearBits; the pass phrase
+    // comes from the environment, so no pass phrase dialog appears.
+    void Start(DWORD extraBits = 0, bool visible = true, DWORD clearBits = 0) {
+        corvane::SeedBoolean((corvane::kDefaultBoolean | corvane::Bit(kBitSavePassPhrase) | extraBits) & ~clearBits);
         gui::StartOptions options;
         options.setEnv["PGPPASS"] = "alice secret";
         if (visible) {

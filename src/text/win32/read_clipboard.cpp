@@ -7,6 +7,10 @@
 #include "text/armor_recognition.h"
 #include "ui/clipboard.h"
 
+namespace {
+const unsigned kOwnerTimeoutMs = 2000;
+}
+
 bool CMainDialog::ReadClipboard() {
     KeysOnClipboard = 0;
     ClipboardText.clear();
@@ -15,6 +19,11 @@ bool CMainDialog::ReadClipboard() {
     if (!CClipboard::HasText()) {
         ClipboardClass = ClipNoText;
         return true;
+    }
+    // An owner that stopped answering would never hand over text it only promised.
+    if (!CClipboard::OwnerAnswers(kOwnerTimeoutMs)) {
+        ReportError(ERR_CLIPBOARD, "E2");
+        return false;
     }
     CClipboard clipboard;
     if (!clipboard.Open(m_hWnd)) {

@@ -1,0 +1,108 @@
+// Files dropped on the real main window, as the explorer drops them: keys added in a console,
+// the invalid-name message ending the drop, paths no procedure could work on, and the current
+// folder switched to each file's folder and back.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "shell_fixture.h"
+
+namespace {
+
+using namespace shell_test;
+
+constexpr int kBitShortFileNames = 25;
+
+const char kKeyBlock[] =
+    "-----BEGIN PGP PUBLIC KEY BLOCK-----\r\nVersion: 2.6.3i\r\n\r\nmQBNAzHvKZQAAAECAL\r\n"
+    "-----END PGP PUBLIC KEY BLOCK-----\r\n";
+const char kInvalidName[] = "Invalid file name.\nFile extension is required.";
+
+std::string ShortLower(const std::string& path) {
+    char buffer[MAX_PATH] = {};
+    DWORD n = ::GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
+    std::string out = n > 0 && n < sizeof buffer ? std::string(buffer, n) : path;
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+class DroppedFiles : public ShellTest {
+protected:
+    std::string File(const std::string& folder, const std::string& name, const std::string& text) {
+        std::string path = folder + "\\" + name;
+        gui::WriteFileText(path, text);
+        return path;
+    }
+    // The next message box of Corvane, answered with OK; "<none>" when none came.
+    std::string NextMessage(std::string* caption = nullptr) {
+        gui::MessageBoxInfo box;
+        if (!gui::WaitForMessageBox(app.Pid(), box)) return "<none>";
+        if (caption) *caption = box.caption;
+        gui::AnswerMessageBox(box.window, IDOK);
+        gui::WaitUntil([&] { return !::IsWindow(box.window); });
+        return box.text;
+    }
+    // A clipboard decryption shows where the temporary files go now.
+    std::string FolderOfNextClipboardRun() {
+        size_t before = Runs().size();
+        gui::SetClipboardText(kArmored);
+        gui::Sleep(300);
+        gui::PostCommand(app.Main(), kDecrypt);
+        if (!WaitRuns(before + 1)) return "<no run>";
+        gui::WaitUntil([&] { return Clipboard() == kDecrypted; });
+        return Runs()[before].cwd;
+    }
+};
+
+TEST_F(DroppedFiles, ThreeFilesTheSecondWithoutExtensionEndTheDropAfterTheFirst) {
+    // A dot in the folder's name: the file without one still has no extension.
+    std::string folder = gui::FreshDir("e2e-drop.dir");
+    std::string keys = File(folder, "keys.asc", std::string("my key:\r\n") + kKeyBlock);
+    std::string readme = File(folder, "README", "read me\r\n");
+    std::string letter = File(folder, "letter.pgp", kArmored);
+    Start();
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {keys, readme, letter}));
+
+    // The keys are added in a console in the file's folder, and PGP waits for a key.
+    ASSERT_TRUE(WaitRuns(1));
+    EXPECT_EQ(Runs()[0].args, (Strings{"-ka", ShortLower(keys)}));
+    EXPECT_EQ(Runs()[0].console, "visible");
+    EXPECT_EQ(Runs()[0].cwd, folder);
+    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid()));
+
+    std::string caption;
+    EXPECT_EQ(NextMessage(&caption), kInvalidName);
+    EXPECT_EQ(caption, "Corvane Error");
+    gui::Sleep(500);
+    EXPECT_EQ(Runs().size(), 1u) << "a file after the invalid one was handled";
+    EXPECT_EQ(FolderOfNextClipboardRun(), work);
+    EXPECT_TRUE(gui::FileExists(letter));
+}
+
+TEST_F(DroppedFiles, PathsNoProcedureCanWorkOnAreReportedAndTheNextFileIsHandled) {
+    std::string folder = gui::FreshDir("e2e-drop-bad");
+    std::string sub = folder + "\\sub.d";
+    ASSERT_TRUE(gui::MakeDirs(sub));
+    std::string gone = folder + "\\gone.asc";
+    std::string tooLong = folder + "\\" + std::string(250, 'n') + ".asc";
+    // Long names as they are (ShortFileNames off), with characters the batch line must keep.
+    std::string keys = File(folder, "keys & 100%.asc", kKeyBlock);
+    Start(0, true, corvane::Bit(kBitShortFileNames));
+
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {sub, gone, tooLong, keys}));
+    std::string caption;
+    EXPECT_EQ(NextMessage(&caption), "File couldn't be opened.\n" + sub);
+    EXPECT_EQ(caption, "Corvane Error 004");
+    EXPECT_EQ(NextMessage(), "File couldn't be opened.\n" + gone);
+    EXPECT_EQ(NextMessage(), "File couldn't be opened.\n" + tooLong);
+    ASSERT_TRUE(WaitRuns(1));
+    EXPECT_EQ(Runs()[0].args, (Strings{"-ka", keys}));
+    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid()));
+    EXPECT_EQ(FolderOfNextClipboardRun(), work);
+    EXPECT_TRUE(gui::FileExists(keys));
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Reading the clipboard while its owner promised text and stopped answering: Corvane reports an
+// unreadable clipboard within a bound instead of waiting for the owner.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "procedure_test_support.h"
+
+namespace {
+
+using namespace procedure_test;
+using settings_test::MessageCapture;
+
+// Owns the clipboard with text it only promises (delayed rendering), then stays silent.
+class SilentOwner {
+public:
+    explicit SilentOwner(DWORD silenceMs) : m_silenceMs(silenceMs) {
+        m_ready = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = ::CreateThread(nullptr, 0, &Run, this, 0, nullptr);
+        ::WaitForSingleObject(m_ready, 5000);
+    }
+    ~SilentOwner() {
+        ::WaitForSingleObject(m_thread, m_silenceMs + 5000);
+        ::CloseHandle(m_thread);
+        ::CloseHandle(m_ready);
+    }
+    bool promised = false;
+
+private:
+    static DWORD WINAPI Run(LPVOID p) {
+        SilentOwner* self = static_cast<SilentOwner*>(p);
+        HWND window = ::CreateWindowA("STATIC", "silent owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                      ::GetModuleHandleA(nullptr), nullptr);
+        if (::OpenClipboard(window)) {
+            ::EmptyClipboard();
+            ::SetClipboardData(CF_TEXT, nullptr);
+            self->promised = ::IsClipboardFormatAvailable(CF_TEXT) != FALSE;
+            ::CloseClipboard();
+        }
+        ::SetEvent(self->m_ready);
+        ::Sleep(self->m_silenceMs);
+        // Gives up its promise, then answers what waited for it.
+        if (::OpenClipboard(window)) {
+            ::EmptyClipboard();
+            ::CloseClipboard();
+        }
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+        ::DestroyWindow(window);
+        return 0;
+    }
+    DWORD m_silenceMs;
+    HANDLE m_ready, m_thread;
+};
+
+TEST(ClipboardOwner, SilentOwnerOfPromisedTextIsReportedWithinABound) {
+    TestDialog dialog;
+    MessageCapture capture;
+    DWORD start = 0, spent = 0;
+    bool read = false;
+    {
+        SilentOwner owner(9000);
+        ASSERT_TRUE(owner.promised);
+        start = ::GetTickCount();
+        read = dialog.ReadClipboard();
+        spent = ::GetTickCount() - start;
+    }
+    EXPECT_LT(spent, 5000u) << "the read waited for the silent owner";
+    // Wine's bridge to the X clipboard may have dropped the promise first: then there is no text.
+    if (read) {
+        EXPECT_EQ(dialog.ClipboardClass, 301);
+        EXPECT_TRUE(capture.messages().empty());
+    } else {
+        ASSERT_EQ(capture.messages().size(), 1u);
+        EXPECT_EQ(capture.messages()[0].caption, "Corvane Error 008");
+        EXPECT_EQ(capture.messages()[0].text.substr(0, 27), "Couldn't open clipboard.\nE2");
+        EXPECT_EQ(dialog.ClipboardClass, 0);
+    }
+}
+
+}  // namespace
