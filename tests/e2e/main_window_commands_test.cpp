@@ -287,7 +287,9 @@ const Row kRows[] = {
          ASSERT_TRUE(gui::SetTextOf(gui::ChildOfClass(prompt, "Edit"), "0x1234ABCD"));
          ASSERT_TRUE(gui::ClickChild(prompt, IDOK));
          EXPECT_TRUE(t.Gone(prompt));
-         t.ExpectQuietFor(300);  // the retrieval itself is not built yet: nothing is claimed
+         // No key server is configured: the worker says so and ends.
+         EXPECT_EQ(t.AnswerBox("Corvane Error"), "Network error.\nUnable to connect to host :0, E11001");
+         t.ExpectQuietFor(300);
      }},
     // Not a procedure: the sending is still to come, so nothing at all happens.
     {"SendKey", 32833, -1, true,

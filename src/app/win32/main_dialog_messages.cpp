@@ -67,6 +67,10 @@ bool CMainDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
             ::SendMessageA(NextClipboardViewer, msg, wp, lp);
         result = 0;
         return true;
+    case WM_KEY_RETRIEVED:
+        OnKeyRetrieved();
+        result = 1;
+        return true;
     case WM_DESTROY:
         OnDestroy();
         result = 0;
