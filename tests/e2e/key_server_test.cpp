@@ -42,7 +42,7 @@ struct KeyServer : public testing::Test {
         ::DeleteFileA((pgp + "pgpstub.log").c_str());
         ::DeleteFileA((pgp + "received.asc").c_str());
         // The key that arrives is kept where the test can read it.
-        gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen -ka\nsave m.tmp received.asc\n");
+        gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen -ka\nsave m.tmp received.asc\nwhen -kxa\nkeyring\n");
         work = gui::FreshDir("e2e-key-server");
         corvane::SeedPgpPath(pgp);
         corvane::SeedBoolean(corvane::kDefaultBoolean);
@@ -227,6 +227,38 @@ TEST_F(KeyServer, AMissNamesTheHostAnd404) {
     EXPECT_EQ(box.caption, "Corvane");
     EXPECT_EQ(box.text.rfind("Unable to retrieve the key.\n\nHTTP/1.0 404", 0), 0u) << box.text;
     EXPECT_TRUE(Runs().empty());
+}
+
+TEST_F(KeyServer, SendThenRetrieveTheSentKey) {
+    if (!UseRealServer(false)) GTEST_SKIP() << kNoServer;
+    if (corvane::FixtureRings().empty()) GTEST_SKIP() << "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
+    Start();
+    gui::PostCommand(app.Main(), 32833);
+    HWND choose = WaitWindow("Send key to server", gui::kTimeoutMs);
+    ASSERT_TRUE(choose) << "no key to choose";
+    HWND list = gui::Child(choose, 1090);
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) > 0; }));
+    int bob = -1;
+    for (int row = 0; row < gui::ListViewCount(list); ++row)
+        if (gui::ListViewText(list, row, 0).find("Bob Second") != std::string::npos) bob = row;
+    ASSERT_GE(bob, 0) << "Bob's key is not listed";
+    ASSERT_TRUE(gui::SelectListViewRow(list, bob));
+    ASSERT_TRUE(gui::ClickChild(choose, IDOK));
+    ASSERT_TRUE(Gone(choose, gui::kTimeoutMs));
+    ASSERT_TRUE(WaitWindow("Sending key...")) << "no progress window";
+    gui::MessageBoxInfo box = AnswerBox();
+    EXPECT_EQ(box.caption, "Server response");
+    EXPECT_NE(box.text.find("Key block added to key server database."), std::string::npos) << box.text;
+    EXPECT_EQ(box.text.find("<br>"), std::string::npos) << box.text;
+    std::vector<StubRun> runs = Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].args[0], "-kxa");
+
+    // The server now has it.
+    ::DeleteFileA((pgp + "pgpstub.log").c_str());
+    Retrieve("0x3C875345");
+    std::string added = KeyAddedByPgp();
+    EXPECT_NE(added.find("-----BEGIN PGP PUBLIC KEY BLOCK-----"), std::string::npos) << added;
 }
 
 struct FaultCase {
