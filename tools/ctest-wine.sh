@@ -8,7 +8,9 @@ build="$(cd "$1" && pwd)"; shift
 CORVANE_ROOT="$root"
 # shellcheck source=tools/wine-session.sh
 . "$root/tools/wine-session.sh"
-trap stop_session EXIT
+# shellcheck source=tools/hkp-server.sh
+. "$root/tools/hkp-server.sh"
+trap 'stop_hkp_server; stop_session' EXIT
 trap "exit 130" INT TERM
 use_wine_prefix "$build"
 make_wine_prefix
@@ -18,4 +20,10 @@ start_wineserver
 # that be a throw-away process, or ctest's test discovery waits for them until its time-out.
 wine cmd /c exit </dev/null >/dev/null 2>&1
 add_help_association
+# The key server tests talk to a real HKP server on loopback, holding the test keys.
+keys=("$root/tests/e2e/fixtures/keys/kim.asc")
+[ -f "$root/../shared/fixtures/pgp263/keys/alice_pub.asc" ] && keys+=("$root/../shared/fixtures/pgp263/keys/alice_pub.asc")
+if start_hkp_server "$build/test-tmp/hkp-server" "${keys[@]}"; then
+    export CORVANE_HKP_PORT="$HKP_PORT"
+fi
 ctest --test-dir "$build" --output-on-failure "$@"

@@ -287,14 +287,12 @@ const Row kRows[] = {
          ASSERT_TRUE(gui::SetTextOf(gui::ChildOfClass(prompt, "Edit"), "0x1234ABCD"));
          ASSERT_TRUE(gui::ClickChild(prompt, IDOK));
          EXPECT_TRUE(t.Gone(prompt));
-         t.ExpectQuietFor(300);  // the retrieval itself is not built yet: nothing is claimed
+         // No key server is configured: the worker says so and ends.
+         EXPECT_EQ(t.AnswerBox("Corvane Error"), "Network error.\nUnable to connect to host :0, E11001");
+         t.ExpectQuietFor(300);
      }},
-    // Not a procedure: the sending is still to come, so nothing at all happens.
-    {"SendKey", 32833, -1, true,
-     [](Commands& t) {
-         t.ReleaseClipboard();
-         t.ExpectQuietFor(500);
-     }},
+    // Not a procedure: the key to send is asked for first.
+    {"SendKey", 32833, -1, false, [](Commands& t) { t.CloseWindow("Send key to server", IDCANCEL); }},
     {"PublicKeyRing", 32841, -1, false, [](Commands& t) { t.CloseWindow("Public key ring", IDCANCEL); }},
     {"PrivateKeyRing", 32842, -1, false, [](Commands& t) { t.CloseWindow("Private key ring", IDCANCEL); }},
     {"About", 32796, -1, false,

@@ -399,7 +399,12 @@ TEST(TextInput, OkOnlyWithTextAndTheRetrievePrompt) {
     EXPECT_EQ(input.text, "Friends");
 
     // "Retrieve key from server...": the typed text becomes the recipients; Cancel changes nothing.
+    // OK also starts the key-server worker, which is stopped again at once.
     TestDialog d;
+    KeyServerJob& job = d.keyServerJob;
+    job.cancelledEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    job.failedEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    job.cancelEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
     for (bool ok : {true, false}) {
         d.Recipients.clear();
         label.clear();
@@ -410,7 +415,11 @@ TEST(TextInput, OkOnlyWithTextAndTheRetrievePrompt) {
         }));
         EXPECT_EQ(label, "Key ID or e-mail address");
         EXPECT_EQ(d.Recipients, ok ? "0x1234ABCD" : "");
+        EXPECT_EQ(d.KeyServerThread != nullptr, ok);
+        d.StopKeyServerWorker();
+        EXPECT_FALSE(d.KeyServerThread);
     }
+    for (HANDLE e : {job.cancelledEvent, job.failedEvent, job.cancelEvent}) ::CloseHandle(e);
 }
 
 TEST(AboutBox, ShowsThePictureAndClosesOnAClick) {

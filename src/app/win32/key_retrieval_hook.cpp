@@ -1,7 +1,4 @@
 // Where "Retrieve key from server..." hands over the typed search text.
 #include "app/win32/main_dialog.h"
 
-void CMainDialog::StartKeyRetrieval(const std::string& search) {
-    // The retrieval from the key server comes with the key server operations.
-    (void)search;
-}
+void CMainDialog::StartKeyRetrieval(const std::string& search) { RetrieveKey(search); }

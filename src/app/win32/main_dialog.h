@@ -9,6 +9,7 @@
 
 #include "app/win32/taskbar_icon.h"
 #include "keyserver/win32/key_server_job.h"
+#include "keyserver/win32/progress_dialog.h"
 #include "pgp/win32/error_reporter.h"
 #include "settings/settings_record.h"
 #include "ui/dialog.h"
@@ -97,7 +98,12 @@ public:
     void StopWipe();
 
     // ---- key server (src/keyserver/win32) ----
+    void RetrieveKey(const std::string& search);
+    void SendKey();
+    void StartKeyServerWorker();
     void StopKeyServerWorker();
+    bool KeyServerBusy();                        // asks about the running worker; true: the command ends
+    void OnKeyRetrieved();                       // WM_KEY_RETRIEVED: the downloaded key is added
 
     // ---- derived settings ----
     int DefaultUserAvailable = 0;
@@ -133,6 +139,7 @@ public:
     KeyServerJob keyServerJob;
     HANDLE KeyServerThread = nullptr;
     CRITICAL_SECTION KeyServerLock;
+    CProgressDialog KeyServerProgress;
 
     // ---- services ----
     CErrorReporter ErrorReporter;

@@ -68,6 +68,10 @@ bool CMainDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         OnDropFiles(reinterpret_cast<HDROP>(wp));
         result = 0;
         return true;
+    case WM_KEY_RETRIEVED:
+        OnKeyRetrieved();
+        result = 1;
+        return true;
     case WM_DESTROY:
         OnDestroy();
         result = 0;

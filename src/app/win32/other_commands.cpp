@@ -25,6 +25,9 @@ void CMainDialog::OnOtherCommand(WORD id) {
         }
         break;
     }
+    case ID_KEY_SEND:
+        SendKey();
+        break;
     case ID_PUBLIC_KEY_RING:
         ShowKeyRingWindow(true);
         break;

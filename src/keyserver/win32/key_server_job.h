@@ -8,6 +8,14 @@
 
 class CKeySocket;
 
+// From the key-server worker, sent (never posted) with both parameters 0; every handler answers 1.
+constexpr UINT WM_PROGRESS_BEGIN = WM_APP + 2;
+constexpr UINT WM_PROGRESS_STEP = WM_APP + 3;
+constexpr UINT WM_PROGRESS_END = WM_APP + 4;
+constexpr UINT WM_PROGRESS_HIDE = WM_APP + 5;
+constexpr UINT WM_PROGRESS_ERROR = WM_APP + 6;
+constexpr UINT WM_KEY_RETRIEVED = WM_APP + 7;  // to the main window
+
 struct KeyServerJob {
     std::string text;
     std::string search;

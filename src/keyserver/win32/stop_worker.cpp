@@ -3,24 +3,47 @@
 
 #include "app/win32/main_dialog.h"
 
+namespace {
+
+// The worker's own windows (the download question, its message boxes) are answered as "No" and
+// "OK", so that a stop never waits for a person.
+BOOL CALLBACK AnswerWorkerWindow(HWND window, LPARAM) {
+    char cls[16] = {};
+    if (::IsWindowVisible(window) && ::GetClassNameA(window, cls, sizeof cls) && lstrcmpA(cls, "#32770") == 0)
+        ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return TRUE;
+}
+
+void ForgetThread(HANDLE& thread) {
+    if (thread) ::CloseHandle(thread);
+    thread = nullptr;
+}
+
+}  // namespace
+
 void CMainDialog::StopKeyServerWorker() {
     ::EnterCriticalSection(&KeyServerLock);
-    bool running = !keyServerJob.finished && KeyServerThread;
+    bool finished = keyServerJob.finished;
     ::LeaveCriticalSection(&KeyServerLock);
-    if (running) {
-        ::SetEvent(keyServerJob.cancelEvent);
+    if (finished) ForgetThread(KeyServerThread);
+    if (!KeyServerThread) return;
+    if (::WaitForSingleObject(KeyServerThread, 0) == WAIT_TIMEOUT) {
+        KeyServerProgress.ShowCanceling();
+        CProgressDialog::RequestStop(keyServerJob);
+        ::EnumThreadWindows(::GetThreadId(KeyServerThread), AnswerWorkerWindow, 0);
+        // The worker sends its messages to this thread: handle them while waiting. The wait is
+        // for the thread's end, not only for its acknowledgement, because the job it uses lives in
+        // this window.
         HANDLE thread = KeyServerThread;
-        // The worker sends window messages to this thread, so keep handling them while waiting.
-        while (::MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+        while (::MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
             MSG msg;
-            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageA(&msg);
-            }
+            ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
         }
+        ::ResetEvent(keyServerJob.cancelledEvent);
     }
-    if (KeyServerThread) {
-        ::CloseHandle(KeyServerThread);
-        KeyServerThread = nullptr;
-    }
+    ForgetThread(KeyServerThread);
+    ::EnterCriticalSection(&KeyServerLock);
+    keyServerJob.finished = true;
+    ::LeaveCriticalSection(&KeyServerLock);
+    KeyServerProgress.Destroy();
 }

@@ -1,0 +1,154 @@
+#include "keyserver/win32/key_server_worker.h"
+
+#include <string>
+
+#include "app/win32/results_dialog.h"
+#include "keyserver/http_text.h"
+#include "keyserver/key_block_text.h"
+#include "keyserver/win32/key_server_client.h"
+
+namespace {
+
+class Worker {
+public:
+    explicit Worker(KeyServerJob& job) : m_job(job) {}
+    int Run() { return m_job.sending ? Send() : Retrieve(); }
+
+private:
+    int Send();
+    int Retrieve();
+    // Ends after a delivered result.
+    int NormalEnd();
+    // Ends without result; the client has said why already.
+    int FailureEnd();
+    // Ends without result after the worker's own message (or the user's "No").
+    int Declined();
+
+    bool StopRequested() const { return ::WaitForSingleObject(m_job.cancelEvent, 0) == WAIT_OBJECT_0; }
+    void Lock() { ::EnterCriticalSection(m_job.lock); }
+    void Unlock() { ::LeaveCriticalSection(m_job.lock); }
+    void SetTitle(const char* title);
+    void Progress(UINT message) { ::SendMessageA(m_job.progressWindow, message, 0, 0); }
+    // The worker's own boxes have no owner and come to the front.
+    static void Tell(const std::string& text, const char* caption, UINT icon) {
+        ::MessageBoxA(nullptr, text.c_str(), caption, MB_OK | icon | MB_SETFOREGROUND);
+    }
+    bool AskToDownload(const std::string& listing);
+
+    KeyServerJob& m_job;
+    CKeyServerClient m_client;
+};
+
+void Worker::SetTitle(const char* title) {
+    Lock();
+    lstrcpynA(m_job.title, title, sizeof m_job.title);
+    Unlock();
+}
+
+int Worker::NormalEnd() {
+    Lock();
+    m_job.finished = true;
+    Unlock();
+    return 0;
+}
+
+int Worker::FailureEnd() {
+    Lock();
+    m_job.finished = true;
+    if (!StopRequested()) {
+        ::SetEvent(m_job.failedEvent);
+    } else {
+        Unlock();
+        Progress(WM_PROGRESS_END);
+        Lock();
+        ::SetEvent(m_job.cancelledEvent);
+    }
+    Unlock();
+    return 1;
+}
+
+int Worker::Declined() {
+    Lock();
+    m_job.finished = true;
+    ::SetEvent(m_job.failedEvent);
+    Unlock();
+    return 1;
+}
+
+int Worker::Send() {
+    SetTitle("Sending key...");
+    Progress(WM_PROGRESS_BEGIN);
+    m_client.Configure(m_job.host, m_job.pathTemplate, m_job.port, &m_job);
+    std::string answer;
+    if (!m_client.Post(m_job.text, m_job.formField, answer)) return FailureEnd();
+    Progress(WM_PROGRESS_END);
+    Tell(answer, "Server response", MB_ICONINFORMATION);
+    return NormalEnd();
+}
+
+bool Worker::AskToDownload(const std::string& listing) {
+    CResultsDialog question(nullptr);
+    question.fixedFont = false;
+    question.copyAllowed = false;
+    question.askMode = true;
+    question.text = listing;
+    question.caption = "Download this key?";
+    question.DoModal();
+    return question.askMode;  // "Yes", Escape and the close box all download
+}
+
+int Worker::Retrieve() {
+    // Also the title of the download when no listing is asked for.
+    SetTitle("Retrieving key information...");
+    Progress(WM_PROGRESS_BEGIN);
+    if (m_job.listingFirst) {
+        std::string listing;
+        m_client.Configure(m_job.host, keyserver::FillPathTemplate(m_job.listingTemplate, m_job.search), m_job.port,
+                           &m_job);
+        if (!m_client.GetAndCheck(listing)) {
+            Lock();
+            m_job.finished = true;
+            Unlock();
+            if (!StopRequested()) {
+                if (!listing.empty()) Tell("Unable to retrieve the key.\n\n" + listing, "Corvane", MB_ICONWARNING);
+                ::SetEvent(m_job.failedEvent);
+            } else {
+                Progress(WM_PROGRESS_END);
+                ::SetEvent(m_job.cancelledEvent);
+            }
+            return 1;
+        }
+        Progress(WM_PROGRESS_HIDE);
+        if (!AskToDownload(listing)) {
+            Declined();
+            Progress(WM_PROGRESS_END);
+            return 1;
+        }
+        m_client.DropSocket();
+        SetTitle("Retrieving key...");
+        Progress(WM_PROGRESS_BEGIN);
+    }
+    m_client.Configure(m_job.host, keyserver::FillPathTemplate(m_job.pathTemplate, m_job.search), m_job.port, &m_job);
+    if (!m_client.Get(m_job.text)) return FailureEnd();
+    Progress(WM_PROGRESS_END);
+    if (keyserver::HasPublicKeyBlock(m_job.text)) {
+        // The main window adds the key while the worker waits.
+        ::SendMessageA(m_job.mainWindow, WM_KEY_RETRIEVED, 0, 0);
+        return NormalEnd();
+    }
+    std::string message = "Unable to retrieve the key.";
+    if (!m_job.text.empty()) message += "\n\n" + m_job.text;
+    Tell(message, "Corvane", MB_ICONWARNING);
+    return Declined();
+}
+
+}  // namespace
+
+int KeyServerWorker(KeyServerJob& job) {
+    Worker worker(job);
+    return worker.Run();
+}
+
+unsigned __stdcall KeyServerWorkerThread(void* job) {
+    return static_cast<unsigned>(KeyServerWorker(*static_cast<KeyServerJob*>(job)));
+}

@@ -1,0 +1,367 @@
+// End to end: "Retrieve key from server..." and "Send key to server..." in the real Corvane.exe,
+// against a real HKP server on loopback (started by tools/ctest-wine.sh) and against the scripted
+// fault server of the driver.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/fault_server.h"
+#include "driver/gui_driver.h"
+#include "keyserver/key_server_defaults.h"
+#include "pgpstub_log.h"
+
+namespace {
+
+using corvane::Bit;
+
+constexpr WORD kRetrieve = 32832;
+constexpr DWORD kStepsMs = 40000;  // a paced request takes about seven seconds
+const char kNoServer[] = "no HKP server runs (CORVANE_HKP_PORT; tools/ctest-wine.sh starts sks)";
+
+// The key the real server holds from the start: PGP 2.6.3's Alice when the fixtures are there,
+// else the repository's own test key.
+struct ServerKey {
+    std::string search;
+    std::string userId;
+};
+
+ServerKey PreloadedKey() {
+    if (!corvane::FixtureRings().empty()) return {"0x40B7B329", "Alice Admin <alice@example.org>"};
+    return {"0xA44B2FFBBDDE8A3A", "Kim Fixture <kim@example.org>"};
+}
+
+struct KeyServer : public testing::Test {
+    void SetUp() override {
+        if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in is not built";
+        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        corvane::WipeSettings();
+        std::string rings = corvane::FixtureRings();
+        pgp = rings.empty() ? corvane::PgpFolder() : corvane::PgpFolderWithRings(rings);
+        ::DeleteFileA((pgp + "pgpstub.log").c_str());
+        ::DeleteFileA((pgp + "received.asc").c_str());
+        // The key that arrives is kept where the test can read it.
+        gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen -ka\nsave m.tmp received.asc\nwhen -kxa\nkeyring\n");
+        work = gui::FreshDir("e2e-key-server");
+        corvane::SeedPgpPath(pgp);
+        corvane::SeedBoolean(corvane::kDefaultBoolean);
+        gui::reg::WriteString(corvane::kSettingsKey, "DefaultFolder", work);
+        gui::reg::WriteDword(corvane::kSettingsKey, "PGPTimeOut", 20000);
+        gui::reg::WriteString(corvane::kSettingsKey, "KeyServerExtract", keyserver_defaults::kExtractPath);
+        gui::reg::WriteString(corvane::kSettingsKey, "KeyServerInfo", keyserver_defaults::kInfoPath);
+        gui::reg::WriteString(corvane::kSettingsKey, "KeyServerAdd", keyserver_defaults::kAddPath);
+        gui::reg::WriteString(corvane::kSettingsKey, "KeyServerAddTextField", keyserver_defaults::kAddTextField);
+        UseServer("127.0.0.1", 0, true);
+    }
+    void TearDown() override {
+        if (app.Pid()) {
+            AnswerAllBoxes();
+            app.Close(20000);
+        }
+        corvane::WipeSettings();
+        ::DeleteFileA((pgp + "pgpstub.txt").c_str());
+    }
+
+    void UseServer(const std::string& host, int port, bool listingFirst) {
+        gui::reg::WriteString(corvane::kSettingsKey, "KeyServer", host);
+        gui::reg::WriteDword(corvane::kSettingsKey, "KeyServerPort", static_cast<DWORD>(port));
+        gui::reg::WriteDword(corvane::kSettingsKey, "KeyServerBoolean", listingFirst ? 1 : 0);
+    }
+    // The real server, when one runs.
+    bool UseRealServer(bool listingFirst) {
+        int port = std::atoi(gui::Env("CORVANE_HKP_PORT").c_str());
+        if (port) UseServer("127.0.0.1", port, listingFirst);
+        return port != 0;
+    }
+    void Start() { ASSERT_TRUE(app.StartReady()); }
+
+    HWND WaitWindow(const std::string& title, DWORD timeoutMs = kStepsMs) {
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.title = title;
+        query.visibleOnly = true;
+        return gui::WaitForWindow(query, timeoutMs);
+    }
+    // The progress window, shown or hidden.
+    HWND ProgressWindow() {
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.className = "#32770";
+        for (HWND w : gui::FindWindows(query))
+            if (gui::Child(w, 1120) && gui::ClassOf(gui::Child(w, 1120)) == "msctls_progress32") return w;
+        return nullptr;
+    }
+    // The text a window keeps, read without sending it a message (its thread may be busy).
+    static std::string Caption(HWND window) {
+        char text[256] = {};
+        ::GetWindowTextA(window, text, sizeof text);
+        return text;
+    }
+    std::string Status(HWND progress) { return Caption(gui::Child(progress, 1119)); }
+    bool Gone(HWND window, DWORD timeoutMs = kStepsMs) {
+        return gui::WaitUntil([window] { return !::IsWindow(window); }, timeoutMs);
+    }
+
+    // The retrieve prompt answered with the search text.
+    void Retrieve(const std::string& search) {
+        gui::PostCommand(app.Main(), kRetrieve);
+        HWND prompt = WaitWindow("Retrieve key from server", gui::kTimeoutMs);
+        ASSERT_TRUE(prompt);
+        ASSERT_TRUE(gui::SetTextOf(gui::ChildOfClass(prompt, "Edit"), search));
+        ASSERT_TRUE(gui::ClickChild(prompt, IDOK));
+        ASSERT_TRUE(Gone(prompt, gui::kTimeoutMs));
+    }
+    // A message box of Corvane's: its caption and text; answered with that button.
+    gui::MessageBoxInfo AnswerBox(int button = IDOK, DWORD timeoutMs = kStepsMs) {
+        gui::MessageBoxInfo box;
+        if (!gui::WaitForMessageBox(app.Pid(), box, timeoutMs)) {
+            box.caption = "<no message box>";
+            return box;
+        }
+        gui::AnswerMessageBox(box.window, button);
+        Gone(box.window, gui::kTimeoutMs);
+        return box;
+    }
+    void AnswerAllBoxes() {
+        gui::MessageBoxInfo box;
+        while (gui::WaitForMessageBox(app.Pid(), box, 300)) {
+            gui::AnswerMessageBox(box.window, IDOK);
+            Gone(box.window, gui::kTimeoutMs);
+        }
+    }
+    std::vector<StubRun> Runs() {
+        std::string log;
+        return gui::ReadFileText(pgp + "pgpstub.log", log) ? ParseStubLog(log) : std::vector<StubRun>();
+    }
+    // PGP's add run of the downloaded key, answered in its console; the text PGP was given.
+    std::string KeyAddedByPgp() {
+        if (!gui::WaitUntil([&] { return !Runs().empty(); }, kStepsMs)) return "<PGP did not run>";
+        std::vector<StubRun> runs = Runs();
+        EXPECT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].args, (std::vector<std::string>{"-ka", "m.tmp"}));
+        EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid()));
+        EXPECT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }));
+        std::string key;
+        return gui::ReadFileText(pgp + "received.asc", key) ? key : "<no key file>";
+    }
+    // The worker has ended: a new command gets as far as the network, not to the busy question.
+    void ExpectWorkerEnded() {
+        Retrieve("0x0");
+        gui::MessageBoxInfo box;
+        if (gui::WaitForMessageBox(app.Pid(), box, 3000)) {
+            EXPECT_EQ(box.text.find("already running"), std::string::npos) << box.text;
+            gui::AnswerMessageBox(box.window, box.text.find("already running") != std::string::npos ? IDNO : IDOK);
+        }
+    }
+
+    // A retrieval whose server has sent the start of an answer and then nothing more.
+    void StartStalledJob(gui::FaultServer& server, const std::string& search) {
+        ASSERT_TRUE(server.Start());
+        server.SetAnswer(gui::FaultServer::Answer::Stall);
+        UseServer("127.0.0.1", server.Port(), false);
+        Start();
+        Retrieve(search);
+        ASSERT_TRUE(gui::WaitUntil([&] { return server.Stalled() == 1; }, kStepsMs));
+    }
+
+    corvane::App app;
+    std::string pgp, work;
+};
+
+TEST_F(KeyServer, RetrieveWithListingAsksThenAddsTheKey) {
+    if (!UseRealServer(true)) GTEST_SKIP() << kNoServer;
+    ServerKey key = PreloadedKey();
+    Start();
+    Retrieve(key.search);
+    HWND progress = WaitWindow("Retrieving key information...");
+    ASSERT_TRUE(progress) << "no progress window";
+    HWND listing = WaitWindow("Download this key?");
+    ASSERT_TRUE(listing) << "no listing";
+    EXPECT_FALSE(gui::IsShown(progress)) << "the progress window stays up during the question";
+    std::string all = gui::TextOf(gui::Child(listing, 1064));
+    EXPECT_NE(all.find(key.userId), std::string::npos) << all;  // "&lt;" and "&gt;" turned back
+    EXPECT_EQ(all.find("<a href"), std::string::npos) << all;
+    EXPECT_FALSE(gui::IsShown(gui::Child(listing, 1065))) << "no copy button in a question";
+    ASSERT_TRUE(gui::ClickChild(listing, IDCANCEL));  // "Yes"
+    ASSERT_TRUE(WaitWindow("Retrieving key...")) << "the progress window does not come back";
+    std::string added = KeyAddedByPgp();
+    EXPECT_EQ(added.rfind("-----BEGIN PGP PUBLIC KEY BLOCK-----", 0), 0u) << added;
+    EXPECT_NE(added.find("-----END PGP PUBLIC KEY BLOCK-----"), std::string::npos) << added;
+    EXPECT_TRUE(Gone(progress));
+    AnswerAllBoxes();
+}
+
+TEST_F(KeyServer, RetrieveWithoutListingMakesOneRequest) {
+    if (!UseRealServer(false)) GTEST_SKIP() << kNoServer;
+    ServerKey key = PreloadedKey();
+    Start();
+    Retrieve(key.search);
+    HWND progress = WaitWindow("Retrieving key information...");
+    ASSERT_TRUE(progress);
+    // Read without messages: the window's thread is busy pacing the steps.
+    std::set<std::string> titles;
+    bool asked = false;
+    ASSERT_TRUE(gui::WaitUntil([&] {
+        if (!::IsWindow(progress)) return true;
+        titles.insert(Caption(progress));
+        asked = asked || ::FindWindowA(nullptr, "Download this key?");
+        return false;
+    }, kStepsMs, 20));
+    titles.erase("");
+    EXPECT_EQ(titles, std::set<std::string>{"Retrieving key information..."});
+    EXPECT_FALSE(asked);
+    std::string added = KeyAddedByPgp();
+    EXPECT_NE(added.find("-----BEGIN PGP PUBLIC KEY BLOCK-----"), std::string::npos) << added;
+}
+
+TEST_F(KeyServer, AMissNamesTheHostAnd404) {
+    if (!UseRealServer(true)) GTEST_SKIP() << kNoServer;
+    Start();
+    Retrieve("0x0BADC0DE");
+    gui::MessageBoxInfo box = AnswerBox();
+    EXPECT_EQ(box.caption, "Corvane Error");
+    EXPECT_EQ(box.text, "Network error.\nHost \"127.0.0.1\" responded:\n404 Not found");
+    // The listing's raw answer follows in the worker's own box.
+    box = AnswerBox();
+    EXPECT_EQ(box.caption, "Corvane");
+    EXPECT_EQ(box.text.rfind("Unable to retrieve the key.\n\nHTTP/1.0 404", 0), 0u) << box.text;
+    EXPECT_TRUE(Runs().empty());
+}
+
+TEST_F(KeyServer, SendThenRetrieveTheSentKey) {
+    if (!UseRealServer(false)) GTEST_SKIP() << kNoServer;
+    if (corvane::FixtureRings().empty()) GTEST_SKIP() << "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
+    Start();
+    gui::PostCommand(app.Main(), 32833);
+    HWND choose = WaitWindow("Send key to server", gui::kTimeoutMs);
+    ASSERT_TRUE(choose) << "no key to choose";
+    HWND list = gui::Child(choose, 1090);
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) > 0; }));
+    int bob = -1;
+    for (int row = 0; row < gui::ListViewCount(list); ++row)
+        if (gui::ListViewText(list, row, 0).find("Bob Second") != std::string::npos) bob = row;
+    ASSERT_GE(bob, 0) << "Bob's key is not listed";
+    ASSERT_TRUE(gui::SelectListViewRow(list, bob));
+    ASSERT_TRUE(gui::ClickChild(choose, IDOK));
+    ASSERT_TRUE(Gone(choose, gui::kTimeoutMs));
+    ASSERT_TRUE(WaitWindow("Sending key...")) << "no progress window";
+    gui::MessageBoxInfo box = AnswerBox();
+    EXPECT_EQ(box.caption, "Server response");
+    EXPECT_NE(box.text.find("Key block added to key server database."), std::string::npos) << box.text;
+    EXPECT_EQ(box.text.find("<br>"), std::string::npos) << box.text;
+    std::vector<StubRun> runs = Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].args[0], "-kxa");
+
+    // The server now has it.
+    ::DeleteFileA((pgp + "pgpstub.log").c_str());
+    Retrieve("0x3C875345");
+    std::string added = KeyAddedByPgp();
+    EXPECT_NE(added.find("-----BEGIN PGP PUBLIC KEY BLOCK-----"), std::string::npos) << added;
+}
+
+struct FaultCase {
+    const char* name;
+    gui::FaultServer::Answer answer;
+    const char* caption;
+    std::string text;
+};
+
+TEST_F(KeyServer, EachFaultGivesItsMessage) {
+    gui::FaultServer server;
+    ASSERT_TRUE(server.Start());
+    int refused = gui::FaultServer::RefusedPort();
+    std::string host = "127.0.0.1";
+    const std::vector<FaultCase> cases = {
+        {"redirect", gui::FaultServer::Answer::Redirect, "Corvane Error",
+         "Network error.\nHost \"127.0.0.1\" responded:\n302 Found"},
+        {"empty", gui::FaultServer::Answer::Empty, "Corvane Error",
+         "Network error.\nInvalid HTTP response.\nDocument contains no data."},
+        {"no CR LF", gui::FaultServer::Answer::NoCrLf, "Corvane Error", "Network error.\nInvalid HTTP response."},
+        {"no blank line", gui::FaultServer::Answer::NoBlankLine, "Corvane",
+         "Unable to retrieve the key.\n\nHTTP/1.0 200 OK\r\nContent-type: text/plain\r\nServer: scripted"},
+        {"20 MiB", gui::FaultServer::Answer::Huge, "Corvane Error",
+         "Network error.\nInvalid HTTP response.\nThe answer is larger than 16 MiB."},
+    };
+    // The refused port first: its own Corvane, since the port is read at start-up.
+    UseServer(host, refused, false);
+    Start();
+    Retrieve("0x1");
+    gui::MessageBoxInfo box = AnswerBox();
+    EXPECT_EQ(box.caption, "Corvane Error");
+    EXPECT_EQ(box.text, "Network error.\nUnable to connect to host 127.0.0.1:" + std::to_string(refused) + ", E10061");
+    ASSERT_TRUE(app.Close(20000));
+
+    UseServer(host, server.Port(), false);
+    Start();
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.SetAnswer(c.answer);
+        Retrieve("Alice Test&op=x\r\n");
+        box = AnswerBox();
+        EXPECT_EQ(box.caption, c.caption);
+        EXPECT_EQ(box.text, c.text);
+        HWND progress = ProgressWindow();
+        if (progress) {
+            EXPECT_TRUE(Gone(progress));
+        }
+        gui::MessageBoxInfo more;
+        EXPECT_FALSE(gui::WaitForMessageBox(app.Pid(), more, 300)) << "second box: " << more.text;
+    }
+    // The typed text stayed inside its one parameter of the one request line.
+    std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), cases.size());
+    EXPECT_EQ(requests[0],
+              "GET /pks/lookup?op=get&exact=on&search=Alice+Test%26op%3Dx%0D%0A HTTP/1.0\r\nAccept: */*\r\n"
+              "Accept-Language: en\r\nUser-Agent: Corvane\r\n\r\n");
+}
+
+TEST_F(KeyServer, CancelWhileTheServerStallsEndsQuietly) {
+    gui::FaultServer server;
+    ASSERT_NO_FATAL_FAILURE(StartStalledJob(server, "0x2"));
+    HWND progress = ProgressWindow();
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(gui::WaitUntil([&] { return Status(progress) == "Reading server response..."; }, kStepsMs));
+    ASSERT_TRUE(gui::ClickChild(progress, IDCANCEL));
+    EXPECT_TRUE(gui::WaitUntil([&] { return !::IsWindow(progress) || Status(progress) == "Canceling..."; }));
+    EXPECT_TRUE(Gone(progress, gui::kTimeoutMs)) << "the window stays";
+    EXPECT_TRUE(gui::WaitUntil([&] { return server.Stalled() == 0; })) << "the connection stays open";
+    gui::MessageBoxInfo box;
+    EXPECT_FALSE(gui::WaitForMessageBox(app.Pid(), box, 1000)) << box.text;
+    ExpectWorkerEnded();
+}
+
+TEST_F(KeyServer, BusyQuestionWhileAJobRuns) {
+    gui::FaultServer server;
+    ASSERT_NO_FATAL_FAILURE(StartStalledJob(server, "0x3"));
+    HWND progress = ProgressWindow();
+    ASSERT_TRUE(progress);
+
+    Retrieve("0x4");
+    gui::MessageBoxInfo box = AnswerBox(IDNO);
+    EXPECT_EQ(box.caption, "Corvane");
+    EXPECT_EQ(box.text, "Key server thread is already running.\nDo you want to stop it?");
+    gui::Sleep(300);
+    EXPECT_TRUE(::IsWindow(progress));
+    EXPECT_EQ(server.Stalled(), 1);
+
+    Retrieve("0x5");
+    box = AnswerBox(IDYES);
+    EXPECT_EQ(box.text, "Key server thread is already running.\nDo you want to stop it?");
+    box = AnswerBox();
+    EXPECT_EQ(box.caption, "Corvane");
+    EXPECT_EQ(box.text, "Key server thread terminated\nby user.");
+    EXPECT_FALSE(::IsWindow(progress));
+    EXPECT_TRUE(gui::WaitUntil([&] { return server.Stalled() == 0; }));
+    EXPECT_EQ(server.Requests().size(), 1u) << "no second job was started";
+}
+
+TEST_F(KeyServer, ClosingCorvaneDuringAJob) {
+    gui::FaultServer server;
+    ASSERT_NO_FATAL_FAILURE(StartStalledJob(server, "0x6"));
+    EXPECT_TRUE(app.Close(20000)) << "Corvane did not end on its own";
+    EXPECT_TRUE(gui::WaitUntil([&] { return server.Stalled() == 0; }));
+}
+
+}  // namespace
