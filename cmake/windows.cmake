@@ -95,3 +95,4 @@ if(TARGET e2e_tests)
     gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "e2e."
         PROPERTIES RESOURCE_LOCK wine_session TIMEOUT 120)
 endif()
+include(cmake/engine.cmake)

@@ -1,14 +1,16 @@
 #!/bin/bash
 # Installs what building and testing Corvane needs on Debian 12. Safe to run again:
-# it only calls apt when a package is missing.
+# it only calls apt when a package is missing, and builds the PGP engine only once.
 set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 PKGS=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
       g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
-      wine wine32:i386 wine64 xvfb xauth fonts-wine imagemagick x11-utils)
+      wine wine32:i386 wine64 xvfb xauth fonts-wine imagemagick x11-utils
+      python3 pgpdump bzip2 make)
 if [ -n "${CORVANE_EXTRA_PKGS:-}" ]; then
     # shellcheck disable=SC2206
     PKGS+=(${CORVANE_EXTRA_PKGS})
@@ -20,12 +22,15 @@ for p in "${PKGS[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $SUDO dpkg --add-architecture i386
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        $SUDO dpkg --add-architecture i386
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+# The real PGP engine behind the adapter; without it Corvane still builds and its tests skip.
+"$root/tools/build-engine.sh"

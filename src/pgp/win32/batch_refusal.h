@@ -1,0 +1,10 @@
+// The message for a text that cannot be put on PGP's command line safely.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Shows BatchRefusalMessage(text) with the caption "Corvane Error", owned by owner (or through
+// the tests' message hook).
+void ShowBatchRefusal(HWND owner, const std::string& text);
