@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -34,6 +35,17 @@ public:
     bool AskFileRecipients(std::string& recipients, int& conventional);  // false: stop the command
     void StartKeyRetrieval(const std::string& search);                   // after the retrieve prompt
 
+    // ---- taskbar icon, hot key, clipboard watching, dropped files (src/app/win32) ----
+    LRESULT OnTaskbarNotify(UINT mouseMessage);
+    void OnTaskbarCreated();                     // the shell restarted: the icon is added again
+    LRESULT OnHotKey(WPARAM id, LPARAM keys);
+    void HotKeyAction();
+    void OnDrawClipboard(WPARAM wp, LPARAM lp);
+    void OnChangeClipboardChain(HWND leaving, HWND following);
+    void OnDropFiles(HDROP drop);
+    bool HandleDroppedFile(const std::string& path);     // false: the drop ends here
+    bool AddDroppedKeys(const std::string& path);        // "-ka" in a console; false: the drop ends
+
     // ---- procedure engine (src/procedures/win32) ----
     bool RunProcedure(int code, const std::string& fileName, const std::string& recipients, int& conventional);
     bool EnsureClipboardText();                  // re-reads the clipboard when the cache is not valid
@@ -48,6 +60,9 @@ public:
     int AddKeyFromText(const std::string& text, bool askFirst);
     // The armored key block of one user ID, by a hidden "-kxa" run; false when reported.
     bool ExtractKeyText(const std::string& userId, std::string& keyText);
+    // A key listing run captured and shown in the results window; readTag numbers the "E" tag.
+    bool ShowKeyReport(const std::string& arguments, const std::string& title, const std::string& openTag,
+                       int readTag);
 
     // ---- user ID selection (src/keys/win32) ----
     // result: quoted user IDs or key IDs separated by blanks; conventional may be null.

@@ -4,8 +4,9 @@
 #include "pgp/error_codes.h"
 #include "pgp/win32/error_reporter.h"
 
-void ShowBatchRefusal(HWND owner, const std::string& text) {
-    std::string message = BatchRefusalMessage(text);
+void ShowBatchRefusal(HWND owner, const std::string& text) { ShowStopMessage(owner, BatchRefusalMessage(text)); }
+
+void ShowStopMessage(HWND owner, const std::string& message) {
     if (CErrorReporter::messageHook) {
         CErrorReporter::messageHook(message, kErrorCaption);
         return;
