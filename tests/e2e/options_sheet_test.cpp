@@ -93,10 +93,12 @@ protected:
     void Select(int id, int index) { SendTimed(Control(id), CB_SETCURSEL, static_cast<WPARAM>(index)); }
     void PressOk() { ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0); }
     void Ok() {
+        // The settings are written right after the sheet closes; the window's place comes last.
+        gui::reg::DeleteValue(corvane::kSettingsKey, "TopY");
         PressOk();
         ASSERT_TRUE(gui::WaitUntil([this] { return !::IsWindow(sheet); })) << "the sheet stayed open";
-        // The settings are written right after the sheet closes.
-        gui::WaitUntil([] { return gui::reg::ValueExists(corvane::kSettingsKey, "WrapChars"); }, 3000);
+        ASSERT_TRUE(gui::WaitUntil([] { return gui::reg::ValueExists(corvane::kSettingsKey, "TopY"); }))
+            << "the settings were not written";
     }
     void Cancel() {
         ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
@@ -117,6 +119,17 @@ protected:
         EXPECT_EQ(Answer(), message);
         EXPECT_TRUE(::IsWindow(sheet)) << "the sheet closed";
         EXPECT_EQ(Current(), page) << "another page came to the front";
+    }
+    // With the window shown, the hot key hides it. The key is registered again only after the
+    // sheet has gone, so it is pressed until it takes effect.
+    bool HotKeyHidesTheWindow(UINT modifiers, WORD key) {
+        if (!gui::IsShown(app.Main())) return false;
+        return gui::WaitUntil(
+            [&] {
+                gui::PressKey(modifiers, key);
+                return gui::WaitUntil([this] { return !gui::IsShown(app.Main()); }, 500);
+            },
+            gui::kTimeoutMs, 0);
     }
     std::string SecretRingWithBobOnly() {
         std::string ring;
@@ -190,7 +203,8 @@ TEST_F(OptionsSheet, EveryPageChangedReachesTheRegistryAndTheHotKeyWorksAtOnce) 
     EXPECT_EQ(StoredDword("DefHotModifiers"), static_cast<DWORD>(MOD_CONTROL | MOD_ALT));
     EXPECT_EQ(StoredString("Comment"), "Corvane 1.42") << "an empty comment is the program's name";
 
-    // The new hot key is Corvane's at once: no other program can take the combination.
+    EXPECT_TRUE(HotKeyHidesTheWindow(MOD_CONTROL | MOD_ALT, VK_F9)) << "the new hot key does nothing";
+    // And no other program can take the combination.
     EXPECT_FALSE(::RegisterHotKey(nullptr, 7, MOD_CONTROL | MOD_ALT, VK_F9)) << "the new hot key is not registered";
     ::UnregisterHotKey(nullptr, 7);
 }
@@ -212,9 +226,7 @@ TEST_F(OptionsSheet, CancelChangesNothingAndKeepsTheHotKey) {
     EXPECT_FALSE(gui::reg::ValueExists(corvane::kSettingsKey, "Boolean")) << "nothing written";
     EXPECT_FALSE(gui::reg::ValueExists(corvane::kSettingsKey, "WrapChars"));
     EXPECT_TRUE(gui::reg::KeyExists(corvane::kSettingsKey));
-    // Registered again: the same combination cannot be taken by another program.
-    EXPECT_FALSE(::RegisterHotKey(nullptr, 7, MOD_CONTROL | MOD_SHIFT, VK_F8)) << "the hot key was not restored";
-    ::UnregisterHotKey(nullptr, 7);
+    EXPECT_TRUE(HotKeyHidesTheWindow(MOD_CONTROL | MOD_SHIFT, VK_F8)) << "the hot key was not registered again";
 }
 
 TEST_F(OptionsSheet, PagesNeverShownKeepTheirValues) {
@@ -321,7 +333,7 @@ TEST_F(OptionsSheet, UnreadableSecretRingKeepsTheDefaultUser) {
     std::string question = Answer(IDYES);
     EXPECT_NE(question.find("does not exist"), std::string::npos) << question;
     ASSERT_TRUE(gui::WaitUntil([this] { return !::IsWindow(sheet); }));
-    gui::WaitUntil([] { return gui::reg::ValueExists(corvane::kSettingsKey, "WrapChars"); }, 3000);
+    ASSERT_TRUE(gui::WaitUntil([] { return gui::reg::ValueExists(corvane::kSettingsKey, "TopY"); }));
     EXPECT_EQ(StoredString("DefaultUserID"), "\"0x12345678\"");
 }
 
@@ -459,6 +471,54 @@ TEST_F(OptionsSheet, TurningOffSavingErasesAtOnce) {
     PressOk();
     ASSERT_TRUE(gui::WaitUntil([this] { return !::IsWindow(sheet); }));
     EXPECT_TRUE(gui::WaitUntil([] { return !gui::reg::KeyExists(corvane::kCompanyKey); }, 3000));
+}
+
+TEST_F(OptionsSheet, BrowseButtonsFillOnlyTheirOwnField) {
+    std::string chosen = gui::FreshDir("e2e-options-browse");
+    std::string ring = chosen + "\\other.pgp";
+    gui::WriteFileText(ring, "not read until the page opens again");
+    Open();
+    Show(kPgp);
+    Type(1131, "33");
+    gui::Click(Control(1083));
+    HWND browser = gui::WaitForFolderBrowser(app.Pid(), "Please select the location of PGP.");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(gui::FillFolderBrowser(browser, chosen));
+    ASSERT_TRUE(gui::WaitUntil([&] { return Text(1082) == chosen; })) << Text(1082);
+    EXPECT_EQ(Text(1131), "33") << "the other field keeps what was typed";
+    Type(1082, pgp);   // a folder without PGP's files would be reported after OK
+
+    Show(kKeys);
+    std::string secring = Text(1077);
+    gui::Click(Control(1078));
+    gui::WindowQuery query;
+    query.pid = app.Pid();
+    query.title = "Public key ring";
+    query.visibleOnly = true;
+    HWND files = gui::WaitForWindow(query);
+    ASSERT_NE(files, nullptr) << "no \"Public key ring\" dialog";
+    ASSERT_TRUE(gui::FillOpenFileDialog(files, ring));
+    ASSERT_TRUE(gui::WaitUntil([&] { return Text(1076) == ring; })) << Text(1076);
+    EXPECT_EQ(Text(1077), secring);
+    // A cancelled browse changes nothing.
+    gui::Click(Control(1079));
+    query.title = "Private key ring";
+    files = gui::WaitForWindow(query);
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(gui::CancelDialog(files));
+    ASSERT_TRUE(gui::WaitUntil([files] { return !::IsWindow(files); }));
+    EXPECT_EQ(Text(1077), secring);
+
+    Show(kOther);
+    Click(1076);
+    gui::Click(Control(1075));
+    browser = gui::WaitForFolderBrowser(app.Pid(), "Please select the default directory.");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(gui::FillFolderBrowser(browser, chosen));
+    ASSERT_TRUE(gui::WaitUntil([&] { return Text(1074) == chosen; })) << Text(1074);
+    Ok();
+    EXPECT_EQ(StoredString("DefaultFolder"), chosen);
+    EXPECT_EQ(StoredDword("PGPTimeOut"), 33000u);
 }
 
 }  // namespace
