@@ -12,11 +12,13 @@ use_wine_prefix "$root/build/win"
 make_wine_prefix
 STARTED_XVFB=""
 start_display
+if [ -z "$STARTED_XVFB" ]; then add_help_association; fi
 if [ -n "$STARTED_XVFB" ]; then
     # No display of our own to look at: show Corvane on a private Xvfb and take a picture.
     trap stop_session EXIT
     trap "exit 130" INT TERM
     start_wineserver
+    add_help_association
     wine "$root/build/win/bin/Corvane.exe" &
     sleep 6
     shot="$root/build/corvane-screenshot.png"
