@@ -66,3 +66,4 @@
 #define IDC_ABOUT_PICTURE     1120
 
 #include "resource_keys.h"
+#include "resource_options.h"

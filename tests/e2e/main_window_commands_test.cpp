@@ -338,11 +338,12 @@ const Row kRows[] = {
          t.CancelFileDialog("Decrypt");
          t.ExpectQuietFor(200);
      }},
-    // The options sheet is still to come; until then the command ends by reading the clipboard again.
+    // The options sheet; after "Cancel" the command ends by reading the clipboard again.
     {"ToolbarOptions", 32791, 6, true,
      [](Commands& t) {
-         gui::MessageBoxInfo box;
-         if (HWND sheet = t.WaitWindow("Corvane Options", 1000)) {
+         HWND sheet = t.WaitWindow("Corvane Options");
+         EXPECT_NE(sheet, nullptr) << "no options sheet";
+         if (sheet) {
              ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
              t.Gone(sheet);
          }

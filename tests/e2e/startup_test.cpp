@@ -13,6 +13,7 @@
 namespace {
 
 using corvane::Bit;
+using gui::SendTimed;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -54,12 +55,6 @@ RECT WindowRect(HWND window) {
 void MoveWindowTo(HWND window, int x, int y) {
     ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     gui::WaitUntil([&] { return WindowRect(window).left == x && WindowRect(window).top == y; }, 2000);
-}
-
-LRESULT SendTimed(HWND window, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutA(window, msg, wp, lp, SMTO_NORMAL, gui::kTimeoutMs, &result);
-    return static_cast<LRESULT>(result);
 }
 
 class Startup : public testing::Test {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/win32/main_dialog.h"
 #include "common/win32/registry_key.h"
@@ -276,7 +278,18 @@ TEST_F(SettingsStore, CancelledOptionsChangeNothing) {
     dialog->LoadSettings();
     dialog->PGPPath = "c:\\kept\\";
     settings_test::MessageCapture capture;
+    // The sheet is modal: another thread presses its "Cancel".
+    std::thread canceller([] {
+        for (int i = 0; i < 500; ++i) {
+            if (HWND sheet = ::FindWindowA(nullptr, "Corvane Options")) {
+                ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+                return;
+            }
+            ::Sleep(20);
+        }
+    });
     dialog->ShowOptions();
+    canceller.join();
     EXPECT_EQ(dialog->PGPPath, "c:\\kept\\");
     EXPECT_EQ(StoredString("PGPPath"), "<none>") << "nothing written";
     EXPECT_TRUE(capture.messages().empty());

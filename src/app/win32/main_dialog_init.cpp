@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
+#include "app/program_title.h"
 #include "app/win32/main_dialog.h"
 #include "common/path_text.h"
 #include "common/win32/directory_dialog.h"
@@ -13,18 +13,9 @@
 #include "common/win32/short_path.h"
 #include "resource.h"
 
-namespace {
-
-const char kTitleFormat[] = "%s %.02lf";
-const double kVersion = 1.42;
-
-}  // namespace
-
 BOOL CMainDialog::OnInitDialog() {
     // 1. Title.
-    char title[64];
-    std::snprintf(title, sizeof title, kTitleFormat, "Corvane", kVersion);
-    SetText(title);
+    SetText(ProgramTitle());
 
     // 2. Files dropped from the shell.
     ::DragAcceptFiles(m_hWnd, TRUE);

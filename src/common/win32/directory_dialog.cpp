@@ -8,7 +8,7 @@ bool CDirectoryDialog::Browse(std::string& result, const std::string& prompt) {
     if (FAILED(::SHGetMalloc(&allocator)) || !allocator) return false;
 
     BROWSEINFOA info = {};
-    info.hwndOwner = nullptr;
+    info.hwndOwner = owner;
     info.pidlRoot = nullptr;  // the desktop
     info.lpszTitle = prompt.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_DONTGOBELOWDOMAIN;

@@ -4,15 +4,9 @@
 #include "app/win32/main_dialog.h"
 #include "settings/win32/options_sheet.h"
 
-bool RunOptionsSheet(HWND owner, SettingsRecord& settings) {
-    // The sheet's pages come with the options sheet itself; until then the sheet is cancelled.
-    (void)owner;
-    (void)settings;
-    return false;
-}
-
 void CMainDialog::ShowOptions() {
     SettingsRecord edited = *this;
+    const uint32_t oldModifiers = DefHotModifiers, oldVirtual = DefHotVirtual;
 
     // The sheet's hot key control must be able to take the current combination, and the sheet
     // must not hide behind a topmost main window.
@@ -23,7 +17,8 @@ void CMainDialog::ShowOptions() {
         static_cast<SettingsRecord&>(*this) = edited;
         DefaultUserAvailable = DefaultUserID.empty() ? 0 : 1;
         if (!SavePassPhrase) ForgetPassPhrase();
-        if (!DefaultFolder.empty()) ::SetCurrentDirectoryA(DefaultFolder.c_str());
+        // Temporary files follow the folder in use; without a default folder that is the program's.
+        ::SetCurrentDirectoryA(DefaultFolder.empty() ? ProgramFolder.c_str() : DefaultFolder.c_str());
         RefreshPgpEnvironment();
         UpdateClipboardAction();
         SaveSettings();   // at once; with saving turned off this erases the stored settings
@@ -31,6 +26,12 @@ void CMainDialog::ShowOptions() {
 
     ::SetWindowPos(m_hWnd, AlwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (DefHotVirtual != 0) ::RegisterHotKey(m_hWnd, 1, DefHotModifiers, DefHotVirtual);
+    if (DefHotVirtual != 0 && !::RegisterHotKey(m_hWnd, 1, DefHotModifiers, DefHotVirtual) &&
+        (DefHotVirtual != oldVirtual || DefHotModifiers != oldModifiers)) {
+        // A key the user has just chosen must not fail silently.
+        ::MessageBoxA(m_hWnd, "The hot key is already in use by another program.\n"
+                              "Please choose another one on the page \"Other\" of the options.",
+                      "Corvane", MB_OK | MB_ICONEXCLAMATION);
+    }
     ReadClipboard();
 }

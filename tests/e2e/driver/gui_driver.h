@@ -108,6 +108,8 @@ HWND ChildOfClass(HWND parent, const std::string& className, int index = 0);
 std::vector<HWND> Children(HWND parent);          // all descendants
 
 void PostCommand(HWND window, WORD id, WORD code = 0, HWND control = nullptr);
+// SendMessage that gives up after the time-out (-1 then); for messages without pointers.
+LRESULT SendTimed(HWND window, UINT msg, WPARAM wp = 0, LPARAM lp = 0, DWORD timeoutMs = kTimeoutMs);
 LRESULT SendCommand(HWND window, WORD id, DWORD timeoutMs = kTimeoutMs);
 // Posts BM_CLICK (a click that opens a modal dialog does not block the driver).
 bool Click(HWND button);

@@ -43,16 +43,6 @@ bool RemoteBuffer::Read(void* data, size_t size, size_t offset) const {
 
 // ---- list views ----
 
-namespace {
-
-LRESULT SendTimed(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
-    DWORD_PTR result = 0;
-    if (!::SendMessageTimeoutA(window, msg, wp, lp, SMTO_NORMAL, kTimeoutMs, &result)) return -1;
-    return static_cast<LRESULT>(result);
-}
-
-}  // namespace
-
 int ListViewCount(HWND list) { return static_cast<int>(SendTimed(list, LVM_GETITEMCOUNT, 0, 0)); }
 
 int ListViewColumns(HWND list) {

@@ -115,10 +115,14 @@ void PostCommand(HWND window, WORD id, WORD code, HWND control) {
     ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
 }
 
-LRESULT SendCommand(HWND window, WORD id, DWORD timeoutMs) {
+LRESULT SendTimed(HWND window, UINT msg, WPARAM wp, LPARAM lp, DWORD timeoutMs) {
     DWORD_PTR result = 0;
-    ::SendMessageTimeoutA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0, SMTO_NORMAL, timeoutMs, &result);
+    if (!::SendMessageTimeoutA(window, msg, wp, lp, SMTO_NORMAL, timeoutMs, &result)) return -1;
     return static_cast<LRESULT>(result);
+}
+
+LRESULT SendCommand(HWND window, WORD id, DWORD timeoutMs) {
+    return SendTimed(window, WM_COMMAND, MAKEWPARAM(id, 0), 0, timeoutMs);
 }
 
 bool Click(HWND button) { return button && ::PostMessageA(button, BM_CLICK, 0, 0); }

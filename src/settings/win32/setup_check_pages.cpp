@@ -1,0 +1,29 @@
+// "Encryption" and "Display": check boxes only.
+#include "settings/win32/setup_sheet.h"
+
+#include "resource.h"
+
+CSetupPage1::CSetupPage1(SettingsRecord& values) : CSetupPage(IDD_OPTIONS_ENCRYPTION, values) {}
+
+void CSetupPage1::DoDataExchange(CDataExchange& dx) {
+    dx.Check(IDC_ENC_ARMOR_FILES, values.ArmorFiles);
+    dx.Check(IDC_ENC_CONVENTIONAL, values.ConventionalEncryption);
+    dx.Check(IDC_ENC_COPY_ARMORED, values.CopyArmoredFiles);
+    dx.Check(IDC_ENC_SHORT_NAMES, values.ShortFileNames);
+    dx.Check(IDC_ENC_WRAP, values.WrapEncrypted);
+    dx.Check(IDC_ENC_TO_DEFAULT_USER, values.EncryptToDefaultUser);
+    dx.Check(IDC_ENC_PAUSE, values.PauseAfterEncrypt);
+}
+
+CSetupPage4::CSetupPage4(SettingsRecord& values) : CSetupPage(IDD_OPTIONS_DISPLAY, values) {}
+
+void CSetupPage4::DoDataExchange(CDataExchange& dx) {
+    dx.Check(IDC_DISP_RUN_AT_STARTUP, values.RunAtStartup);
+    dx.Check(IDC_DISP_HIDE_ON_STARTUP, values.HideOnStartup);
+    dx.Check(IDC_DISP_SHOW_DOS, values.ShowDosWindow);
+    dx.Check(IDC_DISP_REMEMBER_POSITION, values.RememberPosition);
+    dx.Check(IDC_DISP_ON_TOP, values.AlwaysOnTop);
+    dx.Check(IDC_DISP_SIMPLE_USER_ID, values.SimpleUserIdDialog);
+    dx.Check(IDC_DISP_CLIPBOARD_VIEWER, values.UseClipboardViewer);
+    dx.Check(IDC_DISP_FIXED_FONT, values.FixedFontResults);
+}
