@@ -3,6 +3,7 @@
 // with the recorded command line (maker key and self-deletion), a record edited to name other
 // files, and the help file opened from the installed Corvane.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,27 @@ TEST_F(SetupUninstall, InstallsIntoABrowsedFolderAndKeepsTheMakerKeyOfAnotherPro
     EXPECT_FALSE(Contains(PendingRenames(), "brisolt.exe")) << PendingRenames();
 }
 
+TEST_F(SetupUninstall, ATypedFolderWithStepsIsRecordedAsTheUninstallerWillFindIt) {
+    std::string base = gui::FreshDir("steps");
+    std::string folder = base + "\\dotted\\";
+    SetupRun setup;
+    ASSERT_TRUE(setup.Open());
+    gui::SetTextOf(gui::Child(setup.Dialog(), 1005), base + "\\x\\..\\.\\dotted");
+    setup.Install();
+    EXPECT_EQ(Answer(setup.Proc(), IDYES).text, "'" + folder + "' doesn't exist.\nDo you want to create this directory?");
+    EXPECT_EQ(Answer(setup.Proc(), IDOK).text, "Installation is complete.");
+    ASSERT_TRUE(setup.Ended());
+    EXPECT_EQ(MachineValue(kRecordKey, "path"), base + "\\dotted");
+    EXPECT_EQ(MachineValue(kRecordKey, "file0"), folder + "Corvane.exe");
+
+    UninstallRun uninstall;
+    ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
+    Answer(uninstall.process, IDYES, gui::kTimeoutMs);
+    EXPECT_EQ(Answer(uninstall.process, IDOK).text.substr(0, 22), "Uninstall is complete.");
+    ASSERT_TRUE(uninstall.process.WaitExit());
+    EXPECT_EQ(::GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder is left";
+}
+
 TEST_F(SetupUninstall, FolderMessagesLeaveTheDialogOpenAndExitAsks) {
     std::string base = gui::FreshDir("folders");
     SetupRun setup;
@@ -318,6 +340,33 @@ TEST_F(SetupUninstall, FolderMessagesLeaveTheDialogOpenAndExitAsks) {
     Box exit = Answer(setup.Proc(), IDYES, gui::kTimeoutMs);
     EXPECT_EQ(exit.text, "Are you sure you want\nto exit?");
     EXPECT_TRUE(setup.Ended());
+}
+
+TEST_F(SetupUninstall, ADriveWhoseSpaceCannotBeReadStopsTheInstall) {
+    // A drive letter known to the system whose disk cannot be reached (no Unix folder behind it).
+    ASSERT_TRUE(::DefineDosDeviceA(0, "Y:", "\\Device\\Nothing"));
+    struct Undefine {
+        ~Undefine() { ::DefineDosDeviceA(DDD_REMOVE_DEFINITION, "Y:", nullptr); }
+    } undefine;
+    SetupRun setup;
+    ASSERT_TRUE(setup.Open());
+    gui::ClickChild(setup.Dialog(), 1002);
+    HWND browser = gui::WaitForFolderBrowser(setup.Proc().Pid(), "Please select the root directory for \\Corvane");
+    ASSERT_TRUE(browser);
+    const char root[] = "Y:\\";
+    gui::RemoteBuffer path(setup.Proc().Pid(), sizeof root);
+    ASSERT_TRUE(path.Write(root, sizeof root));
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.Address()), SMTO_NORMAL,
+                          gui::kTimeoutMs, &result);
+    ::PostMessageA(browser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(gui::WaitUntil([&] { return setup.Destination() == "Y:\\Corvane\\"; })) << setup.Destination();
+    setup.Install();
+    Box box = Answer(setup.Proc(), IDOK);
+    EXPECT_EQ(box.text, "Unable to verify the available disk space.");
+    EXPECT_EQ(box.caption, "Setup error");
+    EXPECT_TRUE(gui::WaitUntil([&] { return gui::TextOf(gui::Child(setup.Dialog(), 1009)).empty(); }));
+    EXPECT_FALSE(MachineKeyExists(kRecordKey));
 }
 
 TEST_F(SetupUninstall, FilesInUseAreReplacedAndDeletedAtTheNextStart) {

@@ -51,6 +51,14 @@ std::string SystemErrorText(DWORD error) {
     return result;
 }
 
+// The absolute form of a folder path (its trailing backslash kept); the path itself when the
+// system cannot make one.
+std::string FullPath(const std::string& path) {
+    char buffer[MAX_PATH + 1] = {};
+    DWORD n = ::GetFullPathNameA(path.c_str(), MAX_PATH, buffer, nullptr);
+    return n > 0 && n < MAX_PATH ? std::string(buffer, n) : path;
+}
+
 }  // namespace
 
 void CInstallDialog::Install() {
@@ -115,7 +123,10 @@ bool CInstallDialog::PrepareDestination() {
         Message("Directory name required", kErrorCaption, MB_OK | MB_ICONSTOP);
         return false;
     }
-    m_destination = WithTrailingBackslash(m_destination);
+    // The record must name the files as Brisolt will find them: a relative folder or one with "."
+    // or ".." steps is made absolute first, and the edit (which the record is written from) shows it.
+    m_destination = FullPath(WithTrailingBackslash(m_destination));
+    SetItemText(IDC_INSTALL_DESTINATION, m_destination);
     Advance(kDestinationPercent);
     if (!::SetCurrentDirectoryA(m_destination.c_str())) {
         if (Message("'" + m_destination + "' doesn't exist.\nDo you want to create this directory?", "Create directory",
