@@ -9,3 +9,16 @@ foreach(t ${ENGINE_SCRIPT_TESTS})
     set_tests_properties(engine.${n} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
         ENVIRONMENT "CORVANE_ENGINE_DIR=${CORVANE_ENGINE_DIR};CORVANE_FIXTURES=${CMAKE_SOURCE_DIR}/../shared/fixtures;CORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endforeach()
+
+# The PGP 2.6 command adapter, pgp.exe, in a PGP folder of its own beside the engine.
+file(GLOB ADAPTER_CORE CONFIGURE_DEPENDS ${SRC}/adapter/*.cpp)
+file(GLOB ADAPTER_WIN32 CONFIGURE_DEPENDS ${SRC}/adapter/win32/*.cpp)
+add_library(pgp_adapter_core STATIC ${ADAPTER_CORE})
+target_include_directories(pgp_adapter_core PUBLIC ${SRC})
+add_executable(pgp_adapter ${ADAPTER_WIN32})
+target_link_libraries(pgp_adapter PRIVATE pgp_adapter_core corvane_core)
+set_target_properties(pgp_adapter PROPERTIES OUTPUT_NAME pgp RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pgp)
+if(EXISTS ${CORVANE_ENGINE_DIR}/gpg.exe)
+    add_custom_command(TARGET pgp_adapter POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CORVANE_ENGINE_DIR}/gpg.exe ${CMAKE_BINARY_DIR}/pgp/gpg.exe)
+endif()
