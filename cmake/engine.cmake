@@ -22,3 +22,10 @@ if(EXISTS ${CORVANE_ENGINE_DIR}/gpg.exe)
     add_custom_command(TARGET pgp_adapter POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CORVANE_ENGINE_DIR}/gpg.exe ${CMAKE_BINARY_DIR}/pgp/gpg.exe)
 endif()
+
+# A ready PGP folder (adapter, engine, config.txt, demo key pairs) that tests copy.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/pgp-demo/.ready
+    COMMAND /bin/bash ${CMAKE_SOURCE_DIR}/tools/make-pgp-folder.sh ${CMAKE_BINARY_DIR}/pgp ${CMAKE_BINARY_DIR}/pgp-demo
+    DEPENDS pgp_adapter ${CMAKE_SOURCE_DIR}/tools/make-pgp-folder.sh ${CMAKE_SOURCE_DIR}/tools/pgp-keytool.py
+    COMMENT "Making the demo PGP folder")
+add_custom_target(pgp_demo_folder ALL DEPENDS ${CMAKE_BINARY_DIR}/pgp-demo/.ready)

@@ -63,6 +63,41 @@ uint32_t Crc24(const std::string& data) {
     return crc & 0xFFFFFF;
 }
 
+int Base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+// The data of the armored block that holds the signature; the input itself when not armored.
+std::string Dearmor(const std::string& message) {
+    size_t begin = message.find("-----BEGIN PGP SIGNATURE-----");
+    if (begin == std::string::npos) begin = message.find("-----BEGIN PGP MESSAGE");
+    if (begin == std::string::npos) return message;
+    size_t blank = message.find("\n\n", begin), blankCr = message.find("\n\r\n", begin);
+    size_t start = blank < blankCr ? blank + 2 : blankCr == std::string::npos ? std::string::npos : blankCr + 3;
+    if (start == std::string::npos) return std::string();
+    std::string out;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (size_t i = start; i < message.size(); ++i) {
+        char c = message[i];
+        if (c == '=' || c == '-') break;
+        int v = Base64Value(c);
+        if (v < 0) continue;
+        acc = acc << 6 | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((acc >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
 std::string Lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -128,6 +163,21 @@ std::string PgpArmorHeaders(const std::string& armored, const std::string* comme
         pos = next;
     }
     return out;
+}
+
+uint32_t FirstSignatureTime(const std::string& message) {
+    const std::string d = Dearmor(message);
+    if (d.size() < 3) return 0;
+    uint8_t ctb = static_cast<uint8_t>(d[0]);
+    if (!(ctb & 0x80) || (ctb & 0x40) || ((ctb >> 2) & 15) != 2) return 0;
+    int lenType = ctb & 3;
+    size_t header = lenType == 0 ? 2 : lenType == 1 ? 3 : lenType == 2 ? 5 : 1;
+    if (d.size() < header + 7) return 0;
+    const std::string b = d.substr(header);
+    if ((b[0] != 2 && b[0] != 3) || b[1] != 5) return 0;
+    uint32_t t = 0;
+    for (int i = 3; i <= 6; ++i) t = t << 8 | static_cast<uint8_t>(b[i]);
+    return t;
 }
 
 std::vector<RingKey> ReadRingKeys(const std::string& ring) {

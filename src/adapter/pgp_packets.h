@@ -20,6 +20,10 @@ std::string ArmorBlock(const std::string& data, const std::string& kind, const s
 // engine's "Version:" and "Comment:" lines replaced by "Version: 2.6.3i" and the comment.
 std::string PgpArmorHeaders(const std::string& armored, const std::string* comment);
 
+// The creation time of the first signature in a message (armored or not, clear-signed too):
+// a version 2/3 signature packet at the start, or 0 when there is none to be read there.
+uint32_t FirstSignatureTime(const std::string& message);
+
 struct RingKey {
     uint32_t created = 0;
     unsigned bits = 0;

@@ -45,11 +45,11 @@ std::string SignatureLines(const EngineSignature& sig, const DecryptContext& c) 
     std::string uid = sig.userId;
     if (key && !key->userIds.empty()) uid = key->userIds[0];
     std::string made;
-    if (sig.kind != EngineSignature::NoKey) {
+    const uint32_t time = sig.time ? sig.time : c.signatureTime;
+    if (sig.kind != EngineSignature::NoKey && time) {
         char buf[128];
-        std::string when = sig.time ? PgpDateTime(sig.time) + " GMT " : std::string();
-        std::snprintf(buf, sizeof buf, "Signature made %susing %u-bit key, key ID %s\n", when.c_str(),
-                      key ? key->bits : 0u, Short(sig.keyId64).c_str());
+        std::snprintf(buf, sizeof buf, "Signature made %s GMT using %u-bit key, key ID %s\n",
+                      PgpDateTime(time).c_str(), key ? key->bits : 0u, Short(sig.keyId64).c_str());
         made = buf;
     }
     switch (sig.kind) {

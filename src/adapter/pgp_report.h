@@ -48,6 +48,7 @@ struct DecryptContext {
     bool batch = true;
     bool detached = false;       // checking a separate signature file
     std::string signatureFile, signedFile;
+    uint32_t signatureTime = 0;  // when the engine does not say (bad signatures)
 };
 
 PgpText DecryptText(const EngineReport& report, const DecryptContext& context);

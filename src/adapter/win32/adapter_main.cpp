@@ -302,11 +302,13 @@ int Adapter::Decrypt() {
         c.detached = true;
         c.signatureFile = r_.file;
         c.signedFile = r_.secondFile;
+        c.signatureTime = FirstSignatureTime(input);
         Engine(VerifyDetachedArgs(Setup(false), r_.file, r_.secondFile), false, rep);
         PgpText t = DecryptText(rep, c);
         return Fail(t.out, t.exitCode);
     }
     const bool clearSigned = input.find("-----BEGIN PGP SIGNED MESSAGE-----") != std::string::npos;
+    c.signatureTime = FirstSignatureTime(input);
     ZeroText(input);
     std::string plain = Scratch(r_.file);
     Engine(DecryptArgs(Setup(!clearSigned), plain, r_.file), !clearSigned, rep);
