@@ -253,7 +253,8 @@ bool KeyMatches(const RingKey& key, const std::string& userId) {
     return false;
 }
 
-std::string PgpDate(uint32_t time) {
+namespace {
+std::tm UtcTime(uint32_t time) {
     std::time_t t = static_cast<std::time_t>(time);
     std::tm tm{};
 #ifdef _WIN32
@@ -261,19 +262,19 @@ std::string PgpDate(uint32_t time) {
 #else
     gmtime_r(&t, &tm);
 #endif
+    return tm;
+}
+}  // namespace
+
+std::string PgpDate(uint32_t time) {
+    const std::tm tm = UtcTime(time);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     return buf;
 }
 
 std::string PgpDateTime(uint32_t time) {
-    std::time_t t = static_cast<std::time_t>(time);
-    std::tm tm{};
-#ifdef _WIN32
-    gmtime_s(&tm, &t);
-#else
-    gmtime_r(&t, &tm);
-#endif
+    const std::tm tm = UtcTime(time);
     char buf[40];
     std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min);
