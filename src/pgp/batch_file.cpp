@@ -2,6 +2,8 @@
 
 #include "common/path_text.h"
 
+#include <cctype>
+
 const char kBatchFileName[] = "proceed.bat";
 const char kCaptureFileName[] = "pres.txt";
 
@@ -84,16 +86,22 @@ std::string BatchFilePath(const std::string& defaultFolder, const std::string& p
 }
 
 bool FitsBatchQuotes(const std::string& text) {
-    return text.find_first_of(std::string("\"\r\n\0", 4)) == std::string::npos;
+    for (char c : text)
+        if (c == '"' || static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
 }
 
 std::string EscapeForBatch(const std::string& text) {
     std::string out;
-    out.reserve(text.size() + 2);
+    out.reserve(text.size() + 8);
     for (char c : text) {
         out += c;
         if (c == '%') out += '%';
     }
+    // 2n backslashes before a quote are n backslashes and the end of the argument.
+    size_t trailing = 0;
+    while (trailing < text.size() && text[text.size() - 1 - trailing] == '\\') ++trailing;
+    out.append(trailing, '\\');
     return out;
 }
 
@@ -103,12 +111,20 @@ bool QuoteForBatch(const std::string& text, std::string& out) {
     return true;
 }
 
+bool IsBareKeyId(const std::string& text) {
+    if (text.size() < 3 || text.size() > 18 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
+        return false;
+    for (size_t i = 2; i < text.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
 std::string BatchRefusalMessage(const std::string& text) {
     std::string shown;
-    for (char c : text) shown += (c == '\r' || c == '\n' || c == '\0') ? ' ' : c;
+    for (char c : text) shown += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
     if (shown.size() > 200) shown = shown.substr(0, 200) + "...";
     return "This text cannot be handed to PGP safely:\n" + shown +
-           "\nIt holds a double quote, a line break or a character\nthe console cannot represent.";
+           "\nIt holds a double quote, a line break or another control character,\nor a character the console cannot represent.";
 }
 
 bool IsSingleBatchLine(const std::string& commandLine) {

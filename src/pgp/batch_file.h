@@ -34,16 +34,20 @@ std::string BuildBatchText(const std::string& environmentBlock, const std::strin
 // Folder (DefaultFolder, else ProgramFolder) + "\" when missing + "proceed.bat".
 std::string BatchFilePath(const std::string& defaultFolder, const std::string& programFolder);
 
-// Text that cmd copies into the batch line unchanged only as long as it holds no line break;
-// a double quote would end the quoted piece it sits in.
+// Text that comes through a quoted piece of the batch line as exactly one argument with exactly
+// its characters: no double quote (it would end the piece and let the rest reach cmd unquoted)
+// and no control character (a line break would start a command of its own).
 bool FitsBatchQuotes(const std::string& text);
 // The text as it must be written inside double quotes of a batch line: every '%' doubled so
-// that cmd passes it through literally.
+// that cmd passes it through literally, and backslashes before the closing quote doubled so
+// that PGP's C runtime does not read the last one as an escaped quote.
 std::string EscapeForBatch(const std::string& text);
-// out = '"' + EscapeForBatch(text) + '"'. Refuses (false, out untouched) text that holds a double
-// quote, a carriage return, a line feed or a zero byte; the caller then shows
-// BatchRefusalMessage(text) (caption "Corvane Error") and writes nothing.
+// out = '"' + EscapeForBatch(text) + '"'. Refuses (false, out untouched) text that does not
+// FitsBatchQuotes; the caller then shows BatchRefusalMessage(text) (caption "Corvane Error")
+// and writes nothing.
 bool QuoteForBatch(const std::string& text, std::string& out);
+// A key ID as the key list shows it ("0x" and hexadecimal digits): safe on the batch line bare.
+bool IsBareKeyId(const std::string& text);
 std::string BatchRefusalMessage(const std::string& text);
 // The options handed to RunPgp must stay on the one batch line.
 bool IsSingleBatchLine(const std::string& commandLine);

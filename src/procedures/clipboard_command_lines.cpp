@@ -8,20 +8,33 @@ const char kArmorFile[] = "m.asc";
 const char kReportFile[] = "pres.txt";
 
 bool UserIdsForBatch(const std::string& ids, std::string& out) {
-    if (!IsSingleBatchLine(ids)) return false;
-    bool inQuotes = false;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (ids[i] != '"') continue;
-        if (inQuotes) {
-            // A closing quote ends a piece: only a blank or the end may follow it.
-            if (i + 1 < ids.size() && ids[i + 1] != ' ') return false;
-        } else if (i > 0 && ids[i - 1] != ' ') {
-            return false;
+    std::string result;
+    size_t i = 0;
+    while (i < ids.size()) {
+        if (ids[i] == ' ') {
+            ++i;
+            continue;
         }
-        inQuotes = !inQuotes;
+        std::string piece;
+        if (ids[i] == '"') {
+            size_t close = ids.find('"', i + 1);
+            if (close == std::string::npos) return false;
+            // A closing quote ends a piece: only a blank or the end may follow it.
+            if (close + 1 < ids.size() && ids[close + 1] != ' ') return false;
+            if (!QuoteForBatch(ids.substr(i + 1, close - i - 1), piece)) return false;
+            i = close + 1;
+        } else {
+            size_t end = ids.find(' ', i);
+            if (end == std::string::npos) end = ids.size();
+            piece = ids.substr(i, end - i);
+            // Anything unquoted reaches cmd as it stands: only key IDs may stand there.
+            if (!IsBareKeyId(piece)) return false;
+            i = end;
+        }
+        if (!result.empty()) result += ' ';
+        result += piece;
     }
-    if (inQuotes) return false;
-    out = EscapeForBatch(ids);
+    out = result;
     return true;
 }
 

@@ -14,9 +14,10 @@ constexpr int kPlainPasses = 3;
 constexpr int kArmorPasses = 1;
 
 // User IDs as AskUserIds gives them (quoted pieces and bare key IDs separated by blanks), made
-// fit for the batch line: every '%' doubled. Refuses (false) a text that holds a line break or a
-// zero byte, or whose quotes do not pair up into whole pieces, since a quote inside a user ID
-// would end its piece early and let the rest reach the command line unquoted.
+// fit for the batch line: each quoted piece quoted again with QuoteForBatch, bare pieces kept.
+// Refuses (false) a text with a quote that does not close a whole piece, a quoted piece that
+// QuoteForBatch refuses, or a bare piece that is not a key ID: whatever stands outside quotes
+// would reach cmd as a command.
 bool UserIdsForBatch(const std::string& ids, std::string& out);
 
 // "-eat m.tmp <recipients>", "-east m.tmp <recipients> -u <signer>", or with conventional

@@ -65,5 +65,8 @@ void SettingsRecord::DefaultKeyServerBoolean() { Defaults(*this, kKeyServerBoole
 
 std::string QuoteDefaultUserId(const std::string& stored) {
     if (stored.empty() || stored[0] == '"') return stored;
+    // Quoting a text with a quote inside would split it into other pieces; left as it is, the
+    // batch line check refuses it when it is used.
+    if (stored.find('"') != std::string::npos) return stored;
     return "\"" + stored + "\"";
 }

@@ -87,5 +87,6 @@ struct SettingsBit {
 extern const SettingsBit kBooleanBits[29];
 extern const SettingsBit kKeyServerBooleanBits[2];
 
-// DefaultUserID as loaded: a non-empty text without a leading double quote is put in quotes.
+// DefaultUserID as loaded: a non-empty text without a leading double quote is put in quotes,
+// unless it holds a double quote (it is then kept as it is, and refused where it is used).
 std::string QuoteDefaultUserId(const std::string& stored);

@@ -131,6 +131,11 @@ TEST(QuoteForBatch, DoublesPercentAndRefusesWhatBreaksOut) {
         {"%PATH%", true, "\"%%PATH%%\""},
         {"Alice <a@b> | ^ !x!", true, "\"Alice <a@b> | ^ !x!\""},
         {"", true, "\"\""},
+        // The C runtime reads \" as a quote: backslashes before the closing quote are doubled.
+        {"see C:\\docs\\", true, "\"see C:\\docs\\\\\""},
+        {"\\\\server\\share", true, "\"\\\\server\\share\""},
+        {"tab\there", false, ""},
+        {"end\x1amark", false, ""},
         {"say \"hi\"", false, ""},
         {"two\r\nlines", false, ""},
         {"line\nfeed", false, ""},

@@ -41,6 +41,16 @@ TEST(ClipboardCommandLines, UserIdsForTheBatchLine) {
         {"\"unclosed", false, ""},
         {"x\"y\"", false, ""},
         {"\"a\"\r\ndel *.*", false, ""},
+        // Quotes that pair up do not make the text between them safe: it reaches cmd bare.
+        {"\"Mallory\" +batchmode & copy m.tmp stolen.txt & \"<m@example.org>\"", false, ""},
+        {"\"x\" | cmd /c echo %PGPPASS%>pp.txt", false, ""},
+        {"Bob", false, ""},
+        {"0x", false, ""},
+        {"0x12G4", false, ""},
+        {"0x40B7B329  \"0x1\"", true, "0x40B7B329 \"0x1\""},
+        // A quoted piece ending in a backslash gets it doubled.
+        {"\"C:\\docs\\\" \"0x2\"", true, "\"C:\\docs\\\\\" \"0x2\""},
+        {"\"tab\there\"", false, ""},
         {std::string("\"a\0b\"", 5), false, ""},
     };
     for (const Case& c : cases) {

@@ -66,6 +66,8 @@ TEST(SettingsRecord, DefaultUserIdIsQuotedOnce) {
     EXPECT_EQ(QuoteDefaultUserId("Alice Admin <alice@example.org>"), "\"Alice Admin <alice@example.org>\"");
     EXPECT_EQ(QuoteDefaultUserId("\"0x40B7B329\""), "\"0x40B7B329\"");
     EXPECT_EQ(QuoteDefaultUserId("\"half"), "\"half");
+    // Put in quotes it would become two pieces; kept as it is, it is refused where it is used.
+    EXPECT_EQ(QuoteDefaultUserId("Alice\" \"Bob"), "Alice\" \"Bob");
 }
 
 }  // namespace

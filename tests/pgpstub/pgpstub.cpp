@@ -25,6 +25,9 @@
 //   waitkey              waits for a key press in its console (or one byte of a redirected input)
 //   sleep <ms>           sleeps
 //   exit <code>          ends at once with the exit code (the default exit code is 0)
+//   keyring              acts on the key option of the run (-ka, -kr, -kd, -kxa) on the rings in
+//                        PGPPATH as PGP does (key_rings.h), asking in a console run; sets the exit code
+//   print <path>         writes the file at <path> to stdout with CRLF line ends (a fixture listing)
 //
 // Helper mode for tests: "pgp.exe --press-key <pid> [count]" attaches to the console of process
 // <pid> and types count (default 1) key presses into it, to answer a "pause" or a "waitkey" in a
@@ -37,8 +40,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../common/pgpstub_log.h"
+#include "key_rings.h"
+#include "stub_io.h"
 
 namespace {
 
@@ -50,21 +56,9 @@ std::string ProgramFolder() {
     return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
 }
 
-bool ReadWhole(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
+bool ReadWhole(const std::string& path, std::string& out) { return StubReadFile(path, out); }
 
-bool WriteWhole(const std::string& path, const std::string& data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << data;
-    return static_cast<bool>(out);
-}
+bool WriteWhole(const std::string& path, const std::string& data) { return StubWriteFile(path, data); }
 
 bool Variable(const char* name, std::string& value) {
     DWORD n = ::GetEnvironmentVariableA(name, nullptr, 0);
@@ -117,23 +111,7 @@ void Banner() {
     std::fprintf(stdout, "\n");
 }
 
-void WaitForKey() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
-    DWORD mode = 0;
-    if (::GetConsoleMode(in, &mode)) {
-        for (;;) {
-            INPUT_RECORD record;
-            DWORD read = 0;
-            if (!::ReadConsoleInputA(in, &record, 1, &read)) return;
-            if (read == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
-        }
-    }
-    char c;
-    DWORD read = 0;
-    ::ReadFile(in, &c, 1, &read, nullptr);
-}
+void WaitForKey() { StubWaitForKey(); }
 
 // Splits "word rest" at the first blank.
 void Split(const std::string& line, std::string& word, std::string& rest) {
@@ -226,6 +204,10 @@ int main(int argc, char** argv) {
         } else if (word == "sleep") {
             std::fflush(stdout);
             ::Sleep(static_cast<DWORD>(std::strtoul(rest.c_str(), nullptr, 10)));
+        } else if (word == "keyring") {
+            exitCode = ActOnKeyOption(std::vector<std::string>(argv + 1, argv + argc));
+        } else if (word == "print") {
+            PrintFile(StubUnescape(rest));
         } else if (word == "exit") {
             exitCode = std::atoi(rest.c_str());
             break;

@@ -34,52 +34,12 @@ std::string BigText() {
     return text;
 }
 
-// Answers the "pause" of a visible console run: once PGP has run, a key press goes to the batch
-// interpreter this process started.
-class PauseAnswerer {
-public:
-    PauseAnswerer(const StubInstall& stub, size_t runs)
-        : m_thread([this, &stub, runs] {
-              for (int i = 0; i < 500 && stub.Runs().size() < runs; ++i) ::Sleep(20);
-              ::Sleep(300);
-              DWORD cmd = ChildInterpreter();
-              if (!cmd) return;
-              std::string line = "\"" + stub.pgpFolder + "pgp.exe\" --press-key " + std::to_string(cmd);
-              STARTUPINFOA si = {};
-              si.cb = sizeof si;
-              PROCESS_INFORMATION pi = {};
-              std::vector<char> buffer(line.begin(), line.end());
-              buffer.push_back(0);
-              if (::CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                                   nullptr, &si, &pi)) {
-                  ::WaitForSingleObject(pi.hProcess, 10000);
-                  ::CloseHandle(pi.hProcess);
-                  ::CloseHandle(pi.hThread);
-                  pressed = true;
-              }
-          }) {}
-    ~PauseAnswerer() { m_thread.join(); }
-    std::atomic<bool> pressed{false};
-
-private:
-    std::thread m_thread;
-};
-
-// What a results window showed.
-struct Shown {
-    std::string caption, text;
-};
-
 class ClipboardProcedure : public testing::Test {
 protected:
     void SetUp() override {
         if (!stub.Make(std::string("clip-") + testing::UnitTest::GetInstance()->current_test_info()->name()))
             GTEST_SKIP() << "CORVANE_PGPSTUB is not set or the stand-in is not built";
-        d.PGPPath = stub.pgpFolder;
-        d.EnvironmentBlock = BuildEnvironmentBlock(stub.pgpFolder, kZone);
-        d.ProgramFolder = stub.workFolder;
-        d.PGPTimeOut = 20000;
-        d.SystemMenu = ::CreateMenu();
+        UseStub(d, stub);
         d.DefaultUserAvailable = 1;
         d.DefaultUserID = "\"0x40B7B329\"";
         d.EncryptToDefaultUser = 1;
@@ -98,11 +58,9 @@ protected:
     }
     virtual WORD Answer(HWND w, const SeenWindow& seen) {
         if (seen.caption == "Check signature") {
-            char buffer[8192] = {};
-            ::SendMessageTimeoutA(::GetDlgItem(w, 1064), WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer),
-                                  SMTO_BLOCK, 2000, nullptr);
+            std::string text = ResultsText(w);
             std::lock_guard<std::mutex> lock(mutex);
-            shown.push_back({seen.caption, buffer});
+            shown.push_back({seen.caption, text});
             return IDOK;
         }
         if (seen.caption == "PGP key found") return keyAnswer;

@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "app/win32/main_dialog.h"
+#include "keys/user_id_selection.h"
 #include "pgp/batch_file.h"
+#include "procedures/clipboard_command_lines.h"
 #include "runner_test_support.h"
 
 using namespace runner_test;
@@ -121,19 +123,37 @@ TEST_F(CommandRunner, TimeOutEndsTheInterpreterAndPgpAlike) {
     EXPECT_EQ(dialog.PgpRunning, 0);
 }
 
-TEST_F(CommandRunner, NamesWithPercentAndAmpersandReachPgpUnchanged) {
+TEST_F(CommandRunner, NamesWithPercentAmpersandAndTrailingBackslashReachPgpUnchanged) {
     stub.Scenario("quiet\n");
-    const std::string names[] = {"100% & more.txt", "%PATH%.txt", "a^b|c<d>e!x!.txt"};
+    const std::string names[] = {"100% & more.txt", "%PATH%.txt", "a^b|c<d>e!x!.txt", "see C:\\docs\\",
+                                 "\\\\srv\\x\\\\", "cmd /c echo %PGPPASS%>pp.txt"};
     dialog.CommandLine = "-ea";
+    std::vector<std::string> expected = {"-ea"};
     for (const std::string& name : names) {
         std::string quoted;
         ASSERT_TRUE(QuoteForBatch(name, quoted));
         dialog.CommandLine += " " + quoted;
+        expected.push_back(name);
     }
+    // A ring user ID that would leave its quotes is named by its key ID.
+    std::string ids, piece;
+    ids = BuildUserIdResult({{0, "Mallory\" +batchmode & copy m.tmp stolen.txt & \"<m@example.org>", "0x0BADC0DE"},
+                             {0, "Bob\\", "0x00000B0B"}},
+                            false, {});
+    ASSERT_TRUE(UserIdsForBatch(ids, piece));
+    dialog.CommandLine += " " + piece + " +comment=" + [] {
+        std::string comment;
+        QuoteForBatch("see C:\\docs\\", comment);
+        return comment;
+    }() + " -u \"0x4629920D\"";
+    expected.insert(expected.end(), {"0x0BADC0DE", "Bob\\", "+comment=see C:\\docs\\", "-u", "0x4629920D",
+                                     "+batchmode"});
     ASSERT_TRUE(dialog.RunPgp(8, false, false, false));
     std::vector<StubRun> runs = stub.Runs();
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].args, (std::vector<std::string>{"-ea", names[0], names[1], names[2], "+batchmode"}));
+    EXPECT_EQ(runs[0].args, expected);
+    EXPECT_FALSE(Exists(stub.Work("stolen.txt")));
+    EXPECT_FALSE(Exists(stub.Work("pp.txt")));
 }
 
 TEST_F(CommandRunner, RefusesALineBreakInTheOptionsBeforeWritingAnything) {

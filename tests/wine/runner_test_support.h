@@ -229,4 +229,59 @@ protected:
     std::unique_ptr<CurrentFolder> folder;
 };
 
+// Points the main window object at the stand-in: PGP folder, environment, the work folder as
+// program folder, a generous time-out, and a system menu for the pass phrase item.
+inline void UseStub(CMainDialog& d, const StubInstall& stub) {
+    d.PGPPath = stub.pgpFolder;
+    d.EnvironmentBlock = BuildEnvironmentBlock(stub.pgpFolder, kZone);
+    d.ProgramFolder = stub.workFolder;
+    d.PGPTimeOut = 20000;
+    d.SystemMenu = ::CreateMenu();
+}
+
+// What a results window showed.
+struct Shown {
+    std::string caption, text;
+};
+
+// The text of a results window.
+inline std::string ResultsText(HWND results) {
+    char buffer[8192] = {};
+    ::SendMessageTimeoutA(::GetDlgItem(results, 1064), WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer),
+                          SMTO_BLOCK, 2000, nullptr);
+    return buffer;
+}
+
+// Answers the "pause" of a visible console run (and the questions PGP asks there): once PGP has
+// run, key presses go to the batch interpreter this process started.
+class PauseAnswerer {
+public:
+    PauseAnswerer(const StubInstall& stub, size_t runs, int presses = 1)
+        : m_thread([this, &stub, runs, presses] {
+              for (int i = 0; i < 500 && stub.Runs().size() < runs; ++i) ::Sleep(20);
+              ::Sleep(300);
+              DWORD cmd = ChildInterpreter();
+              if (!cmd) return;
+              std::string line = "\"" + stub.pgpFolder + "pgp.exe\" --press-key " + std::to_string(cmd) + " " +
+                                 std::to_string(presses);
+              STARTUPINFOA si = {};
+              si.cb = sizeof si;
+              PROCESS_INFORMATION pi = {};
+              std::vector<char> buffer(line.begin(), line.end());
+              buffer.push_back(0);
+              if (::CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                                   nullptr, &si, &pi)) {
+                  ::WaitForSingleObject(pi.hProcess, 10000);
+                  ::CloseHandle(pi.hProcess);
+                  ::CloseHandle(pi.hThread);
+                  pressed = true;
+              }
+          }) {}
+    ~PauseAnswerer() { m_thread.join(); }
+    std::atomic<bool> pressed{false};
+
+private:
+    std::thread m_thread;
+};
+
 }  // namespace runner_test

@@ -99,6 +99,26 @@ TEST_F(AskUserIdsTest, NoSelectionReportsError100AndStaysOpen) {
     EXPECT_EQ(result, "");
 }
 
+TEST_F(AskUserIdsTest, AnEmptyGroupAloneIsNoRecipientAndStaysOpen) {
+    StoreGroups({Group("Team", "0x40B7B329 0x3C875345"), Group("Nobody", "")});
+    ErrorCapture errors;
+    std::string result = "stale";
+    int conventional = 1;
+    Driver driver([&] {
+        HWND dialog = WaitForDialog("Recipient");
+        ASSERT_NE(dialog, nullptr);
+        HWND list = ::GetDlgItem(dialog, IDC_USER_ID_LIST);
+        ASSERT_EQ(CellText(list, kTeam + 1, 0), "Nobody");
+        SelectRows(list, {kTeam + 1});
+        ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(dialog) != FALSE; }));
+        EXPECT_EQ(errors.Texts(), (std::vector<std::string>{"At least one user ID is required\nfor this procedure."}));
+        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(main.AskUserIds(result, true, true, "Recipient", &conventional, true));
+    EXPECT_EQ(result, "");
+}
+
 TEST_F(AskUserIdsTest, ChosenSecretKeyAndAGroupThatIsGone) {
     std::string result;
     Driver driver([&] {
@@ -180,6 +200,27 @@ TEST_F(AskUserIdsTest, SimpleDialogTypedTextsAndUserIds) {
         ASSERT_TRUE(main.AskUserIds(result, true, false, "Sender", nullptr, false));
         EXPECT_EQ(result, c.expected);
     }
+}
+
+TEST_F(AskUserIdsTest, SimpleDialogRefusesATypedTextThatWouldLeaveItsQuotes) {
+    main.SimpleUserIdDialog = 1;
+    main.UseKeyIds = 0;
+    ErrorCapture errors;
+    std::string result;
+    Driver driver([&] {
+        HWND dialog = WaitForDialog("Recipient");
+        ASSERT_NE(dialog, nullptr);
+        ::SetWindowTextA(Combo(dialog), "Alice\" \"Bob");
+        ::SendMessageA(::GetDlgItem(dialog, IDC_ANOTHER), BM_CLICK, 0, 0);
+        ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(dialog) != FALSE; }));
+        ASSERT_EQ(errors.Texts().size(), 2u);
+        EXPECT_NE(errors.Texts()[0].find("cannot be handed to PGP safely:\nAlice\" \"Bob"), std::string::npos);
+        ::SetWindowTextA(Combo(dialog), "C:\\docs\\");
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(main.AskUserIds(result, true, true, "Recipient", nullptr, true));
+    EXPECT_EQ(result, "\"C:\\docs\\\"");  // doubled only where it is put on the batch line
 }
 
 TEST_F(AskUserIdsTest, SimpleDialogOnAnUnreadableRing) {

@@ -48,6 +48,9 @@ public:
     int AddKeyFromText(const std::string& text, bool askFirst);
     // The armored key block of one user ID, by a hidden "-kxa" run; false when reported.
     bool ExtractKeyText(const std::string& userId, std::string& keyText);
+    // A key listing run captured and shown in the results window; readTag numbers the "E" tag.
+    bool ShowKeyReport(const std::string& arguments, const std::string& title, const std::string& openTag,
+                       int readTag);
 
     // ---- user ID selection (src/keys/win32) ----
     // result: quoted user IDs or key IDs separated by blanks; conventional may be null.

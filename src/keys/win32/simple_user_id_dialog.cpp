@@ -3,8 +3,22 @@
 #include "keys/key_ring_reader.h"
 #include "keys/user_id_selection.h"
 #include "keys/win32/key_errors.h"
+#include "pgp/batch_file.h"
 #include "pgp/error_codes.h"
+#include "pgp/win32/batch_refusal.h"
 #include "resource.h"
+
+namespace {
+
+// A typed user ID that cannot be handed to PGP in quotes is refused here, before any file of
+// the procedure is written; the dialog stays open for another try.
+bool PassableText(HWND owner, const std::string& text) {
+    if (FitsBatchQuotes(text)) return true;
+    ShowBatchRefusal(owner, text);
+    return false;
+}
+
+}  // namespace
 
 CSimpleUserIdDialog::CSimpleUserIdDialog(HWND parent) : CDialog(IDD_SIMPLE_USER_ID, parent) {}
 
@@ -28,7 +42,7 @@ bool CSimpleUserIdDialog::OnCommand(WORD id, WORD code, HWND control) {
 
 void CSimpleUserIdDialog::OnAnother() {
     std::string text = combo.GetText();
-    if (text.empty()) return;
+    if (text.empty() || !PassableText(m_hWnd, text)) return;
     AppendQuoted(result, text);
     combo.TakeSelected();
     // The collected text leaves the edit field, so that "OK" cannot add it a second time.
@@ -39,6 +53,10 @@ void CSimpleUserIdDialog::OnOK() {
     Show(SW_HIDE);
     std::string text = combo.GetText();
     if (!text.empty()) {
+        if (!PassableText(m_hWnd, text)) {
+            Show(SW_SHOW);
+            return;
+        }
         AppendQuoted(result, text);
         EndDialog(IDOK);
     } else if (!result.empty()) {

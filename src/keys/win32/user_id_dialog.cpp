@@ -90,5 +90,11 @@ void CUserIdDialog::OnOK() {
         Show(SW_SHOW);
         return;
     }
+    // Only groups without members were chosen: nobody to encrypt to.
+    if (result.empty()) {
+        ReportKeyError(ERR_NO_USER_ID);
+        Show(SW_SHOW);
+        return;
+    }
     EndDialog(IDOK);
 }

@@ -8,6 +8,7 @@
 #include "pgp/error_codes.h"
 #include "pgp/secret_text.h"
 #include "pgp/win32/batch_process.h"
+#include "pgp/win32/batch_refusal.h"
 #include "pgp/win32/pass_phrase_dialog.h"
 #include "pgp/win32/text_file.h"
 #include "resource.h"
@@ -43,8 +44,7 @@ bool ToConsoleCharacters(const std::string& ansi, std::string& oem) {
 bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) {
     // A line break would start a batch line of its own.
     if (!IsSingleBatchLine(CommandLine)) {
-        ::MessageBoxA(m_hWnd, BatchRefusalMessage(CommandLine).c_str(), kErrorCaption,
-                      MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+        ShowBatchRefusal(m_hWnd, CommandLine);
         return false;
     }
     PassPhraseInRun = 0;
@@ -67,8 +67,7 @@ bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) 
 
     std::string text;
     if (!ToConsoleCharacters(BuildBatchText(EnvironmentBlock, BuildPgpLine(CommandLine, plan), pause), text)) {
-        ::MessageBoxA(m_hWnd, BatchRefusalMessage(CommandLine).c_str(), kErrorCaption,
-                      MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+        ShowBatchRefusal(m_hWnd, CommandLine);
         PassPhraseInRun = 0;
         return false;
     }

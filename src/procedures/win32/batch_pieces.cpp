@@ -4,35 +4,21 @@
 
 #include "app/win32/main_dialog.h"
 #include "pgp/batch_file.h"
-#include "pgp/error_codes.h"
-#include "pgp/win32/error_reporter.h"
+#include "pgp/win32/batch_refusal.h"
 #include "procedures/clipboard_command_lines.h"
 #include "procedures/win32/procedure_run.h"
 
 namespace procedures {
 
-namespace {
-
-void ShowRefusal(CMainDialog& d, const std::string& text) {
-    std::string message = BatchRefusalMessage(text);
-    if (CErrorReporter::messageHook) {
-        CErrorReporter::messageHook(message, kErrorCaption);
-        return;
-    }
-    ::MessageBoxA(d.Handle(), message.c_str(), kErrorCaption, MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
-}
-
-}  // namespace
-
 bool UserIdsPiece(CMainDialog& d, const std::string& ids, std::string& out) {
     if (UserIdsForBatch(ids, out)) return true;
-    ShowRefusal(d, ids);
+    ShowBatchRefusal(d.Handle(), ids);
     return false;
 }
 
 bool QuotedPiece(CMainDialog& d, const std::string& text, std::string& out) {
     if (QuoteForBatch(text, out)) return true;
-    ShowRefusal(d, text);
+    ShowBatchRefusal(d.Handle(), text);
     return false;
 }
 

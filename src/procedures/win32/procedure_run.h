@@ -46,5 +46,7 @@ bool SignOrCheckClipboard(CMainDialog& d, ProcedureRun& run);
 bool EmptyClipboardProcedure(CMainDialog& d);
 bool ViewClipboardProcedure(CMainDialog& d);
 bool GenerateKeyProcedure(CMainDialog& d);
+bool KeyProcedure(CMainDialog& d, ProcedureRun& run, int code);  // the key commands on one user ID
+bool AddKeyProcedure(CMainDialog& d);
 
 }  // namespace procedures

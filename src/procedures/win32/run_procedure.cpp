@@ -31,6 +31,12 @@ bool CMainDialog::RunProcedure(int code, const std::string& fileName, const std:
         case PROC_EMPTY_CLIPBOARD: ended = procedures::EmptyClipboardProcedure(*this); break;
         case PROC_VIEW_CLIPBOARD: ended = procedures::ViewClipboardProcedure(*this); break;
         case PROC_KEY_GENERATE: ended = procedures::GenerateKeyProcedure(*this); break;
+        case PROC_KEY_ADD: ended = procedures::AddKeyProcedure(*this); break;
+        case PROC_KEY_EXTRACT: case PROC_KEY_REMOVE: case PROC_KEY_REVOKE: case PROC_KEY_DISABLE:
+        case PROC_KEY_SIGN: case PROC_KEY_EDIT_TRUST: case PROC_KEY_EDIT: case PROC_KEY_FINGERPRINT:
+        case PROC_KEY_SIGNATURES:
+            ended = procedures::KeyProcedure(*this, run, code);
+            break;
         default:
             // A code no procedure answers to: nothing happens, and nothing is claimed.
             return false;

@@ -1,0 +1,182 @@
+// The pgp line of proceed.bat read back as cmd and PGP's C runtime read it: every piece Corvane
+// quotes comes out as exactly one argument with exactly its text, or is refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "batch_line_model.h"
+#include "keys/key_ring_entry.h"
+#include "keys/user_id_selection.h"
+#include "pgp/batch_file.h"
+#include "procedures/clipboard_command_lines.h"
+#include "procedures/default_user_suffix.h"
+#include "settings/settings_record.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+const char kEnv[] = "SET PGPPATH=c:\\pgp\\\r\nSET PATH=%PATH%;%PGPPATH%\r\nSET TZ=SSS0DDD,0,0,0,0,0,0,0,0,0\r\n";
+
+// The line as RunPgp writes it for a hidden run.
+batch_model::PgpLine HiddenRun(const std::string& commandLine, bool capture = false) {
+    RunPlan plan;
+    plan.captured = capture;
+    std::string text = BuildBatchText(kEnv, BuildPgpLine(commandLine, plan), false);
+    return batch_model::ParsePgpLine(batch_model::PgpLineOf(text));
+}
+
+TEST(BatchLineModel, SeesTheFaultsOfUncheckedPieces) {
+    // What a user ID or comment put between quotes as it stands does on the line.
+    struct { const char* line; const char* why; } bad[] = {
+        {"pgp -eat m.tmp \"Mallory\" +batchmode & copy m.tmp stolen.txt & \"<m@example.org>\" +batchmode",
+         "an operator outside quotes"},
+        {"pgp -eat m.tmp \"x\" | cmd /c echo %%PGPPASS%%>pp.txt\" +batchmode", "an operator outside quotes"},
+        {"pgp -eat m.tmp \"%PGPPASS%\" +batchmode", "a percent sign is expanded"},
+        {"pgp -sta m.tmp +comment=\"a\" \"b\" -u x > pres.txt > other.txt", "more than one plain redirection"},
+        {"pgp -eat m.tmp \"Bob^\" ^& calc", "a caret outside quotes"},
+        {"pgp -eat m.tmp \"open", "a quote left open"},
+        {"pgp -eat m.tmp \"a\"\"b\"", "two quotes in a row inside quotes"},
+    };
+    for (const auto& b : bad) {
+        batch_model::PgpLine line = batch_model::ParsePgpLine(b.line);
+        EXPECT_FALSE(line.single) << b.line;
+        EXPECT_EQ(line.why, b.why) << b.line;
+    }
+    // A comment ending in a backslash swallows the rest of the line into one argument.
+    batch_model::PgpLine swallowed =
+        batch_model::ParsePgpLine("pgp -sta m.tmp +comment=\"see C:\\docs\\\" -u \"0x4629920D\" +batchmode");
+    ASSERT_TRUE(swallowed.single);
+    EXPECT_EQ(swallowed.args, (Args{"-sta", "m.tmp", "+comment=see C:\\docs\" -u 0x4629920D +batchmode"}));
+
+    batch_model::PgpLine good = batch_model::ParsePgpLine("pgp m.tmp -o m.txt +batchmode > pres.txt");
+    ASSERT_TRUE(good.single) << good.why;
+    EXPECT_EQ(good.args, (Args{"m.tmp", "-o", "m.txt", "+batchmode"}));
+    EXPECT_EQ(good.redirect, "pres.txt");
+}
+
+// Texts a hostile ring, a careless user or a bad registry value can hand over.
+const char* const kHostile[] = {
+    "Mallory\" +batchmode & copy m.tmp stolen.txt & \"<m@example.org>",
+    "cmd /c echo %PGPPASS%>pp.txt",
+    "Eve %PGPPASS% %PATH% %1 %~dp0 %",
+    "see C:\\docs\\",
+    "C:\\a\\\\",
+    "\\\\server\\share\\",
+    "Alice\" \"Bob",
+    "a & b | c < d > e ^ f ( g ) h ! i ; j = k , l '",
+    "caf\xe9 M\xfcller \xa4 \xff",
+    "  leading and trailing  ",
+    "",
+    "\"",
+    "\\\"",
+    "tab\there",
+    "two\r\nlines",
+};
+
+TEST(BatchLine, EveryQuotedPieceIsOneArgumentOrRefused) {
+    for (const char* text : kHostile) {
+        std::string quoted;
+        if (!QuoteForBatch(text, quoted)) {
+            EXPECT_FALSE(FitsBatchQuotes(text)) << text;
+            continue;
+        }
+        batch_model::PgpLine file = HiddenRun("-kxa " + quoted + " m.asc");
+        ASSERT_TRUE(file.single) << text << ": " << file.why;
+        EXPECT_EQ(file.args, (Args{"-kxa", text, "m.asc", "+batchmode"})) << text;
+
+        batch_model::PgpLine sign = HiddenRun(ClearSignCommandLine(quoted, "\"0x4629920D\""));
+        ASSERT_TRUE(sign.single) << text << ": " << sign.why;
+        EXPECT_EQ(sign.args, (Args{"-sta", "m.tmp", std::string("+comment=") + text, "-u", "0x4629920D",
+                                   "+batchmode"}))
+            << text;
+    }
+    // What must be refused is refused, and nothing else.
+    for (const char* text : {"Mallory\" +batchmode & copy m.tmp stolen.txt & \"<m@example.org>", "Alice\" \"Bob",
+                             "\"", "tab\there", "two\r\nlines"}) {
+        std::string quoted = "untouched";
+        EXPECT_FALSE(QuoteForBatch(text, quoted)) << text;
+        EXPECT_EQ(quoted, "untouched");
+    }
+}
+
+TEST(BatchLine, RingUserIdsThatCannotBeQuotedGoByTheirKeyId) {
+    std::vector<SelectedKeyRow> rows;
+    Args expected = {"-eat", "m.tmp"};
+    unsigned n = 0;
+    for (const char* userId : kHostile) {
+        char keyId[16];
+        std::snprintf(keyId, sizeof keyId, "0x%08X", 0x1000u + n++);
+        rows.push_back({int(KeyKind::Public), userId, keyId});
+        expected.push_back(FitsBatchQuotes(userId) ? userId : keyId);
+    }
+    std::vector<GroupRecord> groups;
+    GroupRecord team("Team");
+    team.SetMembers("0x40B7B329 0x3C875345");
+    groups.push_back(team);
+    rows.push_back({int(KeyKind::Group), "Team", ""});
+    expected.insert(expected.end(), {"0x40B7B329", "0x3C875345", "+batchmode"});
+
+    std::string ids = BuildUserIdResult(rows, false, groups), piece;
+    ASSERT_TRUE(UserIdsForBatch(ids, piece)) << ids;
+    batch_model::PgpLine line = HiddenRun(EncryptCommandLine(false, false, piece, ""));
+    ASSERT_TRUE(line.single) << line.why;
+    EXPECT_EQ(line.args, expected);
+
+    // The drop-down's pairs make the same choice for a user ID taken from the ring.
+    UserIdPairs pairs;
+    pairs.Add(kHostile[0], "0x00001000");
+    EXPECT_EQ(pairs.TextFor(kHostile[0], false), "0x00001000");
+    EXPECT_EQ(pairs.TextFor("Alice\" \"Bob", false), "Alice\" \"Bob");  // typed: the dialog refuses it
+}
+
+TEST(BatchLine, RegistryTextsThatWouldLeaveTheirQuotesAreRefused) {
+    // Group members and DefaultUserID come from the registry.
+    struct { std::string members; bool ok; } groups[] = {
+        {"0x40B7B329 0x3C875345", true},
+        {"0x40B7B329 & calc", false},
+        {"\"0x1\" +batchmode", false},
+        {"0x1%PATH%", false},
+    };
+    for (const auto& g : groups) {
+        GroupRecord record("G");
+        record.SetMembers(g.members);
+        std::string out;
+        EXPECT_EQ(UserIdsForBatch(BuildUserIdResult({{int(KeyKind::Group), "G", ""}}, false, {record}), out), g.ok)
+            << g.members;
+    }
+    const std::string recipients = "\"0x1\"";
+    struct { const char* stored; bool ok; Args extra; } users[] = {
+        {"Alice <a@x.org>", true, {"Alice <a@x.org>"}},
+        {"\"0x40B7B329\"", true, {"0x40B7B329"}},
+        {"Bob\\", true, {"Bob\\"}},
+        {"Alice\" \"Bob", false, {}},
+        {"x\" & calc & \"", false, {}},
+        {"\"half", false, {}},
+    };
+    for (const auto& u : users) {
+        std::string quoted = QuoteDefaultUserId(u.stored);
+        std::string ids = recipients + DefaultUserSuffix(recipients, true, true, quoted), piece;
+        ASSERT_EQ(UserIdsForBatch(ids, piece), u.ok) << u.stored;
+        if (!u.ok) continue;
+        batch_model::PgpLine line = HiddenRun(EncryptCommandLine(false, false, piece, ""));
+        ASSERT_TRUE(line.single) << u.stored << ": " << line.why;
+        Args expected = {"-eat", "m.tmp", "0x1"};
+        expected.insert(expected.end(), u.extra.begin(), u.extra.end());
+        expected.push_back("+batchmode");
+        EXPECT_EQ(line.args, expected) << u.stored;
+    }
+}
+
+TEST(BatchLine, CapturedRunRedirectsOnlyToPres) {
+    std::string comment;
+    ASSERT_TRUE(QuoteForBatch("x > y & z", comment));
+    batch_model::PgpLine line = HiddenRun("m.tmp -o m.asc +comment=" + comment, true);
+    ASSERT_TRUE(line.single) << line.why;
+    EXPECT_EQ(line.redirect, "pres.txt");
+    EXPECT_EQ(line.args, (Args{"m.tmp", "-o", "m.asc", "+comment=x > y & z", "+batchmode"}));
+}
+
+}  // namespace
