@@ -6,7 +6,7 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 set(WIN32_LIBS comctl32 comdlg32 shell32 ole32 ws2_32 advapi32 user32 gdi32 kernel32)
 
 add_library(corvane_core STATIC ${CORE_SOURCES})
-target_include_directories(corvane_core PUBLIC ${SRC})
+target_include_directories(corvane_core PUBLIC ${SRC} ${CMAKE_SOURCE_DIR}/resources)
 
 # The thin Win32 layer: src/ui/*.cpp and src/<subsystem>/win32/*.cpp, without program entries.
 file(GLOB UI_SOURCES CONFIGURE_DEPENDS ${SRC}/ui/*.cpp)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -33,6 +34,17 @@ public:
     void RunFileCommand(WORD id);                // "File" menu: choose files, then work on each
     bool AskFileRecipients(std::string& recipients, int& conventional);  // false: stop the command
     void StartKeyRetrieval(const std::string& search);                   // after the retrieve prompt
+
+    // ---- taskbar icon, hot key, clipboard watching, dropped files (src/app/win32) ----
+    LRESULT OnTaskbarNotify(UINT mouseMessage);
+    void OnTaskbarCreated();                     // the shell restarted: the icon is added again
+    LRESULT OnHotKey(WPARAM id, LPARAM keys);
+    void HotKeyAction();
+    void OnDrawClipboard(WPARAM wp, LPARAM lp);
+    void OnChangeClipboardChain(HWND leaving, HWND following);
+    void OnDropFiles(HDROP drop);
+    bool HandleDroppedFile(const std::string& path);     // false: the drop ends here
+    bool AddDroppedKeys(const std::string& path);        // "-ka" in a console; false: the drop ends
 
     // ---- procedure engine (src/procedures/win32) ----
     bool RunProcedure(int code, const std::string& fileName, const std::string& recipients, int& conventional);

@@ -49,22 +49,22 @@ bool CMainDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         SaveSettings();
         result = TRUE;  // the session end is allowed
         return true;
-    case WM_DRAWCLIPBOARD: {
-        bool read = ReadClipboard();
-        if (NextClipboardViewer) ::SendMessageA(NextClipboardViewer, msg, wp, lp);
-        // A failed read has been reported once; reading again for the action would report it twice.
-        if (read)
-            UpdateClipboardAction();
-        else
-            SetClipboardActionFromClass();
+    case WM_DRAWCLIPBOARD:
+        OnDrawClipboard(wp, lp);
         result = 0;
         return true;
-    }
     case WM_CHANGECBCHAIN:
-        if (reinterpret_cast<HWND>(wp) == NextClipboardViewer)
-            NextClipboardViewer = reinterpret_cast<HWND>(lp);
-        else if (NextClipboardViewer)
-            ::SendMessageA(NextClipboardViewer, msg, wp, lp);
+        OnChangeClipboardChain(reinterpret_cast<HWND>(wp), reinterpret_cast<HWND>(lp));
+        result = 0;
+        return true;
+    case WM_TASKBAR_NOTIFY:
+        result = OnTaskbarNotify(static_cast<UINT>(lp));
+        return true;
+    case WM_HOTKEY:
+        result = OnHotKey(wp, lp);
+        return true;
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wp));
         result = 0;
         return true;
     case WM_DESTROY:
@@ -72,6 +72,13 @@ bool CMainDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         result = 0;
         return true;
     default:
+        // The shell announces a restart of the taskbar; the icon must be added again.
+        static const UINT taskbarCreated = ::RegisterWindowMessageA("TaskbarCreated");
+        if (msg == taskbarCreated && taskbarCreated != 0) {
+            OnTaskbarCreated();
+            result = 0;
+            return true;
+        }
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/clipboard_actions.h"
 #include "resource.h"
 #include "ui/dialog.h"
 
@@ -42,7 +43,11 @@ void CTaskbarIcon::CopyTip() {
     m_data->szTip[n] = 0;
 }
 
-bool CTaskbarIcon::AddIcon() { return ::Shell_NotifyIconA(NIM_ADD, m_data) != FALSE; }
+bool CTaskbarIcon::AddIcon() {
+    // A modify call may have narrowed the flags; an icon added again needs all of them.
+    m_data->uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    return ::Shell_NotifyIconA(NIM_ADD, m_data) != FALSE;
+}
 
 bool CTaskbarIcon::RemoveIcon() { return ::Shell_NotifyIconA(NIM_DELETE, m_data) != FALSE; }
 
@@ -74,32 +79,13 @@ bool CTaskbarIcon::ShowMenu(int clipboardClass, unsigned defaultOnPlain, bool hi
         ::DeleteMenu(m_popup, ID_KEY_RETRIEVE, MF_BYCOMMAND);
         ::DeleteMenu(m_popup, ID_KEY_SEND, MF_BYCOMMAND);
     }
-    struct Item { UINT id; const char* text; bool isDefault; };
-    Item items[3];
-    int n = 0;
-    switch (clipboardClass) {
-    case 301:
-        ::SetMenuDefaultItem(m_popup, ID_TASKBAR_SHOW, FALSE);
-        break;
-    case 302:
-        items[n++] = {ID_ENCRYPT, "Encrypt...", defaultOnPlain == 0};
-        items[n++] = {ID_ENCRYPT_SIGN, "Encrypt and sign...", defaultOnPlain == 1};
-        items[n++] = {ID_SIGN_OR_CHECK, "Clear sign...", defaultOnPlain == 2};
-        break;
-    case 303:
-        items[n++] = {ID_DECRYPT, "Decrypt...", true};
-        break;
-    case 304:
-        items[n++] = {ID_SIGN_OR_CHECK, "Check signature...", true};
-        break;
-    default:
-        break;
-    }
-    if (n > 0) {
+    TrayClipboardItems clip = ClipboardMenuItems(clipboardClass, defaultOnPlain);
+    if (clip.showWindowDefault) ::SetMenuDefaultItem(m_popup, ID_TASKBAR_SHOW, FALSE);
+    if (!clip.items.empty()) {
         ::AppendMenuA(m_popup, MF_SEPARATOR, 0, nullptr);
-        for (int i = 0; i < n; ++i) {
-            ::AppendMenuA(m_popup, MF_STRING, items[i].id, items[i].text);
-            if (items[i].isDefault) ::SetMenuDefaultItem(m_popup, items[i].id, FALSE);
+        for (const TrayMenuItem& item : clip.items) {
+            ::AppendMenuA(m_popup, MF_STRING, item.command, item.text);
+            if (item.isDefault) ::SetMenuDefaultItem(m_popup, item.command, FALSE);
         }
     }
     HWND owner = m_data->hWnd;

@@ -24,6 +24,7 @@ public:
 
     UINT IconId() const { return m_id; }
     const std::string& Tip() const { return m_tip; }
+    std::string RecordTip() const { return m_data->szTip; }   // as the system is given it
     int ModifyCalls() const { return m_modifyCalls; }   // system modify calls made so far
 
 private:

@@ -1,6 +1,7 @@
 // Reading the clipboard text into the main window's cache, with its classification.
 #include <windows.h>
 
+#include "app/clipboard_actions.h"
 #include "app/win32/main_dialog.h"
 #include "pgp/error_codes.h"
 #include "text/armor_recognition.h"
@@ -50,13 +51,5 @@ void CMainDialog::UpdateClipboardAction() {
 }
 
 void CMainDialog::SetClipboardActionFromClass() {
-    switch (ClipboardClass) {
-    case ClipNoText: ClipboardAction = "No text on clipboard"; break;
-    case ClipPlain:
-        ClipboardAction = DefaultOnPlain == 1 ? "Encrypt and sign" : DefaultOnPlain == 2 ? "Clear sign" : "Encrypt";
-        break;
-    case ClipEncrypted: ClipboardAction = "Decrypt"; break;
-    case ClipSigned: ClipboardAction = "Check signature"; break;
-    default: ClipboardAction.clear(); break;
-    }
+    ClipboardAction = ClipboardActionText(ClipboardClass, DefaultOnPlain);
 }

@@ -62,6 +62,34 @@ std::string PgpFolderWithRings(const std::string& rings) {
     return folder;
 }
 
+std::string PrepareStandInRun(const std::string& workName, std::string& pgp, std::string& work) {
+    if (!StandInBuilt()) return "the PGP stand-in is not built";
+    std::string rings = FixtureRings();
+    if (rings.empty()) return "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
+    if (!gui::WaitUntil([] { return !InstanceRunning(); })) return "an earlier Corvane still runs";
+    WipeSettings();
+    pgp = PgpFolderWithRings(rings);
+    ::DeleteFileA((pgp + "pgpstub.log").c_str());
+    work = gui::FreshDir(workName);
+    SeedPgpPath(pgp);
+    gui::reg::WriteString(kSettingsKey, "DefaultFolder", work);
+    gui::reg::WriteString(kSettingsKey, "DefaultUserID", "0x40B7B329");
+    gui::reg::WriteDword(kSettingsKey, "PGPTimeOut", 20000);
+    return std::string();
+}
+
+std::string ReadAndCloseResults(DWORD pid, const std::string& title) {
+    gui::WindowQuery query;
+    query.pid = pid;
+    query.title = title;
+    HWND results = gui::WaitForWindow(query);
+    if (!results) return "<no results window>";
+    std::string text = gui::TextOf(gui::Child(results, 1064));
+    gui::ClickChild(results, IDOK);
+    gui::WaitForNoWindow(query);
+    return text;
+}
+
 bool SeedPgpPath(const std::string& folder) { return gui::reg::WriteString(kSettingsKey, "PGPPath", folder); }
 
 bool SeedBoolean(DWORD value) { return gui::reg::WriteDword(kSettingsKey, "Boolean", value); }

@@ -145,11 +145,14 @@ public:
     void* Address(size_t offset = 0) const { return static_cast<char*>(m_address) + offset; }
     bool Write(const void* data, size_t size, size_t offset = 0);
     bool Read(void* data, size_t size, size_t offset = 0) const;
+    // Leaves the memory to the target (which frees it itself, as with a drop handle).
+    void Keep() { m_kept = true; }
 
 private:
     HANDLE m_process = nullptr;
     void* m_address = nullptr;
     size_t m_size = 0;
+    bool m_kept = false;
 };
 
 // Calls a user32 function of up to four 32-bit arguments on a new thread of that process and
@@ -174,6 +177,7 @@ struct MenuItem {
     bool popup = false;
     bool grayed = false;
     bool checked = false;
+    bool isDefault = false;        // the bold item
     std::vector<MenuItem> items;   // the sub-menu of a pop-up item
 };
 
@@ -234,6 +238,14 @@ bool DeleteTree(const std::string& path);         // true also when it was not t
 std::vector<std::string> SubKeys(const std::string& path);
 }  // namespace reg
 
+// ---- shell ----
+
+// Posts WM_DROPFILES to the window with the paths, as the explorer does (the block is written
+// into the target's memory).
+bool DropFiles(HWND target, const std::vector<std::string>& paths);
+// A hash of the screen's pixels in the rectangle (to tell two icons apart).
+DWORD ScreenHash(const RECT& rect);
+
 // ---- screenshots ----
 
 // Saves the whole screen as TestTmpDir()\screens\<name>.bmp and returns its path ("" on failure).
@@ -275,6 +287,12 @@ bool StandInBuilt();
 std::string FixtureRings();
 // PgpFolder() with the rings of that folder (pubring.pgp, secring.pgp) copied in.
 std::string PgpFolderWithRings(const std::string& rings);
+// A run with the stand-in and the fixture rings: settings wiped, PGPPath = pgp (the stand-in's
+// folder, its log removed), DefaultFolder = work (fresh, TestTmpDir()\workName), DefaultUserID
+// 0x40B7B329, PGPTimeOut 20 s. Returns why the test must be skipped, or "" when all is ready.
+std::string PrepareStandInRun(const std::string& workName, std::string& pgp, std::string& work);
+// The text of that Corvane's results window with this title, which is then closed with OK.
+std::string ReadAndCloseResults(DWORD pid, const std::string& title);
 // Seeds PGPPath so that start-up does not ask for PGP.
 bool SeedPgpPath(const std::string& folder = PgpFolder());
 bool SeedBoolean(DWORD value);
@@ -286,6 +304,15 @@ bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs = gui::kTimeoutMs);
 bool InstanceRunning();
 // Icons in Wine's stand-alone notification area (the test session has no other tray).
 int TrayIconCount();
+// The one visible icon there (Corvane's), its screen rectangle, and its tip text.
+HWND TrayIconWindow();
+bool TrayIconRect(RECT& rect);
+std::string TrayTip();
+// A hash of the icon's pixels as the tray shows it after a full repaint (0 when there is none).
+DWORD TrayIconPixels();
+// Real mouse input on the icon: a move over it, or a click (never part of a double click).
+bool MoveOverTrayIcon();
+bool ClickTrayIcon(bool right = false);
 
 class App {
 public:

@@ -25,7 +25,7 @@ RemoteBuffer::RemoteBuffer(DWORD pid, size_t size) : m_size(size) {
 }
 
 RemoteBuffer::~RemoteBuffer() {
-    if (m_address) ::VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
+    if (m_address && !m_kept) ::VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
     if (m_process) ::CloseHandle(m_process);
 }
 
@@ -230,6 +230,7 @@ public:
         out.popup = info.hSubMenu != nullptr;
         out.grayed = (info.fState & MFS_GRAYED) != 0;
         out.checked = (info.fState & MFS_CHECKED) != 0;
+        out.isDefault = (info.fState & MFS_DEFAULT) != 0;
         out.text = out.separator ? "" : buffer.data();
         subMenu = info.hSubMenu;
         return true;

@@ -1,0 +1,115 @@
+// Files dropped on the main window: decrypted, their keys added, or encrypted, by extension.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <vector>
+
+#include "app/dropped_file.h"
+#include "app/win32/main_dialog.h"
+#include "common/win32/short_path.h"
+#include "pgp/error_codes.h"
+#include "pgp/win32/error_reporter.h"
+#include "pgp/win32/whole_file.h"
+#include "procedures/procedure_code.h"
+#include "procedures/win32/procedure_run.h"
+#include "text/armor_recognition.h"
+
+namespace {
+
+const char kInvalidName[] = "Invalid file name.\nFile extension is required.";
+
+std::string CurrentDirectory() {
+    char folder[MAX_PATH] = {};
+    DWORD n = ::GetCurrentDirectoryA(sizeof folder, folder);
+    return n > 0 && n < sizeof folder ? std::string(folder, n) : std::string();
+}
+
+// The dropped file's path; false when it is longer than a path may be (a cut path could name
+// another file).
+bool DroppedPath(HDROP drop, UINT index, std::string& path) {
+    UINT length = ::DragQueryFileA(drop, index, nullptr, 0);
+    std::vector<char> buffer(length + 1, '\0');
+    ::DragQueryFileA(drop, index, buffer.data(), length + 1);
+    path.assign(buffer.data());
+    return length < MAX_PATH;
+}
+
+}  // namespace
+
+void CMainDialog::OnDropFiles(HDROP drop) {
+    Recipients.clear();
+    // Like a command: the taskbar icon must not start another one while a file is handled.
+    int wasInCommand = InCommand;
+    InCommand = 1;
+    std::string before = CurrentDirectory();
+    UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::string path;
+        if (!DroppedPath(drop, i, path)) {
+            ReportError(ERR_FILE_OPEN, path);
+            continue;
+        }
+        ::SetCurrentDirectoryA(DropFolder(path).c_str());
+        if (ShortFileNames) ToShortPath(path);
+        bool goOn = HandleDroppedFile(path);
+        if (!before.empty()) ::SetCurrentDirectoryA(before.c_str());
+        if (!goOn) break;
+    }
+    if (!before.empty()) ::SetCurrentDirectoryA(before.c_str());
+    ::DragFinish(drop);
+    Recipients.clear();
+    InCommand = wasInCommand;
+}
+
+bool CMainDialog::HandleDroppedFile(const std::string& path) {
+    DropAction action = DropActionFor(path);
+    if (action == DropAction::InvalidName) {
+        if (CErrorReporter::messageHook)
+            CErrorReporter::messageHook(kInvalidName, kErrorCaption);
+        else
+            ::MessageBoxA(m_hWnd, kInvalidName, kErrorCaption, MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+        return false;
+    }
+    // A folder, or a file gone since the drop: nothing PGP could work on.
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ReportError(ERR_FILE_OPEN, path);
+        return true;
+    }
+    int conventional = 0;
+    switch (action) {
+    case DropAction::Decrypt:
+        return RunProcedure(PROC_FILE_DECRYPT, path, std::string(), conventional);
+    case DropAction::KeysOrDecrypt: {
+        std::string text;
+        switch (ReadWholeFile(path, text)) {
+        case WholeFileResult::Ok:
+            break;
+        case WholeFileResult::OpenFailed:
+            ReportError(ERR_FILE_OPEN, path);
+            return true;
+        case WholeFileResult::IoFailed:
+            ReportError(ERR_FILE_READ, FileErrorDetail(::GetLastError(), 1));
+            break;
+        case WholeFileResult::OutOfMemory:
+            ReportError(ERR_MEMORY);
+            return false;
+        }
+        text.resize(std::char_traits<char>::length(text.c_str()));  // text ends at a NUL
+        if (!IgnoreKeys && HasPublicKeyBlock(text)) return AddDroppedKeys(path);
+        RunProcedure(PROC_FILE_DECRYPT, path, std::string(), conventional);
+        return true;
+    }
+    default:
+        RunProcedure(PROC_FILE_ENCRYPT, path, std::string(), conventional);
+        return true;
+    }
+}
+
+bool CMainDialog::AddDroppedKeys(const std::string& path) {
+    std::string quoted;
+    if (!procedures::QuotedPiece(*this, path, quoted)) return false;
+    CommandLine = "-ka " + quoted;
+    // PGP adds the keys in a visible console and waits for a key press at its end.
+    return RunPgp(RUN_INTERACTIVE, true, false, false);
+}
