@@ -29,3 +29,6 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/pgp-demo/.ready
     DEPENDS pgp_adapter ${CMAKE_SOURCE_DIR}/tools/make-pgp-folder.sh ${CMAKE_SOURCE_DIR}/tools/pgp-keytool.py
     COMMENT "Making the demo PGP folder")
 add_custom_target(pgp_demo_folder ALL DEPENDS ${CMAKE_BINARY_DIR}/pgp-demo/.ready)
+if(TARGET e2e_tests)
+    add_dependencies(e2e_tests pgp_demo_folder)
+endif()

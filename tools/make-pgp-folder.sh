@@ -1,7 +1,7 @@
 #!/bin/bash
 # Makes a ready PGP folder: the adapter pgp.exe and the engine gpg.exe from BIN_DIR, a config.txt
 # and a demo key pair made by the key tool (pass phrase "corvane demo"), plus a second demo key
-# pair ("second demo") to encrypt to. Keys already in DEST are kept; the programs are refreshed.
+# pair ("second demo") to encrypt to, and otto.asc, a public key in no ring. Keys already in DEST are kept; the programs are refreshed.
 #   tools/make-pgp-folder.sh BIN_DIR DEST
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,5 +19,10 @@ if [ ! -f "$dest/secring.pgp" ]; then
         --user-id 'Second Demo <second@corvane.example>' --pubring "$dest/pubring.pgp" --secring "$dest/secring.pgp" >/dev/null
     printf 'corvane demo\n' | python3 "$root/tools/pgp-keytool.py" --bits 1024 \
         --user-id 'Corvane Demo <demo@corvane.example>' --pubring "$dest/pubring.pgp" --secring "$dest/secring.pgp" >/dev/null
+fi
+# A public key that is in no ring, to try adding keys with.
+if [ ! -f "$dest/otto.asc" ]; then
+    python3 "$root/tools/pgp-keytool.py" --bits 768 --public-only --crlf \
+        --user-id 'Otto Outsider <otto@corvane.example>' --export "$dest/otto.asc" >/dev/null
 fi
 touch "$dest/.ready"
