@@ -30,12 +30,14 @@ seed_pgp_folder() {
 }
 STARTED_XVFB=""
 start_display
+if [ -z "$STARTED_XVFB" ]; then add_help_association; fi
 if [ -n "$STARTED_XVFB" ]; then
     # No display of our own to look at: show Corvane on a private Xvfb and take a picture.
     trap stop_session EXIT
     trap "exit 130" INT TERM
     start_wineserver
     seed_pgp_folder
+    add_help_association
     wine "$root/build/win/bin/Corvane.exe" &
     sleep 6
     shot="$root/build/corvane-screenshot.png"

@@ -30,6 +30,49 @@ add_executable(Corvane WIN32 ${SRC}/app/win32/winmain.cpp ${CORVANE_RC})
 target_link_libraries(Corvane PRIVATE corvane_win32)
 set_target_properties(Corvane PROPERTIES OUTPUT_NAME Corvane RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
+# Brisolt, the uninstaller, and Setup, which carries it with Corvane, the help files and the
+# maker's key. Both share the common pieces of Corvane's library (the linker takes only those).
+file(GLOB UNINSTALL_SOURCES CONFIGURE_DEPENDS ${SRC}/uninstall/win32/*.cpp)
+file(GLOB SETUP_SOURCES CONFIGURE_DEPENDS ${SRC}/setup/win32/*.cpp)
+set(INSTALLER_WIN_SOURCES ${UNINSTALL_SOURCES} ${SETUP_SOURCES})
+list(FILTER INSTALLER_WIN_SOURCES EXCLUDE REGEX "winmain\\.cpp$")
+add_library(installer_win32 STATIC ${INSTALLER_WIN_SOURCES})
+target_link_libraries(installer_win32 PUBLIC corvane_win32)
+
+set(BRISOLT_RC ${CMAKE_SOURCE_DIR}/resources/brisolt.rc)
+set_source_files_properties(${BRISOLT_RC} PROPERTIES OBJECT_DEPENDS "${CORVANE_RC_PARTS}")
+add_executable(brisolt WIN32 ${SRC}/uninstall/win32/winmain.cpp ${BRISOLT_RC})
+target_link_libraries(brisolt PRIVATE installer_win32)
+set_target_properties(brisolt PROPERTIES OUTPUT_NAME brisolt RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# The WinHelp file and its contents file, from the Halibut source.
+set(HELP_DIR ${CMAKE_BINARY_DIR}/help)
+find_program(HALIBUT halibut REQUIRED)
+add_custom_command(OUTPUT ${HELP_DIR}/corvane.hlp ${HELP_DIR}/corvane.cnt
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${HELP_DIR}
+    COMMAND ${HALIBUT} --winhelp=corvane.hlp ${CMAKE_SOURCE_DIR}/help/corvane.but
+    WORKING_DIRECTORY ${HELP_DIR}
+    DEPENDS ${CMAKE_SOURCE_DIR}/help/corvane.but
+    COMMENT "Building the help file")
+add_custom_target(corvane_help DEPENDS ${HELP_DIR}/corvane.hlp ${HELP_DIR}/corvane.cnt)
+
+set(CORVANE_EXE ${CMAKE_BINARY_DIR}/bin/Corvane.exe)
+set(BRISOLT_EXE ${CMAKE_BINARY_DIR}/bin/brisolt.exe)
+set(MAKER_KEY ${CMAKE_SOURCE_DIR}/resources/ostrev.asc)
+configure_file(${CMAKE_SOURCE_DIR}/resources/setup_files.rc.in ${CMAKE_BINARY_DIR}/setup/setup_files.rc @ONLY)
+set(SETUP_RC ${CMAKE_SOURCE_DIR}/resources/setup.rc)
+set_source_files_properties(${SETUP_RC} PROPERTIES OBJECT_DEPENDS
+    "${CORVANE_RC_PARTS};${CORVANE_EXE};${BRISOLT_EXE};${HELP_DIR}/corvane.hlp;${HELP_DIR}/corvane.cnt;${MAKER_KEY};${CMAKE_BINARY_DIR}/setup/setup_files.rc")
+add_executable(Setup WIN32 ${SRC}/setup/win32/winmain.cpp ${SETUP_RC})
+target_include_directories(Setup PRIVATE ${CMAKE_BINARY_DIR}/setup)
+target_link_libraries(Setup PRIVATE installer_win32)
+set_target_properties(Setup PROPERTIES OUTPUT_NAME Setup RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+add_dependencies(Setup Corvane brisolt corvane_help)
+# The installer ready to hand to a user.
+add_custom_command(TARGET Setup POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_SOURCE_DIR}/dist
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Setup> ${CMAKE_SOURCE_DIR}/dist/Setup.exe)
+
 # Benchmarks of the Windows side: bench/win32/*_bench.cpp, built on demand, run under Wine.
 file(GLOB WIN_BENCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/win32/*_bench.cpp)
 foreach(b ${WIN_BENCHES})
@@ -50,7 +93,7 @@ file(GLOB WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*_test.cpp
 if(WINE_TESTS)
     add_executable(wine_tests ${WINE_TESTS} ${CORVANE_RC})
     target_include_directories(wine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/wine ${CMAKE_SOURCE_DIR}/tests/common)
-    target_link_libraries(wine_tests PRIVATE corvane_win32 gtest_main)
+    target_link_libraries(wine_tests PRIVATE installer_win32 corvane_win32 gtest_main)
     set_target_properties(wine_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endif()
 
@@ -70,7 +113,7 @@ if(E2E_TESTS)
     target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e ${CMAKE_SOURCE_DIR}/tests/common ${SRC})
     target_link_libraries(e2e_tests PRIVATE corvane_core gtest_main ${WIN32_LIBS})
     set_target_properties(e2e_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-    add_dependencies(e2e_tests Corvane)
+    add_dependencies(e2e_tests Corvane Setup brisolt)
     if(TARGET pgpstub)
         add_dependencies(e2e_tests pgpstub)
     endif()

@@ -17,4 +17,5 @@ start_wineserver
 # The first Wine process of a session starts the session's services, which inherit its output; let
 # that be a throw-away process, or ctest's test discovery waits for them until its time-out.
 wine cmd /c exit </dev/null >/dev/null 2>&1
+add_help_association
 ctest --test-dir "$build" --output-on-failure "$@"

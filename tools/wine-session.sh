@@ -14,6 +14,13 @@ use_wine_prefix() {
     export WINEPREFIX="$1/wineprefix"
 }
 
+# Wine registers the help viewer (hlpfile) but not the .hlp extension, so the shell's "open" of a
+# help file finds no program; Windows has it.
+add_help_association() {
+    [ -f "$WINEPREFIX/.corvane-hlp" ] && return 0
+    wine reg add 'HKCR\.hlp' /ve /d hlpfile /f >/dev/null 2>&1 && touch "$WINEPREFIX/.corvane-hlp"
+}
+
 make_wine_prefix() {
     [ -f "$WINEPREFIX/.corvane-ready" ] && return 0
     local template="$CORVANE_ROOT/build/wineprefix-template"

@@ -3,6 +3,7 @@
 
 #include "app/win32/main_dialog.h"
 #include "resource.h"
+#include "ui/iconic_paint.h"
 
 bool CMainDialog::OnCommand(WORD id, WORD code, HWND control) {
     (void)code;
@@ -83,17 +84,7 @@ bool CMainDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     }
 }
 
-void CMainDialog::OnPaintIconic() {
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    ::SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    int cx = ::GetSystemMetrics(SM_CXICON);
-    int cy = ::GetSystemMetrics(SM_CYICON);
-    ::DrawIcon(dc, (client.right - cx + 1) / 2, (client.bottom - cy + 1) / 2, WindowIcon);
-    ::EndPaint(m_hWnd, &ps);
-}
+void CMainDialog::OnPaintIconic() { PaintIconCentred(m_hWnd, WindowIcon); }
 
 bool CMainDialog::PreTranslateMessage(MSG* msg) {
     if (!m_hWnd) return false;
@@ -101,6 +92,13 @@ bool CMainDialog::PreTranslateMessage(MSG* msg) {
     if (!ours) return false;
     bool shiftF10 = (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && msg->wParam == VK_F10 &&
                     (::GetKeyState(VK_SHIFT) & 0x8000);
+    // F1 alone is the standard help command, as in the class library's frames.
+    bool helpKey = msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && !(::GetKeyState(VK_SHIFT) & 0x8000) &&
+                   !(::GetKeyState(VK_CONTROL) & 0x8000) && !(::GetKeyState(VK_MENU) & 0x8000);
+    if (helpKey) {
+        DispatchCommand(ID_HELP_INDEX);
+        return true;
+    }
     if (shiftF10 || msg->message == WM_CONTEXTMENU) {
         POINT at = {5, 5};
         ::ClientToScreen(m_hWnd, &at);

@@ -1,0 +1,23 @@
+#include "setup/install_rules.h"
+
+#include "common/path_text.h"
+#include "common/uninstall_record.h"
+
+std::string TildeName(const std::string& fileName) {
+    if (fileName.empty()) return fileName;
+    std::string name = fileName;
+    name.back() = '~';
+    return name;
+}
+
+std::string BrowsedDestination(const std::string& picked) {
+    if (picked.empty()) return picked;
+    return WithTrailingBackslash(WithTrailingBackslash(picked) + product::kName);
+}
+
+std::string DriveRootOf(const std::string& folder) { return folder.substr(0, 3); }
+
+int AdvanceSteps(int position, int n) {
+    if (n <= 0 || position >= 100) return 0;
+    return position + n > 100 ? 100 - position : n;
+}

@@ -1,0 +1,30 @@
+// The uninstaller's rules that need no window: its argument, root names, the WININIT.INI text,
+// and which recorded paths and keys it is willing to remove.
+#pragma once
+
+#include <string>
+
+// The record's key path from the command line -"Software\...\Uninstall": everything after the
+// first "-" and the opening quote, without the closing quote and a trailing backslash.
+std::string RecordKeyPath(const std::string& commandLine);
+
+enum class RegistryRoot { ClassesRoot, CurrentUser, LocalMachine };
+// "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER"; anything else is the local machine.
+RegistryRoot RootFromName(const std::string& name);
+
+// The text WININIT.INI gets so that the file at shortPath is deleted at the next start of
+// Windows; existing is null when the file does not exist yet.
+std::string WininitWithDelete(const std::string* existing, const std::string& shortPath);
+
+// Guards against a record edited to name what Setup never put there.
+// A recorded file is removed only when it is one of the product's files directly in the
+// recorded installation folder.
+bool IsRecordedProductFile(const std::string& path, const std::string& recordFolder);
+// The installation folder is removed (when empty) only when it is an absolute folder below a
+// drive root that is neither the Windows or system folder nor one holding them.
+bool IsRemovableFolder(const std::string& folder, const std::string& windowsFolder,
+                       const std::string& systemFolder);
+// Registry entries: keys below the maker's key, one entry of the installed programs' list, and
+// single values of the start-up key.
+bool IsProductKeyEntry(RegistryRoot root, const std::string& key, const std::string& value);
+bool IsMakerKey(const std::string& key);

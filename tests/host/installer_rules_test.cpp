@@ -1,0 +1,156 @@
+// The installer's and the uninstaller's rules: the uninstall record, names and pacing, the
+// uninstaller's argument, the WININIT.INI text, and which recorded entries it will remove.
+#include <gtest/gtest.h>
+
+#include "common/uninstall_record.h"
+#include "setup/install_rules.h"
+#include "uninstall/uninstall_rules.h"
+
+namespace {
+
+std::string Shown(const RecordValue& v) { return v.name + "=" + (v.isNumber ? "#" + std::to_string(v.number) : v.text); }
+
+TEST(UninstallRecord, ValuesInWriteOrder) {
+    const std::vector<std::string> forDriveRoot = {
+        "file0=C:\\Corvane.exe", "file1=C:\\corvane.cnt", "file2=C:\\corvane.hlp", "file3=C:\\ostrev.asc",
+        "file4=C:\\corvane.gid", "path=C:", "files=#5",
+        "key0=Software\\Quellmark\\Corvane", "hkey0=HKEY_CURRENT_USER", "valid0=",
+        "key1=Software\\Microsoft\\Windows\\CurrentVersion\\Run", "hkey1=HKEY_CURRENT_USER", "valid1=Corvane",
+        "key2=Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane 1.42", "hkey2=HKEY_LOCAL_MACHINE",
+        "valid2=",
+        "key3=Software\\Quellmark\\Corvane", "hkey3=HKEY_LOCAL_MACHINE", "valid3=",
+        "keys=#4", "authorpath=Software\\Quellmark"};
+    std::vector<std::string> got;
+    for (const RecordValue& v : UninstallRecordValues("C:\\")) got.push_back(Shown(v));
+    EXPECT_EQ(got, forDriveRoot);
+
+    // The folder as typed, with or without its backslash; long paths of carried files are cut.
+    struct { std::string typed, file0, path; } cases[] = {
+        {"D:\\Apps\\Corvane\\", "D:\\Apps\\Corvane\\Corvane.exe", "D:\\Apps\\Corvane"},
+        {"D:\\Apps\\Corvane", "D:\\Apps\\Corvane\\Corvane.exe", "D:\\Apps\\Corvane"},
+        {"D:\\" + std::string(300, 'x'), ("D:\\" + std::string(300, 'x') + "\\Corvane.exe").substr(0, 259),
+         "D:\\" + std::string(300, 'x')},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecordValue> values = UninstallRecordValues(c.typed);
+        EXPECT_EQ(values[0].text, c.file0) << c.typed;
+        EXPECT_EQ(values[5].text, c.path) << c.typed;
+    }
+    EXPECT_EQ(UninstallCommandLine("C:\\WINDOWS\\"),
+              "C:\\WINDOWS\\brisolt.exe -\"Software\\Quellmark\\Corvane\\1.42\\Uninstall\"");
+}
+
+TEST(InstallRules, NamesSpaceAndPacing) {
+    EXPECT_EQ(TildeName("Corvane.exe"), "Corvane.ex~");
+    EXPECT_EQ(TildeName("x"), "~");
+    EXPECT_EQ(BrowsedDestination("D:\\Apps"), "D:\\Apps\\Corvane\\");
+    EXPECT_EQ(BrowsedDestination("D:\\"), "D:\\Corvane\\");
+    EXPECT_EQ(BrowsedDestination(""), "");
+    EXPECT_EQ(DriveRootOf("D:\\Apps\\Corvane\\"), "D:\\");
+    EXPECT_FALSE(EnoughSpace(280000, kInstallBytesNeeded));   // exactly enough is not enough
+    EXPECT_TRUE(EnoughSpace(280001, kInstallBytesNeeded));
+    EXPECT_TRUE(EnoughSpace(uint64_t(1) << 40, kInstallBytesNeeded));
+    EXPECT_EQ(AdvanceSteps(0, 5), 5);
+    EXPECT_EQ(AdvanceSteps(96, 6), 4);
+    EXPECT_EQ(AdvanceSteps(100, 3), 0);
+    EXPECT_EQ(AdvanceSteps(40, 100), 60);
+}
+
+TEST(UninstallRules, RecordKeyPathFromTheCommandLine) {
+    struct { const char* line; const char* path; } cases[] = {
+        {"-\"Software\\Quellmark\\Corvane\\1.42\\Uninstall\"", "Software\\Quellmark\\Corvane\\1.42\\Uninstall"},
+        {"-\"Software\\Quellmark\\Corvane\\1.42\\Uninstall\\\"", "Software\\Quellmark\\Corvane\\1.42\\Uninstall"},
+        {"\"Software\\X\"", "Software\\X"},           // without "-": first and last character go
+        {"-\"\"", ""},
+        {"-", ""},
+        {"x", ""},
+        {"-\"A-B\"", "A-B"},                            // only the first "-" counts
+    };
+    for (const auto& c : cases) EXPECT_EQ(RecordKeyPath(c.line), c.path) << c.line;
+    EXPECT_EQ(RootFromName("HKEY_CLASSES_ROOT"), RegistryRoot::ClassesRoot);
+    EXPECT_EQ(RootFromName("HKEY_CURRENT_USER"), RegistryRoot::CurrentUser);
+    EXPECT_EQ(RootFromName("hkey_current_user"), RegistryRoot::LocalMachine);
+    EXPECT_EQ(RootFromName(""), RegistryRoot::LocalMachine);
+}
+
+TEST(UninstallRules, WininitText) {
+    const std::string path = "c:\\corvane\\corvane.exe";
+    std::string withSection = "[rename]\r\nc:\\a.exe=c:\\a.ex~", without = "[boot]\r\nx=1", blanks = "[rename]\r\n \t\r\n\r\n";
+    std::string empty;
+    struct { const std::string* existing; std::string text; } cases[] = {
+        {&withSection, "[rename]\r\nc:\\a.exe=c:\\a.ex~\r\nNUL=" + path},
+        {&without, "[boot]\r\nx=1\r\n[rename]\r\nNUL=" + path},
+        {nullptr, "[rename]\r\nNUL=" + path},
+        {&blanks, "[rename]\r\nNUL=" + path},
+        {&empty, "\r\n[rename]\r\nNUL=" + path},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WininitWithDelete(c.existing, path), c.text);
+    std::string otherCase = "[RENAME]";   // the section is looked for in exact case
+    EXPECT_EQ(WininitWithDelete(&otherCase, path), "[RENAME]\r\n[rename]\r\nNUL=" + path);
+}
+
+TEST(UninstallRules, OnlyTheProductsFilesInTheRecordedFolder) {
+    struct { std::string path, folder; bool removed; } cases[] = {
+        {"C:\\Corvane.exe", "C:", true},
+        {"C:\\corvane.gid", "C:", true},
+        {"D:\\Apps\\Corvane\\CORVANE.HLP", "d:\\apps\\corvane", true},
+        {"D:\\Apps\\Corvane\\ostrev.asc", "D:\\Apps\\Corvane\\", true},
+        {"C:\\boot.ini", "C:", false},
+        {"C:\\windows\\brisolt.exe", "C:\\windows", false},              // the uninstaller goes by itself
+        {"C:\\windows\\Corvane.exe", "C:\\Apps", false},                 // not in the recorded folder
+        {"C:\\Apps\\..\\Corvane.exe", "C:\\Apps\\..", false},
+        {"C:\\Apps\\Sub\\Corvane.exe", "C:\\Apps", false},
+        {"C:\\Apps/Corvane.exe", "C:\\Apps", false},
+        {"C:\\Apps\\Corvane.exe:stream", "C:\\Apps", false},
+        {"C:\\Apps\\Corvane.exe.", "C:\\Apps", false},
+        {"\\\\server\\share\\Corvane.exe", "\\\\server\\share", false},
+        {"Corvane.exe", "", false},
+        {"C:\\Apps\\Corvane.exe", "", false},
+        {"C:\\Apps\\Corv\nane.exe", "C:\\Apps", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsRecordedProductFile(c.path, c.folder), c.removed) << c.path;
+}
+
+TEST(UninstallRules, OnlyAFolderAwayFromTheSystem) {
+    const std::string windows = "C:\\WINDOWS", system = "C:\\WINDOWS\\system32";
+    struct { std::string folder; bool removed; } cases[] = {
+        {"D:\\Apps\\Corvane", true},
+        {"C:\\Program Files\\Corvane", true},
+        {"C:", false},
+        {"C:\\", false},
+        {"C:\\\\", false},
+        {"c:\\windows", false},
+        {"C:\\Windows\\System32", false},
+        {"C:\\WINDOWS\\Fonts", true},       // below the Windows folder, yet not it: only an empty folder goes
+        {"C:\\Apps\\..\\WINDOWS", false},
+        {"\\\\server\\share", false},
+        {"Corvane", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsRemovableFolder(c.folder, windows, system), c.removed) << c.folder;
+}
+
+TEST(UninstallRules, OnlyTheProductsRegistryEntries) {
+    using R = RegistryRoot;
+    struct { R root; std::string key, value; bool removed; } cases[] = {
+        {R::CurrentUser, "Software\\Quellmark\\Corvane", "", true},
+        {R::LocalMachine, "Software\\Quellmark\\Corvane", "", true},
+        {R::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Corvane", true},
+        {R::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane 1.42", "", true},
+        {R::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "", false},   // the whole key
+        {R::LocalMachine, "Software\\Quellmark", "", false},            // the maker's key has its own rule
+        {R::LocalMachine, "Software", "", false},
+        {R::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", "", false},
+        {R::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\A\\B", "", false},
+        {R::LocalMachine, "Software\\Quellmark\\..\\Microsoft", "", false},
+        {R::LocalMachine, "Software\\Quellmark\\\\", "", false},
+        {R::ClassesRoot, "Software\\Quellmark\\Corvane", "", false},
+        {R::LocalMachine, "", "", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsProductKeyEntry(c.root, c.key, c.value), c.removed) << c.key;
+    EXPECT_TRUE(IsMakerKey("Software\\Quellmark"));
+    EXPECT_TRUE(IsMakerKey("SOFTWARE\\quellmark"));
+    EXPECT_FALSE(IsMakerKey("Software"));
+    EXPECT_FALSE(IsMakerKey("Software\\Quellmark\\Corvane"));
+}
+
+}  // namespace
