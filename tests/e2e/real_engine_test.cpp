@@ -20,6 +20,10 @@ constexpr WORD kEncryptSign = 32786;
 constexpr WORD kDecrypt = 32787;
 constexpr WORD kSignOrCheck = 32788;
 constexpr WORD kPublicKeyRing = 32841;
+constexpr WORD kFileEncrypt = 32794;
+constexpr WORD kFileDecrypt = 32795;
+constexpr WORD kFileSign = 32830;
+constexpr WORD kFileCheck = 32831;
 constexpr int kRecipientList = 1090;
 constexpr int kPassPhraseEdit = 1044;
 constexpr int kBitLeaveTempFiles = 9;
@@ -130,6 +134,16 @@ protected:
         gui::WaitForNoWindow(query);
         return text;
     }
+    // The open-file dialog with that title, answered with the name.
+    void ChooseFile(const char* title, const std::string& name) {
+        HWND dialog = Wait(title);
+        ASSERT_TRUE(dialog) << "no \"" << title << "\" file dialog";
+        ASSERT_TRUE(gui::FillOpenFileDialog(dialog, name));
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.title = title;
+        ASSERT_TRUE(gui::WaitForNoWindow(query));
+    }
     // A clipboard change reaches Corvane's viewer before the next command.
     void LetTheViewerSee() { gui::Sleep(400); }
 
@@ -200,6 +214,42 @@ TEST_F(RealEngine, ClearSignChecksGoodAndAChangedTextChecksBad) {
     gui::PostCommand(app.Main(), kSignOrCheck);
     std::string bad = ReadResults();
     EXPECT_NE(bad.find("WARNING: Bad signature, doesn't match file contents!"), std::string::npos) << bad;
+    EXPECT_NE(bad.find(std::string("Bad signature from user \"") + kDemoUser + "\"."), std::string::npos) << bad;
+}
+
+TEST_F(RealEngine, FileEncryptDecryptDetachedSignAndCheck) {
+    gui::reg::WriteString(corvane::kSettingsKey, "DefaultUserID", "demo@corvane.example");
+    const std::string letter = "Quarterly figures: up.\r\n";
+    ASSERT_TRUE(gui::WriteFileText(work + "\\letter.txt", letter));
+    Start(kDemoPass);
+
+    gui::PostCommand(app.Main(), kFileEncrypt);
+    ChooseFile("Encrypt", "letter.txt");
+    ChooseRecipient("Corvane Demo");
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::FileExists(work + "\\letter.pgp"); }, 60000));
+    // Decrypted in another folder, under the name stored in the message.
+    const std::string inbox = gui::FreshDir("e2e-engine-inbox");
+    ASSERT_TRUE(::CopyFileA((work + "\\letter.pgp").c_str(), (inbox + "\\letter.pgp").c_str(), FALSE));
+    gui::PostCommand(app.Main(), kFileDecrypt);
+    ChooseFile("Decrypt", inbox + "\\letter.pgp");
+    std::string back;
+    EXPECT_TRUE(gui::WaitUntil([&] { return gui::ReadFileText(inbox + "\\letter.txt", back) && back == letter; }, 60000))
+        << back;
+
+    gui::PostCommand(app.Main(), kFileSign);
+    ChooseFile("Sign", "letter.txt");
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::FileExists(work + "\\letter.sig"); }, 60000));
+    gui::PostCommand(app.Main(), kFileCheck);
+    ChooseFile("Select signature certificate file", "letter.sig");
+    ChooseFile("Select signed file", "letter.txt");
+    std::string good = ReadResults();
+    EXPECT_NE(good.find(std::string("Good signature from user \"") + kDemoUser + "\"."), std::string::npos) << good;
+
+    ASSERT_TRUE(gui::WriteFileText(work + "\\letter.txt", "Quarterly figures: down.\r\n"));
+    gui::PostCommand(app.Main(), kFileCheck);
+    ChooseFile("Select signature certificate file", "letter.sig");
+    ChooseFile("Select signed file", "letter.txt");
+    std::string bad = ReadResults();
     EXPECT_NE(bad.find(std::string("Bad signature from user \"") + kDemoUser + "\"."), std::string::npos) << bad;
 }
 
