@@ -26,6 +26,12 @@ bool SameLetters(char a, char b) {
 
 bool IsLineBlank(char c) { return c == ' ' || c == '\t'; }
 
+// PGP reads its configuration file in text mode: a Ctrl-Z ends the text.
+size_t TextEnd(const std::string& content) {
+    size_t mark = content.find('\x1a');
+    return mark == std::string::npos ? content.size() : mark;
+}
+
 // Whether the line [begin, end) sets the key, possibly commented out.
 bool SetsKey(const std::string& s, size_t begin, size_t end, const std::string& key, bool& commented) {
     size_t i = begin;
@@ -52,25 +58,30 @@ bool FindConfigLine(const std::string& content, std::string& before, std::string
     line.clear();
     if (key.empty()) return false;
     // PGP reads the file top to bottom and the last active setting wins, so that line is the
-    // key's line; a commented-out line counts only when the key is set nowhere.
-    size_t foundBegin = std::string::npos, foundEnd = 0, foundFeed = 0;
+    // key's line; a commented-out line counts only when the key is set nowhere. What follows an
+    // end mark is never read.
+    const size_t limit = TextEnd(content);
+    size_t foundBegin = std::string::npos, foundEnd = 0, foundNext = 0;
     size_t begin = 0;
-    while (begin < content.size()) {
-        size_t feed = content.find('\n', begin);
-        size_t end = feed == std::string::npos ? content.size() : feed;
+    while (begin < limit) {
+        size_t end = content.find_first_of("\r\n", begin);
+        if (end == std::string::npos || end > limit) end = limit;
+        size_t next = end;
+        if (end < limit) next = end + (content[end] == '\r' && end + 1 < limit && content[end + 1] == '\n' ? 2 : 1);
         bool commented = false;
         if (SetsKey(content, begin, end, key, commented) && (!commented || foundBegin == std::string::npos)) {
             foundBegin = begin;
             foundEnd = end;
-            foundFeed = feed;
+            foundNext = next;
         }
-        if (feed == std::string::npos) break;
-        begin = feed + 1;
+        if (next == end) break;
+        begin = next;
     }
     if (foundBegin == std::string::npos) return false;
     before = content.substr(0, foundBegin);
     line = TrimConfigText(content.substr(foundBegin, foundEnd - foundBegin));
-    if (foundFeed != std::string::npos) after = "\r\n" + content.substr(foundFeed + 1);
+    if (foundNext != foundEnd) after = "\r\n" + content.substr(foundNext);
+    else if (foundEnd < content.size()) after = content.substr(foundEnd);  // the end mark and what follows
     return true;
 }
 
@@ -99,10 +110,13 @@ bool SetConfigValue(std::string& content, const std::string& key, const std::str
         content = before + line + after;
         return true;
     }
-    size_t end = content.size();
+    // A new line goes before an end mark, or PGP would not read it.
+    const size_t mark = TextEnd(content);
+    std::string tail = content.substr(mark);
+    size_t end = mark;
     while (end > 0 && IsConfigBlank(content[end - 1])) --end;
     content.erase(end);
-    content += "\r\n" + key + " = \"" + value + "\"\r\n";
+    content += "\r\n" + key + " = \"" + value + "\"\r\n" + tail;
     return true;
 }
 

@@ -3,7 +3,8 @@
 // blanks, the key (any case), optional blanks, then "=". A line that mentions the key anywhere
 // else (inside a comment, inside another key's value) is never taken for it. PGP lets the last
 // active setting win, so that is the key's line; a commented-out one (the first) counts only
-// when the key is set nowhere.
+// when the key is set nowhere. Lines end with CR LF, LF or a lone CR; a Ctrl-Z (0x1A) ends the
+// text PGP reads, so nothing after it is taken for a key's line and new lines go before it.
 #pragma once
 
 #include <string>

@@ -28,5 +28,6 @@ struct ZoneData {
 // "SSS<offset>DDD,<start month>,<week>,<day>,<secs>,<end month>,<week>,<day>,<secs>,<dst secs>".
 std::string TimeZoneString(const ZoneData& zone);
 
-// The three CR LF ended SET lines every batch file starts with.
+// The three CR LF ended SET lines every batch file starts with. A PGP folder holding a character
+// that cmd would read as an operator or expansion gets the quoted form of the first two.
 std::string BuildEnvironmentBlock(const std::string& pgpPath, const std::string& timeZone);

@@ -63,6 +63,11 @@ uint32_t SettingsRecord::PackKeyServerBoolean() const { return Pack(*this, kKeyS
 void SettingsRecord::UnpackKeyServerBoolean(uint32_t value) { Unpack(*this, kKeyServerBooleanBits, value); }
 void SettingsRecord::DefaultKeyServerBoolean() { Defaults(*this, kKeyServerBooleanBits); }
 
+uint32_t EffectivePgpTimeOut(uint32_t stored) {
+    if (stored < 1000 || stored > 3600000) return SettingsRecord().PGPTimeOut;
+    return stored;
+}
+
 std::string QuoteDefaultUserId(const std::string& stored) {
     if (stored.empty() || stored[0] == '"') return stored;
     // Quoting a text with a quote inside would split it into other pieces; left as it is, the

@@ -87,6 +87,10 @@ struct SettingsBit {
 extern const SettingsBit kBooleanBits[29];
 extern const SettingsBit kKeyServerBooleanBits[2];
 
+// The time-out a hidden PGP run gets: the stored PGPTimeOut when it lies between one second and
+// one hour, else the default (0 would end every run at once, 0xFFFFFFFF never).
+uint32_t EffectivePgpTimeOut(uint32_t stored);
+
 // DefaultUserID as loaded: a non-empty text without a leading double quote is put in quotes,
 // unless it holds a double quote (it is then kept as it is, and refused where it is used).
 std::string QuoteDefaultUserId(const std::string& stored);

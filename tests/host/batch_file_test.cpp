@@ -160,6 +160,17 @@ TEST(ChildEnvironment, ReplacesAnyPgpPassAndKeepsTheRest) {
     ASSERT_EQ(block.size(), sizeof expected - 1);
     EXPECT_EQ(std::memcmp(block.data(), expected, block.size()), 0);
 
+    // The scratch folder replaces TMP and TEMP whatever their case; the order of the settings holds.
+    const std::string scratch = "c:\\temp\\corvane-1", secret = "s";
+    const char withTemp[] = "tmp=c:\\t\0PATH=x\0Temp=c:\\t\0TEMPLATE=keep\0\0";
+    std::vector<char> run = BuildChildEnvironment(withTemp, {{"TMP", &scratch}, {"TEMP", &scratch},
+                                                             {kPassPhraseVariable, &secret}});
+    const char runExpected[] = "PATH=x\0TEMPLATE=keep\0TMP=c:\\temp\\corvane-1\0TEMP=c:\\temp\\corvane-1\0PGPPASS=s\0\0";
+    ASSERT_EQ(run.size(), sizeof runExpected - 1);
+    EXPECT_EQ(std::memcmp(run.data(), runExpected, run.size()), 0);
+    std::vector<char> nothing = BuildChildEnvironment(nullptr, std::vector<EnvironmentSetting>());
+    EXPECT_EQ(nothing, (std::vector<char>{'\0', '\0'}));
+
     std::vector<char> empty = BuildChildEnvironment(nullptr, "p");
     const char alone[] = "PGPPASS=p\0\0";
     ASSERT_EQ(empty.size(), sizeof alone - 1);

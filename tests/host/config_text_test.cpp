@@ -48,6 +48,16 @@ const SetCase kSetCases[] = {
     {"IndentedLineIsTrimmed", "  \tPubRing = old  \r\nA\r\n", "PubRing", "p", "PubRing = \"p\"\r\nA\r\n"},
     {"NulByteAndWhatFollowsSurvive", "A = 1\r\nPubRing = o\r\nX\0Y\r\nZ = 3\r\n"s, "PubRing",
      "p", "A = 1\r\nPubRing = \"p\"\r\nX\0Y\r\nZ = 3\r\n"s},
+    // PGP stops reading at a Ctrl-Z: a new line goes before it, a line after it is not the key's.
+    {"AppendsBeforeEndMark", "A = 1\r\n\x1a", "PubRing", "p", "A = 1\r\nPubRing = \"p\"\r\n\x1a"},
+    {"LineAfterEndMarkIsNotTheLine", "A = 1\r\n\x1aPubRing = old\r\n", "PubRing", "p",
+     "A = 1\r\nPubRing = \"p\"\r\n\x1aPubRing = old\r\n"},
+    {"LineEndedByTheMark", "PubRing = old\x1a", "PubRing", "p", "PubRing = \"p\"\x1a"},
+    // A lone CR ends a line too: the other settings on "one line" survive.
+    {"LoneCrLineEnds", "PubRing = a\rSecRing = b\rArmor = on\r", "PubRing", "p",
+     "PubRing = \"p\"\r\nSecRing = b\rArmor = on\r"},
+    {"LoneCrBeforeTheKey", "A = 1\rSecRing = b\rArmor = on\r", "SecRing", "s",
+     "A = 1\rSecRing = \"s\"\r\nArmor = on\r"},
 };
 
 class SetConfig : public ::testing::TestWithParam<SetCase> {};
@@ -81,6 +91,8 @@ const GetCase kGetCases[] = {
     {"CommentedBeforeActive", "# Language = fr\r\nLanguage = de\r\n", "Language", true, "de"},
     {"OnlyFirstEqualsSplits", "Comment = a=b\r\n", "Comment", true, "a=b"},
     {"LineWithoutEqualsSkipped", "Language\r\nLanguage = es\r\n", "Language", true, "es"},
+    {"AfterEndMarkUnread", "Language = de\r\n\x1aLanguage = fr\r\n", "Language", true, "de"},
+    {"LoneCrEndsTheValue", "Armor = on\rLanguage = de\rX = 1\r", "Language", true, "de"},
 };
 
 class GetConfig : public ::testing::TestWithParam<GetCase> {};

@@ -86,6 +86,10 @@ TEST(EnvironmentBlock, ThreeSetLines) {
               "SET PGPPATH=c:\\pgp\\\r\nSET PATH=%PATH%;%PGPPATH%\r\nSET TZ=SSS5DDD,4,1,0,7200,10,-1,0,7200,-3600\r\n");
     EXPECT_EQ(BuildEnvironmentBlock("", "SSS0DDD,0,0,0,0,0,0,0,0,0"),
               "SET PGPPATH=\r\nSET PATH=%PATH%;%PGPPATH%\r\nSET TZ=SSS0DDD,0,0,0,0,0,0,0,0,0\r\n");
+    // cmd would run "Co\" as a command, or expand "%x%": the assignments are quoted.
+    EXPECT_EQ(BuildEnvironmentBlock("c:\\tools & co\\100%x%^\\", "SSS0DDD,0,0,0,0,0,0,0,0,0"),
+              "SET \"PGPPATH=c:\\tools & co\\100%%x%%^\\\"\r\nSET \"PATH=%PATH%;c:\\tools & co\\100%%x%%^\\\"\r\n"
+              "SET TZ=SSS0DDD,0,0,0,0,0,0,0,0,0\r\n");
 }
 
 }  // namespace

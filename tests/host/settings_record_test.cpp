@@ -61,6 +61,12 @@ TEST(SettingsRecord, StoredZeroTurnsEveryFlagOffAndHighBitsAreDropped) {
     EXPECT_EQ(r.PackBoolean(), SettingsRecord().PackBoolean());
 }
 
+TEST(SettingsRecord, TimeOutOutsideASaneRangeTakesTheDefault) {
+    const uint32_t cases[][2] = {{0, 25000},       {999, 25000},     {1000, 1000},          {25000, 25000},
+                                 {3600000, 3600000}, {3600001, 25000}, {0xFFFFFFFFu, 25000}};
+    for (const auto& c : cases) EXPECT_EQ(EffectivePgpTimeOut(c[0]), c[1]) << c[0];
+}
+
 TEST(SettingsRecord, DefaultUserIdIsQuotedOnce) {
     EXPECT_EQ(QuoteDefaultUserId(""), "");
     EXPECT_EQ(QuoteDefaultUserId("Alice Admin <alice@example.org>"), "\"Alice Admin <alice@example.org>\"");

@@ -22,6 +22,9 @@
 //                        pgp.exe), so a test can see a temporary file after it has been wiped
 //   attributes <name> <dest>  writes the file attribute bits of <name> (8 hex digits, "missing"
 //                        when there is no such file) to <dest> beside pgp.exe
+//   scratch <name> <text>  creates file <name> in the folder named by TMP (PGP's scratch files)
+//   tmp <dest>           writes the values of TMP and TEMP (two lines, "unset" when missing) to <dest>
+//                        beside pgp.exe
 //   waitkey              waits for a key press in its console (or one byte of a redirected input)
 //   sleep <ms>           sleeps
 //   exit <code>          ends at once with the exit code (the default exit code is 0)
@@ -199,6 +202,16 @@ int main(int argc, char** argv) {
             char text[16] = "missing";
             if (bits != INVALID_FILE_ATTRIBUTES) std::snprintf(text, sizeof text, "%08lx", bits);
             WriteWhole(folder + StubUnescape(dest), text);
+        } else if (word == "scratch") {
+            // A scratch file where PGP keeps them: in the folder named by TMP.
+            std::string name, value, tmp;
+            Split(rest, name, value);
+            if (Variable("TMP", tmp)) WriteWhole(tmp + "\\" + StubUnescape(name), StubUnescape(value));
+        } else if (word == "tmp") {
+            std::string tmp, temp;
+            if (!Variable("TMP", tmp)) tmp = "unset";
+            if (!Variable("TEMP", temp)) temp = "unset";
+            WriteWhole(folder + StubUnescape(rest), tmp + "\n" + temp);
         } else if (word == "waitkey") {
             WaitForKey();
         } else if (word == "sleep") {

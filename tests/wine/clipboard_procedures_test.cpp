@@ -23,6 +23,7 @@ using procedure_test::ClipboardText;
 using procedure_test::IsHidden;
 using procedure_test::SetClipboardText;
 using procedure_test::TestDialog;
+using settings_test::CapturedMessages;
 using settings_test::MessageCapture;
 
 const char kArmored[] = "-----BEGIN PGP MESSAGE-----\\r\\nVersion: 2.6.3i\\r\\n\\r\\nhIwDQLezKQ==\\r\\n-----END PGP MESSAGE-----\\r\\n";
@@ -144,6 +145,31 @@ TEST_F(ClipboardProcedure, EncryptToRecipientsAndTheDefaultUser) {
     }
     EXPECT_TRUE(capture.messages().empty());
     EXPECT_TRUE(Results().empty());
+}
+
+TEST_F(ClipboardProcedure, AUsersOwnFileOfATemporaryNameIsKeptAndNamed) {
+    stub.Scenario(std::string("quiet\nwrite m.asc ") + kArmored + "\n");
+    char full[MAX_PATH] = {};
+    for (const char* name : {"m.txt", "m.asc", "pres.txt", "m.tmp", "proceed.bat"}) {
+        WriteBytes(stub.Work(name), "my own notes");  // visible: the user's, not Corvane's
+        CapturedMessages().clear();
+        EXPECT_FALSE(Run(PROC_ENCRYPT, "secret\r\n", "\"0x1\"")) << name;
+        EXPECT_EQ(ReadBytes(stub.Work(name)), "my own notes") << name;
+        EXPECT_TRUE(stub.Runs().empty()) << name;
+        ::GetFullPathNameA(stub.Work(name).c_str(), sizeof full, full, nullptr);
+        ASSERT_EQ(capture.messages().size(), 1u) << name;
+        EXPECT_NE(capture.messages()[0].text.find(full), std::string::npos) << capture.messages()[0].text;
+        EXPECT_EQ(capture.messages()[0].caption, "Corvane Error");
+        ::DeleteFileA(stub.Work(name).c_str());
+        for (const char* other : {"m.tmp", "m.txt", "m.asc", "pres.txt"}) EXPECT_FALSE(Left(other)) << other;
+    }
+    // Corvane's own leftover is hidden: it is wiped and the procedure goes on.
+    WriteBytes(stub.Work("m.txt"), "old plain text");
+    ::SetFileAttributesA(stub.Work("m.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    CapturedMessages().clear();
+    EXPECT_TRUE(Run(PROC_ENCRYPT, "secret\r\n", "\"0x1\""));
+    EXPECT_TRUE(capture.messages().empty());
+    ExpectNoTempFiles();
 }
 
 TEST_F(ClipboardProcedure, EncryptAndSignWrapsAtWrapCharsAndSignsAsTheDefaultUser) {
@@ -403,6 +429,56 @@ TEST_F(ClipboardProcedure, CheckShowsTheReportAndRemovesTheSignatureOnlyWhenAske
     stub.Scenario("quiet\nwrite m.asc again\n");
     ASSERT_TRUE(Run(PROC_SIGN_OR_CHECK, clip));
     EXPECT_EQ(Args(3), (Strings{"-sta", "m.tmp", "-u", "0x40B7B329", "+batchmode"}));
+    EXPECT_TRUE(capture.messages().empty());
+}
+
+// Runs in a visible console: PGP talks to the user there, so nothing is captured or reported, and
+// the console waits for a key when a pause was asked for.
+TEST_F(ClipboardProcedure, CheckWithTheConsoleShownPausesReportsNothingAndStillRemovesTheSignature) {
+    const std::string clip =
+        "-----BEGIN PGP SIGNED MESSAGE-----\r\n\r\nshown\r\n-----BEGIN PGP SIGNATURE-----\r\n"
+        "Version: 2.6.3i\r\n\r\niQBV\r\n-----END PGP SIGNATURE-----\r\n";
+    stub.Scenario("quiet\nwrite m.asc shown\\r\\n\nout Good signature from user \"Alice\".\nplaintext m.asc\n");
+    d.ShowDosWindow = 1;
+    d.SigAction = 1;
+    PauseAnswerer answerer(stub, 1);
+    ASSERT_TRUE(Run(PROC_SIGN_OR_CHECK, clip));
+    EXPECT_TRUE(answerer.pressed) << "the console did not wait for a key";
+    EXPECT_EQ(Args(), (Strings{"m.tmp", "-o", "m.asc"}));
+    EXPECT_EQ(stub.Runs()[0].console, "visible");
+    EXPECT_EQ(d.OutputCaptured, 0);
+    EXPECT_TRUE(Results().empty());
+    EXPECT_EQ(ClipboardText(), "shown\r\n");
+    ExpectNoTempFiles();
+}
+
+TEST_F(ClipboardProcedure, PausesAfterDecryptAndEncryptShowTheConsole) {
+    stub.Scenario(std::string("quiet\nwhen -o m.txt\nwrite m.txt plain\\r\\n\nout Good signature.\n"
+                              "when -eat\nwrite m.asc ") + kArmored + "\n");
+    d.PauseAfterDecrypt = 1;
+    {
+        PauseAnswerer answerer(stub, 1);
+        ASSERT_TRUE(Run(PROC_DECRYPT, kArmoredText));
+        EXPECT_TRUE(answerer.pressed);
+    }
+    EXPECT_EQ(Args(0), (Strings{"m.tmp", "-o", "m.txt"}));
+    EXPECT_EQ(stub.Runs()[0].console, "visible");
+    EXPECT_TRUE(stub.Runs()[0].pgppassSet) << "the held pass phrase still goes to PGP";
+    EXPECT_EQ(d.OutputCaptured, 0);
+    EXPECT_TRUE(Results().empty()) << "no report from a visible console";
+    EXPECT_EQ(ClipboardText(), "plain\r\n");
+    ExpectNoTempFiles();
+
+    d.PauseAfterEncrypt = 1;
+    {
+        PauseAnswerer answerer(stub, 2);
+        ASSERT_TRUE(Run(PROC_ENCRYPT, "to Bob\r\n", "\"0x1\""));
+        EXPECT_TRUE(answerer.pressed);
+    }
+    EXPECT_EQ(Args(1), (Strings{"-eat", "m.tmp", "0x1", "0x40B7B329"}));
+    EXPECT_EQ(stub.Runs()[1].console, "visible");
+    EXPECT_EQ(ClipboardText(), kArmoredText);
+    ExpectNoTempFiles();
     EXPECT_TRUE(capture.messages().empty());
 }
 

@@ -123,6 +123,46 @@ TEST_F(CommandRunner, TimeOutEndsTheInterpreterAndPgpAlike) {
     EXPECT_EQ(dialog.PgpRunning, 0);
 }
 
+TEST_F(CommandRunner, PgpFolderWithAmpersandPercentAndCaretIsFound) {
+    std::string folder = FreshFolder("runner-Tools & Co 100%x% ^ (1)") + "\\";
+    ASSERT_TRUE(::CopyFileA((stub.pgpFolder + "pgp.exe").c_str(), (folder + "pgp.exe").c_str(), FALSE));
+    WriteBytes(folder + "pgpstub.txt", "quiet\n");
+    ::DeleteFileA((stub.pgpFolder + "pgp.exe").c_str());  // only the one in the odd folder can answer
+    dialog.EnvironmentBlock = BuildEnvironmentBlock(folder, kZone);
+    dialog.CommandLine = "-kvc";
+    ASSERT_TRUE(dialog.RunPgp(RUN_CAPTURED, false, true, false));
+    std::vector<StubRun> runs = ParseStubLog(ReadBytes(folder + "pgpstub.log"));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].pgppath, folder);
+    EXPECT_EQ(runs[0].tz, kZone);
+}
+
+TEST_F(CommandRunner, ScratchFilesOfAPgpEndedAtItsTimeOutAreWiped) {
+    stub.Scenario("quiet\ntmp seen\nscratch m.$00 the plain text\nsleep 600000\n");
+    dialog.PGPTimeOut = 1500;
+    dialog.CommandLine = "-eat m.tmp";
+    EXPECT_TRUE(dialog.RunPgp(1, false, false, false));
+    std::string seen = ReadBytes(stub.pgpFolder + "seen");
+    size_t lineEnd = seen.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << seen;
+    std::string tmp = seen.substr(0, lineEnd);
+    EXPECT_EQ(seen.substr(lineEnd + 1), tmp);  // TEMP names the same folder
+    ASSERT_NE(tmp, "unset");
+    char own[MAX_PATH] = {};
+    ::GetTempPathA(sizeof own, own);
+    EXPECT_NE(tmp + "\\", own) << "PGP got the user's own temporary folder";
+    EXPECT_FALSE(Exists(tmp + "\\m.$00"));
+    EXPECT_EQ(::GetFileAttributesA(tmp.c_str()), INVALID_FILE_ATTRIBUTES) << tmp;
+}
+
+TEST_F(CommandRunner, ATimeOutOfZeroDoesNotEndTheRunAtOnce) {
+    stub.Scenario("quiet\nsleep 400\nwrite done.txt yes\n");
+    dialog.PGPTimeOut = 0;
+    dialog.CommandLine = "-kvc";
+    ASSERT_TRUE(dialog.RunPgp(RUN_CAPTURED, false, true, false));
+    EXPECT_EQ(ReadBytes(stub.Work("done.txt")), "yes");
+}
+
 TEST_F(CommandRunner, NamesWithPercentAmpersandAndTrailingBackslashReachPgpUnchanged) {
     stub.Scenario("quiet\n");
     const std::string names[] = {"100% & more.txt", "%PATH%.txt", "a^b|c<d>e!x!.txt", "see C:\\docs\\",

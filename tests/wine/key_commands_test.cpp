@@ -238,6 +238,7 @@ TEST_F(KeyCommand, ExtractPutsTheKeyBlockOnTheClipboardOrGivesTheOldTextBack) {
     // A key block left by an earlier run is not taken for this one's; LeaveTempFiles keeps it.
     d.LeaveTempFiles = 1;
     ASSERT_TRUE(WriteBytes(stub.Work("m.asc"), "stale block"));
+    ::SetFileAttributesA(stub.Work("m.asc").c_str(), FILE_ATTRIBUTE_HIDDEN);  // Corvane hides its own
     EXPECT_TRUE(Run(PROC_KEY_EXTRACT, kHeidi));
     EXPECT_NE(ClipboardText().find("-----BEGIN PGP PUBLIC KEY BLOCK-----"), std::string::npos);
     EXPECT_TRUE(procedure_test::IsHidden(stub.Work("m.asc")));

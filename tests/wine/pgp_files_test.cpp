@@ -132,6 +132,37 @@ TEST_F(ConfigFile, UnwritableFileIsReportedAndUnchanged) {
     EXPECT_EQ(ReadBytes(path), original);
 }
 
+// The new content is written beside the file and put in its place only when complete: a
+// replacement that cannot happen leaves the old file whole and no stray file behind.
+TEST_F(ConfigFile, ReplacedWholeOrNotAtAll) {
+    const std::string original = "A = 1\r\nB = 2\r\nPubRing = old\r\nC = 3\r\n";
+    ASSERT_TRUE(WriteBytes(path, original));
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    CPgpConfigFile config(path);
+    ASSERT_TRUE(config.Set("PubRing", "c:\\a much longer path than before\\pubring.pgp"));
+    EXPECT_EQ(ReadBytes(path), "A = 1\r\nB = 2\r\nPubRing = \"c:\\a much longer path than before\\pubring.pgp\"\r\nC = 3\r\n");
+    EXPECT_NE(::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << "the file keeps its attributes";
+
+    // Another program holds it open without letting it be replaced.
+    const std::string now = ReadBytes(path);
+    HANDLE holder = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    bool set = config.Set("PubRing", "c:\\p.pgp");
+    ::CloseHandle(holder);
+    std::string after = ReadBytes(path);
+    EXPECT_TRUE(set ? after == "A = 1\r\nB = 2\r\nPubRing = \"c:\\p.pgp\"\r\nC = 3\r\n" : after == now) << after;
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    std::string files;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files += std::string(found.cFileName) + " ";
+    } while (::FindNextFileA(find, &found));
+    ::FindClose(find);
+    EXPECT_EQ(files, "config.txt ") << "a file was left beside config.txt";
+}
+
 std::string FixtureCatalogue() {
     std::string fixtures = WindowsPathFromEnv("CORVANE_FIXTURES");
     return fixtures.empty() ? std::string() : fixtures + "\\pgp263\\dist\\dos\\LANGUAGE.TXT";

@@ -23,9 +23,16 @@ private:
     HANDLE m_h;
 };
 
-std::vector<char> EnvironmentWithPassPhrase(const std::string& passPhrase) {
+std::vector<char> RunEnvironment(const BatchRun& run) {
+    std::vector<EnvironmentSetting> settings;
+    if (!run.scratchFolder.empty()) {
+        settings.push_back({"TMP", &run.scratchFolder});
+        settings.push_back({"TEMP", &run.scratchFolder});
+    }
+    if (run.passPhrase) settings.push_back({kPassPhraseVariable, run.passPhrase});
+    if (settings.empty()) return std::vector<char>();
     LPCH own = ::GetEnvironmentStringsA();
-    std::vector<char> block = BuildChildEnvironment(own, passPhrase);
+    std::vector<char> block = BuildChildEnvironment(own, settings);
     if (own) ::FreeEnvironmentStringsA(own);
     return block;
 }
@@ -45,8 +52,7 @@ BatchOutcome RunBatchFile(const BatchRun& run, DWORD* error) {
     std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
     mutableLine.push_back('\0');
 
-    std::vector<char> environment;
-    if (run.passPhrase) environment = EnvironmentWithPassPhrase(*run.passPhrase);
+    std::vector<char> environment = RunEnvironment(run);
 
     ScopedHandle job(::CreateJobObjectA(nullptr, nullptr));
     DWORD flags = CREATE_NEW_CONSOLE | CREATE_SUSPENDED;

@@ -16,9 +16,10 @@ struct BatchRun {
     bool visible = false;          // shown normally and waited for without limit
     DWORD timeoutMs = 0;           // for hidden runs
     const std::string* passPhrase = nullptr;  // when given: handed to PGP as PGPPASS
+    std::string scratchFolder;     // when given: PGP's TMP and TEMP
 };
 
 // Runs the batch file with the process's own environment (plus PGPPASS when a pass phrase is
-// given) and current folder. The interpreter and everything it starts run in one job, so a time-out
+// given, and TMP and TEMP set to the scratch folder) and current folder. The interpreter and everything it starts run in one job, so a time-out
 // ends PGP as well and no process is left holding the temporary files.
 BatchOutcome RunBatchFile(const BatchRun& run, DWORD* error = nullptr);

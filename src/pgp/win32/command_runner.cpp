@@ -10,6 +10,7 @@
 #include "pgp/win32/batch_process.h"
 #include "pgp/win32/batch_refusal.h"
 #include "pgp/win32/pass_phrase_dialog.h"
+#include "pgp/win32/scratch_folder.h"
 #include "pgp/win32/text_file.h"
 #include "resource.h"
 
@@ -54,14 +55,7 @@ bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) 
         CommandLine += option;
         PassPhraseInRun = PassPhrase.empty() ? 0 : 1;
     }
-    RunPlan plan;
-    if (forceConsole) {
-        plan.visible = true;
-        plan.captured = false;
-    } else {
-        plan.visible = NeedsVisibleConsole(kind, pause);
-        plan.captured = !plan.visible && capture;
-    }
+    RunPlan plan = PlanRun(kind, pause, capture, forceConsole, *this, !PassPhrase.empty());
     ConsoleVisible = plan.visible ? 1 : 0;
     OutputCaptured = plan.captured ? 1 : 0;
 
@@ -72,6 +66,11 @@ bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) 
         return false;
     }
     std::string batchPath = BatchFilePath(DefaultFolder, ProgramFolder);
+    if (IsForeignFile(batchPath)) {
+        ShowForeignFileRefusal(m_hWnd, batchPath);
+        PassPhraseInRun = 0;
+        return false;
+    }
     if (!WriteTextFile(batchPath, kBatchFileName, text)) {
         PassPhraseInRun = 0;
         return false;
@@ -96,13 +95,19 @@ void CMainDialog::StartAndWait(const std::string& batchPath, bool visible) {
     BatchRun run;
     run.batchPath = batchPath;
     run.visible = visible;
-    run.timeoutMs = PGPTimeOut;
+    run.timeoutMs = EffectivePgpTimeOut(PGPTimeOut);
     run.passPhrase = PassPhraseInRun && !PassPhrase.empty() ? &PassPhrase : nullptr;
+    // Without a folder of its own PGP keeps its scratch files in the user's TEMP, as before.
+    CScratchFolder scratch;
+    if (scratch.Create()) run.scratchFolder = scratch.Path();
     DWORD error = 0;
     if (RunBatchFile(run, &error) == BatchOutcome::NotStarted) {
         ::SetLastError(error);
         ReportError(ERR_EXECUTE, std::string());
     }
+    // A PGP that was ended, or failed, leaves its scratch files (perhaps the plain text) behind.
+    for (const std::string& file : scratch.Files()) WipeFile(file, 3, true, true);
+    scratch.Remove();
     TaskbarIcon.SetIcon(IDI_TASKBAR_IDLE);
     PgpRunning = 0;
 }

@@ -8,6 +8,6 @@ enum class WholeFileResult { Ok, OpenFailed, IoFailed, OutOfMemory };
 // Every byte of the file, NUL bytes included. Opens for reading only, sharing with others.
 WholeFileResult ReadWholeFile(const std::string& path, std::string& out);
 
-// Replaces the file's content by the text; the old content is cut off only after the new one
-// has been written, so a failed write never leaves a shortened file behind.
+// Replaces the file's content by the text. The text is written to a new file beside it, flushed,
+// and only then put in the old one's place, so a failed write leaves the old file whole.
 WholeFileResult WriteWholeFile(const std::string& path, const std::string& text);

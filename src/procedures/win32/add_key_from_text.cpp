@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/win32/main_dialog.h"
+#include "pgp/win32/batch_refusal.h"
 #include "pgp/win32/text_file.h"
 #include "procedures/clipboard_command_lines.h"
 #include "procedures/procedure_code.h"
@@ -32,6 +33,10 @@ int CMainDialog::AddKeyFromText(const std::string& text, bool askFirst) {
     }
     std::string block = KeyBlockOf(text);
     CleanMarkerLines(block);
+    if (IsForeignFile(kInputFile)) {
+        ShowForeignFileRefusal(m_hWnd, kInputFile);
+        return 0;
+    }
     if (!WriteTextFile(kInputFile, "E10", block)) {
         if (::GetFileAttributesA(kInputFile) != INVALID_FILE_ATTRIBUTES) WipeFile(kInputFile, 1, true, true);
         return 0;

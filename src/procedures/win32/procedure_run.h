@@ -19,7 +19,9 @@ struct ProcedureRun {
 // Keys on the clipboard: true when the procedure goes on (no keys, or the user said No).
 bool KeysQuestionLetsGoOn(CMainDialog& d);
 
-// Removes m.txt, m.asc and pres.txt left by an earlier procedure; false when one stays.
+// Wipes m.tmp, m.txt, m.asc and pres.txt left by an earlier procedure; false when one stays. A
+// file of those names that Corvane did not leave (it is not hidden) is the user's: it is named in
+// a message and kept, and the procedure stops.
 bool ClearStaleOutputs(CMainDialog& d);
 // Clears stale outputs, writes the text to m.tmp (tag as the name for messages) and hides it.
 bool WriteInputFile(CMainDialog& d, ProcedureRun& run, const std::string& text, const std::string& tag);

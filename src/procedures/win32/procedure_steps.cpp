@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/win32/main_dialog.h"
+#include "pgp/win32/batch_refusal.h"
 #include "pgp/win32/text_file.h"
 #include "procedures/clipboard_command_lines.h"
 #include "procedures/win32/procedure_run.h"
@@ -17,15 +18,22 @@ bool KeysQuestionLetsGoOn(CMainDialog& d) {
 
 namespace {
 
-// PGP's output files of this procedure, all of which may hold plain text.
+// The fixed names a procedure writes: m.tmp and PGP's outputs, all of which may hold plain text.
 const char* const kOutputFiles[] = {kDecryptedFile, kArmorFile, kReportFile};
+const char* const kFixedFiles[] = {kInputFile, kDecryptedFile, kArmorFile, kReportFile};
 
 }  // namespace
 
 bool ClearStaleOutputs(CMainDialog& d) {
-    // Outputs kept by an earlier procedure (LeaveTempFiles) would be read as this run's result,
+    // Files kept by an earlier procedure (LeaveTempFiles) would be read as this run's result,
     // and PGP in batch mode refuses to overwrite them.
-    for (const char* name : kOutputFiles) {
+    for (const char* name : kFixedFiles) {
+        if (IsForeignFile(name)) {
+            ShowForeignFileRefusal(d.Handle(), name);
+            return false;
+        }
+    }
+    for (const char* name : kFixedFiles) {
         if (::GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES) continue;
         if (!d.WipeFile(name, kPlainPasses, true, true)) return false;
     }
