@@ -10,6 +10,24 @@ CORVANE_ROOT="$root"
 . "$root/tools/wine-session.sh"
 use_wine_prefix "$root/build/win"
 make_wine_prefix
+
+# A ready PGP folder for this prefix: the adapter, the engine and a demo key pair. Called once
+# the display is set, since the first Wine process of a session must see it.
+seed_pgp_folder() {
+    local settings='HKCU\Software\Quellmark\Corvane\corvane.exe' folder
+    if [ ! -f "$root/build/win/pgp-demo/gpg.exe" ]; then
+        echo "No PGP engine: $(cat "$root/build/engine/unavailable.txt" 2>/dev/null || echo "not built")"
+        return 0
+    fi
+    "$root/tools/make-pgp-folder.sh" "$root/build/win/pgp" "$root/build/win/run-pgp"
+    folder="Z:$(printf '%s' "$root/build/win/run-pgp/" | tr '/' '\\')"
+    if ! wine reg query "$settings" /v PGPPath >/dev/null 2>&1; then
+        wine reg add "$settings" /v PGPPath /d "$folder" /f >/dev/null 2>&1 || true
+    fi
+    echo "PGP folder: $folder (the PGP 2.6 adapter and GnuPG 1.4)."
+    echo "Demo key pair \"Corvane Demo <demo@corvane.example>\", pass phrase: corvane demo"
+    echo "Second demo key pair \"Second Demo <second@corvane.example>\", pass phrase: second demo"
+}
 STARTED_XVFB=""
 start_display
 if [ -z "$STARTED_XVFB" ]; then add_help_association; fi
@@ -18,6 +36,7 @@ if [ -n "$STARTED_XVFB" ]; then
     trap stop_session EXIT
     trap "exit 130" INT TERM
     start_wineserver
+    seed_pgp_folder
     add_help_association
     wine "$root/build/win/bin/Corvane.exe" &
     sleep 6
@@ -27,5 +46,6 @@ if [ -n "$STARTED_XVFB" ]; then
     echo "Press Enter to stop it."
     read -r _ || sleep 30
 else
+    seed_pgp_folder
     exec wine "$root/build/win/bin/Corvane.exe"
 fi

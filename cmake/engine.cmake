@@ -7,5 +7,28 @@ foreach(t ${ENGINE_SCRIPT_TESTS})
     get_filename_component(n ${t} NAME_WE)
     add_test(NAME engine.${n} COMMAND /bin/bash ${t})
     set_tests_properties(engine.${n} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
-        ENVIRONMENT "CORVANE_ENGINE_DIR=${CORVANE_ENGINE_DIR};CORVANE_FIXTURES=${CMAKE_SOURCE_DIR}/../shared/fixtures;CORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+        ENVIRONMENT "CORVANE_ENGINE_DIR=${CORVANE_ENGINE_DIR};CORVANE_FIXTURES=${CMAKE_SOURCE_DIR}/../shared/fixtures;CORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;CORVANE_PGP_DEMO=${CMAKE_BINARY_DIR}/pgp-demo")
 endforeach()
+
+# The PGP 2.6 command adapter, pgp.exe, in a PGP folder of its own beside the engine.
+file(GLOB ADAPTER_CORE CONFIGURE_DEPENDS ${SRC}/adapter/*.cpp)
+file(GLOB ADAPTER_WIN32 CONFIGURE_DEPENDS ${SRC}/adapter/win32/*.cpp)
+add_library(pgp_adapter_core STATIC ${ADAPTER_CORE})
+target_include_directories(pgp_adapter_core PUBLIC ${SRC})
+add_executable(pgp_adapter ${ADAPTER_WIN32})
+target_link_libraries(pgp_adapter PRIVATE pgp_adapter_core corvane_core)
+set_target_properties(pgp_adapter PROPERTIES OUTPUT_NAME pgp RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pgp)
+if(EXISTS ${CORVANE_ENGINE_DIR}/gpg.exe)
+    add_custom_command(TARGET pgp_adapter POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CORVANE_ENGINE_DIR}/gpg.exe ${CMAKE_BINARY_DIR}/pgp/gpg.exe)
+endif()
+
+# A ready PGP folder (adapter, engine, config.txt, demo key pairs) that tests copy.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/pgp-demo/.ready
+    COMMAND /bin/bash ${CMAKE_SOURCE_DIR}/tools/make-pgp-folder.sh ${CMAKE_BINARY_DIR}/pgp ${CMAKE_BINARY_DIR}/pgp-demo
+    DEPENDS pgp_adapter ${CMAKE_SOURCE_DIR}/tools/make-pgp-folder.sh ${CMAKE_SOURCE_DIR}/tools/pgp-keytool.py
+    COMMENT "Making the demo PGP folder")
+add_custom_target(pgp_demo_folder ALL DEPENDS ${CMAKE_BINARY_DIR}/pgp-demo/.ready)
+if(TARGET e2e_tests)
+    add_dependencies(e2e_tests pgp_demo_folder)
+endif()

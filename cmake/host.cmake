@@ -13,10 +13,15 @@ if(NOT GTest_FOUND)
 endif()
 include(GoogleTest)
 
+# The portable core of the PGP adapter (a program of its own, not part of Corvane).
+file(GLOB ADAPTER_CORE CONFIGURE_DEPENDS ${SRC}/adapter/*.cpp)
+add_library(pgp_adapter_core STATIC ${ADAPTER_CORE})
+target_include_directories(pgp_adapter_core PUBLIC ${SRC})
+
 file(GLOB HOST_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*_test.cpp)
 add_executable(host_tests ${HOST_TESTS})
 target_include_directories(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/host)
-target_link_libraries(host_tests PRIVATE corvane_core GTest::gtest_main)
+target_link_libraries(host_tests PRIVATE corvane_core pgp_adapter_core GTest::gtest_main)
 target_compile_definitions(host_tests PRIVATE
     CORVANE_FIXTURES="${CMAKE_SOURCE_DIR}/../shared/fixtures"
     CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

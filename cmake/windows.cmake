@@ -124,7 +124,9 @@ set(TEST_ENV
     "CORVANE_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
     "CORVANE_PGPSTUB=${CMAKE_BINARY_DIR}/pgpstub/pgp.exe"
     "CORVANE_FIXTURES=${CMAKE_SOURCE_DIR}/../shared/fixtures"
-    "CORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    "CORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"
+    "CORVANE_PGP_DEMO=${CMAKE_BINARY_DIR}/pgp-demo"
+    "CORVANE_ENGINE_DIR=${CMAKE_SOURCE_DIR}/build/engine")
 # gtest_discover_tests keeps only the first entry of a list-valued ENVIRONMENT, so the variables
 # travel on the emulator's command line instead.
 set(TEST_EMULATOR /usr/bin/env ${TEST_ENV} ${CMAKE_SOURCE_DIR}/tools/wine-run.sh)

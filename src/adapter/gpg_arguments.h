@@ -1,0 +1,40 @@
+// The engine's arguments for each step of a PGP 2.6 command. Every output the engine makes is
+// in PGP 2.6's forms: version 3 signatures with MD5, IDEA, old packet formats.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct EngineSetup {
+    std::string home;     // the engine's own files (trust data, random seed)
+    std::string pubring;
+    std::string secring;
+    std::string statusFile;   // the engine's status lines go there
+    bool batch = true;        // hidden run: the engine asks nothing
+    bool passPhrase = false;  // the pass phrase arrives on standard input
+};
+
+using Args = std::vector<std::string>;
+
+Args DetachedSignArgs(const EngineSetup& s, const std::string& signer, bool text, const std::string& out,
+                      const std::string& in);
+// Compresses the input as it stands (ZIP) into one compressed data packet.
+Args CompressArgs(const EngineSetup& s, const std::string& out, const std::string& in);
+// Encrypts the input as it stands (it already holds PGP packets) to the recipients.
+Args EncryptArgs(const EngineSetup& s, const std::vector<std::string>& recipients, const std::string& out,
+                 const std::string& in);
+Args ConventionalArgs(const EngineSetup& s, const std::string& out, const std::string& in);
+Args ClearSignArgs(const EngineSetup& s, const std::string& signer, const std::string& out,
+                   const std::string& in);
+Args DecryptArgs(const EngineSetup& s, const std::string& out, const std::string& in);
+Args VerifyDetachedArgs(const EngineSetup& s, const std::string& signature, const std::string& file);
+Args ImportArgs(const EngineSetup& s, const std::string& file);
+Args ExportArgs(const EngineSetup& s, const std::string& keyId, const std::string& out);
+Args CheckSignaturesArgs(const EngineSetup& s, const std::string& userId);
+Args RemoveKeyArgs(const EngineSetup& s, const std::string& userId);
+Args SignKeyArgs(const EngineSetup& s, const std::string& userId, const std::string& signer);
+Args EditKeyArgs(const EngineSetup& s, const std::string& userId);
+
+// One argument quoted for a Windows command line as the C runtime splits it again.
+std::string QuoteWindowsArgument(const std::string& arg);
+std::string WindowsCommandLine(const std::string& program, const Args& args);

@@ -1,0 +1,302 @@
+#include "adapter/pgp_packets.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "adapter/md5.h"
+
+std::string CanonicalText(const std::string& data) {
+    std::string out;
+    out.reserve(data.size() + data.size() / 32);
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r')) out += '\r';
+        out += data[i];
+    }
+    return out;
+}
+
+namespace {
+
+void PutLength(std::string& out, int tag, size_t length) {
+    if (length < 0x100) {
+        out += static_cast<char>(0x80 | (tag << 2));
+        out += static_cast<char>(length);
+    } else if (length < 0x10000) {
+        out += static_cast<char>(0x80 | (tag << 2) | 1);
+        out += static_cast<char>(length >> 8);
+        out += static_cast<char>(length & 0xFF);
+    } else {
+        out += static_cast<char>(0x80 | (tag << 2) | 2);
+        for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((length >> s) & 0xFF);
+    }
+}
+
+const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Base64(const std::string& data) {
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < data.size(); i += 3) {
+        uint32_t v = (uint8_t)data[i] << 16 | (uint8_t)data[i + 1] << 8 | (uint8_t)data[i + 2];
+        for (int s = 18; s >= 0; s -= 6) out += kBase64[(v >> s) & 63];
+    }
+    if (i < data.size()) {
+        uint32_t v = (uint8_t)data[i] << 16;
+        if (i + 1 < data.size()) v |= (uint8_t)data[i + 1] << 8;
+        out += kBase64[(v >> 18) & 63];
+        out += kBase64[(v >> 12) & 63];
+        out += i + 1 < data.size() ? kBase64[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+uint32_t Crc24(const std::string& data) {
+    uint32_t crc = 0xB704CE;
+    for (unsigned char c : data) {
+        crc ^= static_cast<uint32_t>(c) << 16;
+        for (int i = 0; i < 8; ++i) {
+            crc <<= 1;
+            if (crc & 0x1000000) crc ^= 0x1864CFB;
+        }
+    }
+    return crc & 0xFFFFFF;
+}
+
+int Base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+// The data of the armored block that holds the signature; the input itself when not armored.
+std::string Dearmor(const std::string& message) {
+    size_t begin = message.find("-----BEGIN PGP SIGNATURE-----");
+    if (begin == std::string::npos) begin = message.find("-----BEGIN PGP MESSAGE");
+    if (begin == std::string::npos) return message;
+    size_t blank = message.find("\n\n", begin), blankCr = message.find("\n\r\n", begin);
+    size_t start = blank < blankCr ? blank + 2 : blankCr == std::string::npos ? std::string::npos : blankCr + 3;
+    if (start == std::string::npos) return std::string();
+    std::string out;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (size_t i = start; i < message.size(); ++i) {
+        char c = message[i];
+        if (c == '=' || c == '-') break;
+        int v = Base64Value(c);
+        if (v < 0) continue;
+        acc = acc << 6 | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((acc >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+}  // namespace
+
+std::string LiteralPacket(char mode, const std::string& name, uint32_t time, const std::string& data) {
+    std::string body;
+    std::string n = name.substr(0, 255);
+    body += mode;
+    body += static_cast<char>(n.size());
+    body += n;
+    for (int s = 24; s >= 0; s -= 8) body += static_cast<char>((time >> s) & 0xFF);
+    body += data;
+    std::string out;
+    PutLength(out, 11, body.size());
+    return out + body;
+}
+
+std::string ArmorBlock(const std::string& data, const std::string& kind, const std::string* comment) {
+    std::string out = "-----BEGIN PGP " + kind + "-----\r\nVersion: 2.6.3i\r\n";
+    if (comment && !comment->empty()) out += "Comment: " + *comment + "\r\n";
+    out += "\r\n";
+    std::string b = Base64(data);
+    for (size_t i = 0; i < b.size(); i += 64) out += b.substr(i, 64) + "\r\n";
+    uint32_t crc = Crc24(data);
+    std::string c;
+    c += static_cast<char>(crc >> 16);
+    c += static_cast<char>((crc >> 8) & 0xFF);
+    c += static_cast<char>(crc & 0xFF);
+    out += "=" + Base64(c) + "\r\n";
+    out += "-----END PGP " + kind + "-----\r\n";
+    return out;
+}
+
+std::string PgpArmorHeaders(const std::string& armored, const std::string* comment) {
+    std::string out;
+    size_t pos = 0;
+    bool inHeaders = false;
+    while (pos < armored.size()) {
+        size_t end = armored.find('\n', pos);
+        size_t next = end == std::string::npos ? armored.size() : end + 1;
+        std::string line = armored.substr(pos, next - pos);
+        std::string bare = line;
+        while (!bare.empty() && (bare.back() == '\n' || bare.back() == '\r')) bare.pop_back();
+        std::string eol = line.substr(bare.size());
+        if (inHeaders) {
+            if (bare.empty()) {
+                out += "Version: 2.6.3i" + eol;
+                if (comment && !comment->empty()) out += "Comment: " + *comment + eol;
+                inHeaders = false;
+                out += line;
+            } else if (bare.compare(0, 8, "Version:") != 0 && bare.compare(0, 8, "Comment:") != 0) {
+                out += line;
+            }
+        } else {
+            out += line;
+            if (bare.compare(0, 15, "-----BEGIN PGP ") == 0 && bare != "-----BEGIN PGP SIGNED MESSAGE-----")
+                inHeaders = true;
+        }
+        pos = next;
+    }
+    return out;
+}
+
+uint32_t FirstSignatureTime(const std::string& message) {
+    const std::string d = Dearmor(message);
+    if (d.size() < 3) return 0;
+    uint8_t ctb = static_cast<uint8_t>(d[0]);
+    if (!(ctb & 0x80) || (ctb & 0x40) || ((ctb >> 2) & 15) != 2) return 0;
+    int lenType = ctb & 3;
+    size_t header = lenType == 0 ? 2 : lenType == 1 ? 3 : lenType == 2 ? 5 : 1;
+    if (d.size() < header + 7) return 0;
+    const std::string b = d.substr(header);
+    if ((b[0] != 2 && b[0] != 3) || b[1] != 5) return 0;
+    uint32_t t = 0;
+    for (int i = 3; i <= 6; ++i) t = t << 8 | static_cast<uint8_t>(b[i]);
+    return t;
+}
+
+std::vector<RingKey> ReadRingKeys(const std::string& ring) {
+    std::vector<RingKey> keys;
+    size_t pos = 0;
+    bool inKey = false;
+    while (pos < ring.size()) {
+        uint8_t ctb = static_cast<uint8_t>(ring[pos]);
+        if (!(ctb & 0x80) || (ctb & 0x40)) break;  // PGP 2 rings hold old-format packets only
+        int tag = (ctb >> 2) & 15, lenType = ctb & 3;
+        if (lenType == 3) break;
+        size_t lenBytes = lenType == 0 ? 1 : lenType == 1 ? 2 : 4;
+        if (pos + 1 + lenBytes > ring.size()) break;
+        size_t length = 0;
+        for (size_t i = 0; i < lenBytes; ++i) length = length << 8 | static_cast<uint8_t>(ring[pos + 1 + i]);
+        size_t body = pos + 1 + lenBytes;
+        if (length > ring.size() - body) break;
+        const std::string b = ring.substr(body, length);
+        if (tag == 5 || tag == 6) {
+            inKey = false;
+            if (b.size() >= 10 && (b[0] == 2 || b[0] == 3) && b[7] == 1) {
+                RingKey k;
+                for (int i = 1; i <= 4; ++i) k.created = k.created << 8 | static_cast<uint8_t>(b[i]);
+                size_t nBits = static_cast<uint8_t>(b[8]) << 8 | static_cast<uint8_t>(b[9]);
+                size_t nBytes = (nBits + 7) / 8;
+                if (nBytes >= 8 && 10 + nBytes + 2 <= b.size()) {
+                    std::string n = b.substr(10, nBytes);
+                    size_t eBits = static_cast<uint8_t>(b[10 + nBytes]) << 8 | static_cast<uint8_t>(b[11 + nBytes]);
+                    size_t eBytes = (eBits + 7) / 8;
+                    if (12 + nBytes + eBytes <= b.size()) {
+                        std::string e = b.substr(12 + nBytes, eBytes);
+                        k.bits = static_cast<unsigned>(nBits);
+                        char hex[3];
+                        for (size_t i = nBytes - 8; i < nBytes; ++i) {
+                            std::snprintf(hex, sizeof hex, "%02X", static_cast<uint8_t>(n[i]));
+                            k.keyId64 += hex;
+                        }
+                        std::string digest = Md5(n + e);
+                        for (size_t i = 0; i < digest.size(); ++i) {
+                            std::snprintf(hex, sizeof hex, "%02X", static_cast<uint8_t>(digest[i]));
+                            if (i) k.fingerprint += i == 8 ? "  " : " ";
+                            k.fingerprint += hex;
+                        }
+                        keys.push_back(k);
+                        inKey = true;
+                    }
+                }
+            }
+        } else if (inKey && tag == 13) {
+            keys.back().userIds.push_back(b);
+        } else if (inKey && tag == 12 && keys.back().userIds.empty() && !b.empty()) {
+            if (static_cast<uint8_t>(b[0]) & 0x20) keys.back().disabled = true;
+        } else if (inKey && tag == 2 && keys.back().userIds.empty() && b.size() > 2 && b[2] == 0x20) {
+            keys.back().revoked = true;
+        }
+        pos = body + length;
+    }
+    return keys;
+}
+
+bool KeyMatches(const RingKey& key, const std::string& userId) {
+    if (userId.empty()) return true;
+    if (userId.size() > 2 && userId[0] == '0' && (userId[1] == 'x' || userId[1] == 'X')) {
+        std::string want = userId.substr(2);
+        for (char& c : want)
+            if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+        return want.size() <= key.keyId64.size() &&
+               key.keyId64.compare(key.keyId64.size() - want.size(), want.size(), want) == 0;
+    }
+    std::string want = Lower(userId);
+    for (const std::string& u : key.userIds)
+        if (Lower(u).find(want) != std::string::npos) return true;
+    return false;
+}
+
+namespace {
+std::tm UtcTime(uint32_t time) {
+    std::time_t t = static_cast<std::time_t>(time);
+    std::tm tm{};
+#ifdef _WIN32
+    gmtime_s(&tm, &t);
+#else
+    gmtime_r(&t, &tm);
+#endif
+    return tm;
+}
+}  // namespace
+
+std::string PgpDate(uint32_t time) {
+    const std::tm tm = UtcTime(time);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    return buf;
+}
+
+std::string PgpDateTime(uint32_t time) {
+    const std::tm tm = UtcTime(time);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min);
+    return buf;
+}
+
+std::string PgpKeyListing(const RingKey& key, bool fingerprint) {
+    char head[64];
+    std::snprintf(head, sizeof head, "pub%c %4u/%s %s ", key.disabled ? '-' : ' ', key.bits,
+                  key.ShortId().c_str(), PgpDate(key.created).c_str());
+    std::string out = head;
+    const std::string indent(30, ' ');
+    bool first = true;
+    if (key.revoked) {
+        out += "*** KEY REVOKED ***\n";
+        first = false;
+    }
+    for (const std::string& u : key.userIds) {
+        out += (first ? "" : indent) + u + "\n";
+        if (first && fingerprint) out += "            Key fingerprint = " + key.fingerprint + "\n";
+        first = false;
+    }
+    if (first) out += "\n";
+    return out;
+}

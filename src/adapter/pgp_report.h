@@ -1,0 +1,72 @@
+// What the engine reported (its status lines and messages), and PGP 2.6's texts for it: the
+// lines a front-end reads from PGP's captured output, and PGP's exit codes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "adapter/pgp_packets.h"
+#include "adapter/pgp_request.h"
+
+struct EngineSignature {
+    enum Kind { Good, Bad, NoKey } kind = NoKey;
+    std::string keyId64;
+    std::string userId;
+    uint32_t time = 0;   // 0 when the engine did not say
+};
+
+struct EngineReport {
+    std::vector<std::string> encryptedTo;   // long key IDs
+    bool symmetric = false;
+    bool goodPassPhrase = false;
+    bool badPassPhrase = false;
+    bool decryptionFailed = false;
+    bool decryptionOkay = false;
+    bool noData = false;
+    bool signatureCreated = false;
+    std::string literalName;                // the file name stored in the message
+    std::vector<EngineSignature> signatures;
+    std::vector<std::string> messages;      // the engine's own lines, without "gpg: "
+};
+
+// Reads the engine's merged output: "[GNUPG:] " status lines and its "gpg: " messages.
+EngineReport ParseEngineOutput(const std::string& output);
+
+const RingKey* FindKeyById(const std::vector<RingKey>& keys, const std::string& keyId64);
+const RingKey* FindKeyByUserId(const std::vector<RingKey>& keys, const std::string& userId);
+
+struct PgpText {
+    std::string out;   // standard output, "\n" line ends
+    int exitCode = 0;
+};
+
+struct DecryptContext {
+    std::vector<RingKey> pubring, secring;
+    std::string pubringName;     // as PGP names it in its messages
+    std::string outputName;      // "Plaintext filename: "
+    bool batch = true;
+    bool detached = false;       // checking a separate signature file
+    std::string signatureFile, signedFile;
+    uint32_t signatureTime = 0;  // when the engine does not say (bad signatures)
+};
+
+PgpText DecryptText(const EngineReport& report, const DecryptContext& context);
+
+// The lines PGP prints before encrypting, and the error for a recipient it cannot use.
+// recipients are PGP user IDs; keys receives the long key IDs to encrypt to. False: refused.
+bool ResolveRecipients(const std::vector<std::string>& recipients, const std::vector<RingKey>& pubring,
+                       const std::string& pubringName, std::vector<std::string>& keys, PgpText& text);
+
+// The secret key for -u (or the ring's first, most recently added key). False: none matches.
+bool ResolveSigner(const std::string& signer, const std::vector<RingKey>& secring, const std::string& secringName,
+                   std::string& keyId, PgpText& text);
+
+// "Key ring: '...', looking for user ID "...".", the listing and "N matching keys found."
+PgpText KeyListingText(const std::vector<RingKey>& ring, const std::string& ringName, const std::string& userId,
+                       bool fingerprint);
+
+// The engine's signature check listing (colon format) in PGP's -kc form.
+PgpText KeyCheckText(const std::string& colonListing, const std::string& ringName, const std::string& userId);
+
+extern const char kUsageHint[];  // "For a usage summary, type:  pgp -h" and the guide line

@@ -1,0 +1,79 @@
+// A PGP 2.6 command line taken apart: what the adapter is asked to do, on which files, for whom.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class PgpAction {
+    Decrypt,          // a file alone: decrypt, or check the signature it carries
+    CheckDetached,    // a signature file and the signed file
+    Encrypt,          // -e, -es: to recipients
+    Conventional,     // -c, -cs
+    ClearSign,        // -st (clear-signed text)
+    SignAttached,     // -s
+    SignDetached,     // -sb
+    KeyAdd,           // -ka file
+    KeyExtract,       // -kx[a] userid [file]
+    KeyView,          // -kv userid
+    KeyFingerprint,   // -kvc userid
+    KeyCheck,         // -kc userid
+    KeyRemove,        // -kr userid
+    KeyDisable,       // -kd userid (revoke one's own, disable or enable another's)
+    KeySign,          // -ks userid [-u signer]
+    KeyEdit,          // -ke userid
+    KeyGenerate,      // -kg
+    Help,             // -h
+    Invalid,          // anything else; error holds why
+};
+
+struct PgpRequest {
+    PgpAction action = PgpAction::Invalid;
+    bool armor = false;        // "a" or +armor=on
+    bool text = false;         // "t" or +textmode=on
+    bool sign = false;         // "s" with -e or -c
+    bool batch = false;        // +batchmode
+    bool keepName = false;     // -p
+    std::string file;          // the first operand
+    std::string secondFile;    // CheckDetached: the signed file; KeyExtract: the output file
+    std::vector<std::string> userIds;  // recipients, or the key operand of a key command
+    std::string signer;        // -u
+    std::string output;        // -o
+    std::string comment;       // +comment=
+    bool hasComment = false;
+    std::string passPhrase;    // -z (PGPPASS is preferred by the caller; never printed)
+    bool hasPassPhrase = false;
+    std::string error;         // Invalid: the reason
+};
+
+// Takes the arguments after the program name, as the C runtime split them. Config settings
+// (+name=value) may stand anywhere; option letters may be grouped ("-east").
+PgpRequest ParsePgpArguments(const std::vector<std::string>& args);
+
+// Settings of PGP's configuration file that change a command's meaning.
+struct PgpDefaults {
+    bool armor = false;
+    bool text = false;
+};
+void ApplyDefaults(PgpRequest& request, const PgpDefaults& defaults);
+
+// PGP's exit codes.
+enum PgpExit : int {
+    kExitOk = 0,
+    kExitNoGoodSignature = 1,   // batch decrypt/check without a good signature
+    kExitFileNotFound = 2,
+    kExitOutputExists = 3,
+    kExitBadArgument = 5,
+    kExitKeyGenerate = 10,
+    kExitKeyAdd = 12,
+    kExitKeyExtract = 13,
+    kExitKeyEdit = 14,
+    kExitKeyView = 15,
+    kExitKeyRemove = 16,
+    kExitKeyCheck = 17,
+    kExitKeySign = 18,
+    kExitSignature = 20,
+    kExitRsaEncrypt = 21,
+    kExitEncrypt = 22,
+    kExitRsaDecrypt = 31,
+    kExitDecrypt = 32,
+};

@@ -1,0 +1,376 @@
+// pgp.exe: takes PGP 2.6 command lines and carries them out with the GnuPG 1.4 engine beside it,
+// on the same key rings, printing PGP's texts where a front-end reads them and ending with
+// PGP's exit codes. What it writes is readable by PGP 2.6 itself.
+#include <windows.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "adapter/gpg_arguments.h"
+#include "adapter/output_names.h"
+#include "adapter/pgp_packets.h"
+#include "adapter/pgp_report.h"
+#include "adapter/pgp_request.h"
+#include "adapter/win32/engine_process.h"
+#include "adapter/win32/key_commands.h"
+#include "pgp/config_text.h"
+
+namespace {
+
+std::string Env(const char* name, bool* found = nullptr) {
+    char small[1];
+    DWORD n = GetEnvironmentVariableA(name, small, 0);
+    if (found) *found = n > 0;
+    if (n == 0) return std::string();
+    std::string v(n, '\0');
+    n = GetEnvironmentVariableA(name, &v[0], n);
+    v.resize(n);
+    return v;
+}
+
+bool OnSetting(const std::string& config, const char* key) {
+    std::string v;
+    if (!GetConfigValue(config, key, v)) return false;
+    for (char& c : v) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return v == "on" || v == "1" || v == "yes" || v == "true";
+}
+
+class Adapter {
+public:
+    explicit Adapter(const PgpRequest& request) : r_(request) {}
+    ~Adapter() {
+        ZeroText(pass_);
+        ZeroText(zPass_);
+        for (const std::string& f : scratch_) WipeScratchFile(f);
+        if (!statusFile_.empty()) DeleteFileA(statusFile_.c_str());
+    }
+
+    int Run();
+
+private:
+    void LoadSetup();
+    EngineSetup Setup(bool withPass) const;
+    std::string Scratch(const std::string& beside);
+    bool Engine(const Args& args, bool withPass, EngineReport& report, EngineRun* run = nullptr,
+                const std::string* otherPass = nullptr);
+    int Fail(const std::string& text, int code);
+    bool PlaceOutput(const std::string& from, const std::string& to);
+
+    int Encrypt();
+    int ClearSign();
+    int SignDetached();
+    int SignAttached();
+    int Decrypt();
+    bool MakeSignature(const std::string& signerKey, std::string& signature);
+
+    PgpRequest r_;
+    std::string pgpPath_, pubringPath_, secringPath_, statusFile_;
+    std::vector<RingKey> pub_, sec_;
+    std::string pass_, zPass_;
+    bool hasPass_ = false;
+    std::vector<std::string> scratch_;
+};
+
+void Adapter::LoadSetup() {
+    pgpPath_ = Env("PGPPATH");
+    if (pgpPath_.empty()) pgpPath_ = AdapterFolder();
+    if (pgpPath_.back() != '\\' && pgpPath_.back() != '/') pgpPath_ += '\\';
+    std::string config;
+    if (!ReadWholeFile(pgpPath_ + "config.txt", config)) ReadWholeFile(pgpPath_ + "pgp.ini", config);
+    PgpDefaults defaults;
+    defaults.armor = OnSetting(config, "Armor");
+    defaults.text = OnSetting(config, "TextMode");
+    ApplyDefaults(r_, defaults);
+    auto ring = [&](const char* key, const char* name) {
+        std::string v;
+        if (!GetConfigValue(config, key, v)) return pgpPath_ + name;
+        if (v.find(':') == std::string::npos && v[0] != '\\' && v[0] != '/') v = pgpPath_ + v;
+        return v;
+    };
+    pubringPath_ = ring("PubRing", "pubring.pgp");
+    secringPath_ = ring("SecRing", "secring.pgp");
+    std::string data;
+    if (ReadWholeFile(pubringPath_, data)) pub_ = ReadRingKeys(data);
+    ZeroText(data);
+    if (ReadWholeFile(secringPath_, data)) sec_ = ReadRingKeys(data);
+    ZeroText(data);
+    // The pass phrase: PGPPASS first, as a front-end hands it over; -z as PGP also takes it.
+    bool found = false;
+    pass_ = Env("PGPPASS", &found);
+    hasPass_ = found;
+    zPass_ = r_.passPhrase;
+    ZeroText(r_.passPhrase);
+    if (!hasPass_ && r_.hasPassPhrase) {
+        pass_ = zPass_;
+        hasPass_ = true;
+    }
+    char name[MAX_PATH];
+    if (GetTempFileNameA(pgpPath_.c_str(), "pgs", 0, name)) statusFile_ = name;
+}
+
+EngineSetup Adapter::Setup(bool withPass) const {
+    EngineSetup s;
+    s.home = pgpPath_.substr(0, pgpPath_.size() - 1);
+    s.pubring = pubringPath_;
+    s.secring = secringPath_;
+    s.statusFile = statusFile_;
+    s.batch = r_.batch;
+    s.passPhrase = withPass && hasPass_;
+    return s;
+}
+
+std::string Adapter::Scratch(const std::string& beside) {
+    std::string f = NewScratchFile(beside);
+    if (!f.empty()) scratch_.push_back(f);
+    return f;
+}
+
+bool Adapter::Engine(const Args& args, bool withPass, EngineReport& report, EngineRun* runOut,
+                     const std::string* otherPass) {
+    if (!statusFile_.empty()) WriteWholeFile(statusFile_, "");
+    const std::string* pass = otherPass ? otherPass : withPass && hasPass_ ? &pass_ : nullptr;
+    EngineRun run = RunEngine(args, pass, r_.batch);
+    std::string status;
+    ReadWholeFile(statusFile_, status);
+    report = ParseEngineOutput(status + run.output);
+    if (!run.started) std::printf("\nThe engine %sgpg.exe could not be started.\n", AdapterFolder().c_str());
+    if (runOut) *runOut = run;
+    return run.started && run.exitCode == 0;
+}
+
+int Adapter::Fail(const std::string& text, int code) {
+    std::fputs(text.c_str(), stdout);
+    return code;
+}
+
+// Moves the engine's output into place as PGP would: in batch mode an existing file stays.
+bool Adapter::PlaceOutput(const std::string& from, const std::string& to) {
+    if (FileExists(to)) {
+        if (r_.batch) {
+            std::printf("Output file '%s' already exists.\n%s", to.c_str(), kUsageHint);
+            return false;
+        }
+        std::printf("Output file '%s' already exists.  Overwrite (y/N)? ", to.c_str());
+        std::fflush(stdout);
+        char answer[16] = "";
+        if (!std::fgets(answer, sizeof answer, stdin) || (answer[0] != 'y' && answer[0] != 'Y')) return false;
+        SetFileAttributesA(to.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(to.c_str());
+    }
+    SetFileAttributesA(from.c_str(), FILE_ATTRIBUTE_NORMAL);
+    return MoveFileA(from.c_str(), to.c_str()) != 0;
+}
+
+bool Adapter::MakeSignature(const std::string& signerKey, std::string& signature) {
+    std::string sig = Scratch(r_.file);
+    EngineReport rep;
+    bool ok = Engine(DetachedSignArgs(Setup(true), "0x" + signerKey, r_.text, sig, r_.file), true, rep) &&
+              ReadWholeFile(sig, signature) && !signature.empty();
+    if (!ok) std::printf("\nError:  Bad pass phrase.\nSignature error\n%s", kUsageHint);
+    return ok;
+}
+
+int Adapter::Encrypt() {
+    std::string input;
+    if (!ReadWholeFile(r_.file, input)) return Fail("\nFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    std::vector<std::string> keys;
+    PgpText text;
+    if (r_.action == PgpAction::Encrypt && !ResolveRecipients(r_.userIds, pub_, pubringPath_, keys, text))
+        return Fail(text.out, text.exitCode);
+    std::fputs(text.out.c_str(), stdout);
+
+    std::string payload;
+    if (r_.sign) {
+        std::string signerKey;
+        PgpText s;
+        if (!ResolveSigner(r_.signer, sec_, secringPath_, signerKey, s)) return Fail(s.out, s.exitCode);
+        std::fputs(s.out.c_str(), stdout);
+        if (!MakeSignature(signerKey, payload)) return kExitSignature;
+    }
+    // The signature goes before the literal data, as PGP 2.6 writes and reads it.
+    const std::string data = r_.text ? CanonicalText(input) : input;
+    ZeroText(input);
+    std::string literal = LiteralPacket(r_.text ? 't' : 'b', FileNamePart(r_.file),
+                                        static_cast<uint32_t>(std::time(nullptr)), data);
+    payload += literal;
+    ZeroText(literal);
+    std::string plain = Scratch(r_.file), packed = Scratch(r_.file), sealed = Scratch(r_.file);
+    bool written = WriteWholeFile(plain, payload);
+    ZeroText(payload);
+    EngineReport rep;
+    if (!written || !Engine(CompressArgs(Setup(false), packed, plain), false, rep))
+        return Fail("\nCompression error\n", kExitEncrypt);
+    WipeScratchFile(plain);
+    std::vector<std::string> recipients;
+    for (const std::string& k : keys) recipients.push_back("0x" + k);
+    bool ok;
+    if (r_.action == PgpAction::Encrypt) {
+        ok = Engine(EncryptArgs(Setup(false), recipients, sealed, packed), false, rep);
+    } else {
+        // The conventional pass phrase: -z, else the engine asks in the console.
+        EngineSetup s = Setup(false);
+        s.passPhrase = r_.hasPassPhrase;
+        ok = Engine(ConventionalArgs(s, sealed, packed), false, rep, nullptr, r_.hasPassPhrase ? &zPass_ : nullptr);
+    }
+    std::string cipher;
+    if (!ok || !ReadWholeFile(sealed, cipher) || cipher.empty())
+        return Fail("\nEncryption error\n" + std::string(kUsageHint), kExitEncrypt);
+    const std::string out = CryptOutputName(r_.file, r_.output, r_.armor, false);
+    const std::string result = r_.armor ? ArmorBlock(cipher, "MESSAGE", r_.hasComment ? &r_.comment : nullptr) : cipher;
+    std::string staged = Scratch(out);
+    if (!WriteWholeFile(staged, result) || !PlaceOutput(staged, out)) return kExitOutputExists;
+    std::printf(".\n%s file: %s\n", r_.armor ? "Transport armor" : "Ciphertext", out.c_str());
+    return kExitOk;
+}
+
+int Adapter::ClearSign() {
+    if (!FileExists(r_.file)) return Fail("\nFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    std::string signerKey;
+    PgpText s;
+    if (!ResolveSigner(r_.signer, sec_, secringPath_, signerKey, s)) return Fail(s.out, s.exitCode);
+    std::fputs(s.out.c_str(), stdout);
+    std::string signedFile = Scratch(r_.file), text;
+    EngineReport rep;
+    if (!Engine(ClearSignArgs(Setup(true), "0x" + signerKey, signedFile, r_.file), true, rep) ||
+        !ReadWholeFile(signedFile, text) || text.empty())
+        return Fail("\nError:  Bad pass phrase.\nSignature error\n" + std::string(kUsageHint), kExitSignature);
+    const std::string out = CryptOutputName(r_.file, r_.output, true, false);
+    std::string staged = Scratch(out);
+    if (!WriteWholeFile(staged, PgpArmorHeaders(text, r_.hasComment ? &r_.comment : nullptr)) ||
+        !PlaceOutput(staged, out))
+        return kExitOutputExists;
+    std::printf("\nClear signature file: %s\n", out.c_str());
+    return kExitOk;
+}
+
+int Adapter::SignDetached() {
+    if (!FileExists(r_.file)) return Fail("\nFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    std::string signerKey, signature;
+    PgpText s;
+    if (!ResolveSigner(r_.signer, sec_, secringPath_, signerKey, s)) return Fail(s.out, s.exitCode);
+    std::fputs(s.out.c_str(), stdout);
+    if (!MakeSignature(signerKey, signature)) return kExitSignature;
+    const std::string out = CryptOutputName(r_.file, r_.output, r_.armor, true);
+    std::string staged = Scratch(out);
+    if (!WriteWholeFile(staged, r_.armor ? ArmorBlock(signature, "MESSAGE", nullptr) : signature) ||
+        !PlaceOutput(staged, out))
+        return kExitOutputExists;
+    std::printf("\nSignature file: %s\n", out.c_str());
+    return kExitOk;
+}
+
+int Adapter::SignAttached() {
+    std::string input;
+    if (!ReadWholeFile(r_.file, input)) return Fail("\nFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    std::string signerKey, payload;
+    PgpText s;
+    if (!ResolveSigner(r_.signer, sec_, secringPath_, signerKey, s)) return Fail(s.out, s.exitCode);
+    std::fputs(s.out.c_str(), stdout);
+    if (!MakeSignature(signerKey, payload)) return kExitSignature;
+    std::string data = r_.text ? CanonicalText(input) : input;
+    ZeroText(input);
+    payload += LiteralPacket(r_.text ? 't' : 'b', FileNamePart(r_.file), static_cast<uint32_t>(std::time(nullptr)), data);
+    ZeroText(data);
+    std::string plain = Scratch(r_.file), packed = Scratch(r_.file), result;
+    bool written = WriteWholeFile(plain, payload);
+    ZeroText(payload);
+    EngineReport rep;
+    if (!written || !Engine(CompressArgs(Setup(false), packed, plain), false, rep) || !ReadWholeFile(packed, result))
+        return Fail("\nCompression error\n", kExitSignature);
+    const std::string out = CryptOutputName(r_.file, r_.output, r_.armor, false);
+    std::string staged = Scratch(out);
+    if (!WriteWholeFile(staged, r_.armor ? ArmorBlock(result, "MESSAGE", nullptr) : result) || !PlaceOutput(staged, out))
+        return kExitOutputExists;
+    std::printf("\n%s file: %s\n", r_.armor ? "Transport armor" : "Signature", out.c_str());
+    return kExitOk;
+}
+
+int Adapter::Decrypt() {
+    std::string input;
+    if (!ReadWholeFile(r_.file, input)) return Fail("\nFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    DecryptContext c;
+    c.pubring = pub_;
+    c.secring = sec_;
+    c.pubringName = pubringPath_;
+    c.batch = r_.batch;
+    EngineReport rep;
+    if (r_.action == PgpAction::CheckDetached) {
+        if (!FileExists(r_.secondFile))
+            return Fail("\nFile '" + r_.secondFile + "' does not exist.\n", kExitFileNotFound);
+        c.detached = true;
+        c.signatureFile = r_.file;
+        c.signedFile = r_.secondFile;
+        c.signatureTime = FirstSignatureTime(input);
+        Engine(VerifyDetachedArgs(Setup(false), r_.file, r_.secondFile), false, rep);
+        PgpText t = DecryptText(rep, c);
+        return Fail(t.out, t.exitCode);
+    }
+    const bool clearSigned = input.find("-----BEGIN PGP SIGNED MESSAGE-----") != std::string::npos;
+    c.signatureTime = FirstSignatureTime(input);
+    ZeroText(input);
+    std::string plain = Scratch(r_.file);
+    Engine(DecryptArgs(Setup(!clearSigned), plain, r_.file), !clearSigned, rep);
+    std::string out = r_.output;
+    if (out.empty()) {
+        if (r_.keepName || !HasExtension(r_.file))
+            out = FolderPart(r_.file) + FileNamePart(rep.literalName.empty() ? WithoutExtension(r_.file) + ".out"
+                                                                            : rep.literalName);
+        else
+            out = WithoutExtension(r_.file);
+    }
+    c.outputName = out;
+    c.signatureFile = r_.file;
+    PgpText t = DecryptText(rep, c);
+    const bool produced = rep.decryptionOkay || (!rep.signatures.empty() && rep.encryptedTo.empty() && !rep.symmetric);
+    std::fputs(t.out.c_str(), stdout);
+    if (produced && !PlaceOutput(plain, out)) return kExitOutputExists;
+    return t.exitCode;
+}
+
+int Adapter::Run() {
+    if (r_.action == PgpAction::Invalid) {
+        std::printf("\nInvalid arguments: %s.\n%s", r_.error.c_str(), kUsageHint);
+        return kExitBadArgument;
+    }
+    if (r_.action == PgpAction::Help) {
+        std::printf("\nThis PGP 2.6 command adapter carries out PGP's commands with GnuPG 1.4:\n"
+                    "  -e[a][t][s] file userid...   encrypt (and sign)     -c[a][t][s] file   conventional\n"
+                    "  -sta file                    clear-sign             -sb file           detached signature\n"
+                    "  file [-o out]                decrypt or check       sigfile file       check a signature\n"
+                    "  -ka file  -kxa userid file  -kv[c] userid  -kc userid  -kr -kd -ks -ke userid\n");
+        return kExitBadArgument;
+    }
+    LoadSetup();
+    KeyCommandContext k{r_, pgpPath_, pubringPath_, secringPath_, pub_, sec_, Setup(false)};
+    switch (r_.action) {
+    case PgpAction::Encrypt:
+    case PgpAction::Conventional: return Encrypt();
+    case PgpAction::ClearSign: return ClearSign();
+    case PgpAction::SignDetached: return SignDetached();
+    case PgpAction::SignAttached: return SignAttached();
+    case PgpAction::Decrypt:
+    case PgpAction::CheckDetached: return Decrypt();
+    default: return RunKeyCommand(k);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::fprintf(stderr, "PGP 2.6 command adapter - the GnuPG 1.4 engine on PGP 2.x key rings.\n");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    PgpRequest request = ParsePgpArguments(args);
+    for (std::string& a : args) ZeroText(a);
+    for (int i = 1; i < argc; ++i)
+        for (char* p = argv[i]; *p; ++p) *p = 0;  // a -z pass phrase does not stay in memory
+    int code;
+    {
+        Adapter adapter(request);
+        ZeroText(request.passPhrase);
+        code = adapter.Run();
+    }
+    std::fflush(stdout);
+    return code;
+}

@@ -1,0 +1,136 @@
+#include "adapter/win32/engine_process.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+std::string AdapterFolder() {
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string p(path, n);
+    size_t slash = p.find_last_of("\\/");
+    return slash == std::string::npos ? std::string(".\\") : p.substr(0, slash + 1);
+}
+
+void ZeroText(std::string& text) {
+    volatile char* p = text.empty() ? nullptr : &text[0];
+    for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
+    text.clear();
+}
+
+EngineRun RunEngine(const Args& args, const std::string* passPhrase, bool capture) {
+    EngineRun run;
+    const std::string gpg = AdapterFolder() + "gpg.exe";
+    std::string line = WindowsCommandLine(gpg, args);
+
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    if (passPhrase || capture) {
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        if (passPhrase) {
+            if (!CreatePipe(&inRead, &inWrite, &sa, 0)) return run;
+            SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+            si.hStdInput = inRead;
+        }
+        if (capture) {
+            if (!CreatePipe(&outRead, &outWrite, &sa, 0)) {
+                if (inRead) CloseHandle(inRead), CloseHandle(inWrite);
+                return run;
+            }
+            SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+            si.hStdOutput = outWrite;
+            si.hStdError = outWrite;
+        }
+    }
+    PROCESS_INFORMATION pi{};
+    std::vector<char> cmd(line.begin(), line.end());
+    cmd.push_back('\0');
+    BOOL ok = CreateProcessA(gpg.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    if (inRead) CloseHandle(inRead);
+    if (outWrite) CloseHandle(outWrite);
+    if (ok) {
+        run.started = true;
+        if (inWrite) {
+            std::string feed = *passPhrase + "\n";
+            DWORD written = 0;
+            WriteFile(inWrite, feed.data(), static_cast<DWORD>(feed.size()), &written, nullptr);
+            ZeroText(feed);
+        }
+    }
+    if (inWrite) CloseHandle(inWrite);
+    if (outRead) {
+        char buf[4096];
+        DWORD got = 0;
+        while (ok && ReadFile(outRead, buf, sizeof buf, &got, nullptr) && got > 0) run.output.append(buf, got);
+        CloseHandle(outRead);
+    }
+    if (ok) {
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        DWORD code = 1;
+        GetExitCodeProcess(pi.hProcess, &code);
+        run.exitCode = static_cast<int>(code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    return run;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& data) {
+    data.clear();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& data) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
+bool FileExists(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string NewScratchFile(const std::string& beside) {
+    std::string folder = ".";
+    size_t slash = beside.find_last_of("\\/:");
+    if (slash != std::string::npos) folder = beside.substr(0, slash + 1);
+    char name[MAX_PATH];
+    if (!GetTempFileNameA(folder.c_str(), "pga", 0, name)) return std::string();
+    SetFileAttributesA(name, FILE_ATTRIBUTE_HIDDEN);
+    return name;
+}
+
+void WipeScratchFile(const std::string& path) {
+    if (path.empty()) return;
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        LARGE_INTEGER size{};
+        GetFileSizeEx(h, &size);
+        std::vector<char> zeros(65536, 0);
+        LONGLONG left = size.QuadPart;
+        while (left > 0) {
+            DWORD chunk = static_cast<DWORD>(left < 65536 ? left : 65536), done = 0;
+            if (!WriteFile(h, zeros.data(), chunk, &done, nullptr) || done == 0) break;
+            left -= done;
+        }
+        FlushFileBuffers(h);
+        CloseHandle(h);
+    }
+    DeleteFileA(path.c_str());
+}

@@ -1,0 +1,19 @@
+// The key ring commands (-ka, -kx, -kv, -kvc, -kc, -kr, -kd, -ks, -ke, -kg).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "adapter/gpg_arguments.h"
+#include "adapter/pgp_packets.h"
+#include "adapter/pgp_request.h"
+
+struct KeyCommandContext {
+    const PgpRequest& request;
+    std::string pgpPath, pubringPath, secringPath;
+    const std::vector<RingKey>& pubring;
+    const std::vector<RingKey>& secring;
+    EngineSetup setup;
+};
+
+int RunKeyCommand(const KeyCommandContext& k);

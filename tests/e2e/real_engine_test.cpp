@@ -1,0 +1,282 @@
+// The real Corvane.exe with the real engine: the PGP 2.6 adapter and GnuPG 1.4 in a PGP folder
+// with the demo key pairs. What Corvane makes must come back: encrypted text decrypts with the
+// pass phrase typed into Corvane's dialog, signatures check good, changed text checks bad, and a
+// key added from the clipboard shows in the key ring window.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/gui_driver.h"
+
+namespace {
+
+using corvane::Bit;
+
+constexpr WORD kEncrypt = 32785;
+constexpr WORD kEncryptSign = 32786;
+constexpr WORD kDecrypt = 32787;
+constexpr WORD kSignOrCheck = 32788;
+constexpr WORD kPublicKeyRing = 32841;
+constexpr WORD kFileEncrypt = 32794;
+constexpr WORD kFileDecrypt = 32795;
+constexpr WORD kFileSign = 32830;
+constexpr WORD kFileCheck = 32831;
+constexpr int kRecipientList = 1090;
+constexpr int kPassPhraseEdit = 1044;
+constexpr int kBitLeaveTempFiles = 9;
+constexpr int kBitSavePassPhrase = 20;
+
+const char kDemoUser[] = "Corvane Demo <demo@corvane.example>";
+const char kDemoPass[] = "corvane demo";
+const char kSecondPass[] = "second demo";
+
+// Copies every file of one folder into another (no sub-folders).
+bool CopyFolder(const std::string& from, const std::string& to) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = ::FindFirstFileA((from + "\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    do {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        ok = ::CopyFileA((from + "\\" + data.cFileName).c_str(), (to + "\\" + data.cFileName).c_str(), FALSE) && ok;
+    } while (::FindNextFileA(find, &data));
+    ::FindClose(find);
+    return ok;
+}
+
+// The files of a folder that hold the text.
+std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text) {
+    std::vector<std::string> found;
+    WIN32_FIND_DATAA data;
+    HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return found;
+    do {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        std::string content;
+        if (gui::ReadFileText(folder + "\\" + data.cFileName, content) && content.find(text) != std::string::npos)
+            found.push_back(data.cFileName);
+    } while (::FindNextFileA(find, &data));
+    ::FindClose(find);
+    return found;
+}
+
+class RealEngine : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string demo = gui::ToWinPath(gui::Env("CORVANE_PGP_DEMO"));
+        if (demo.empty() || !gui::FileExists(demo + "\\gpg.exe")) {
+            std::string reason;
+            gui::ReadFileText(gui::ToWinPath(gui::Env("CORVANE_ENGINE_DIR")) + "\\unavailable.txt", reason);
+            GTEST_SKIP() << "the PGP engine is not built here: " << (reason.empty() ? "no gpg.exe" : reason);
+        }
+        if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in (the console helper) is not built";
+        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        corvane::WipeSettings();
+        pgp = gui::FreshDir("e2e-engine-pgp");
+        work = gui::FreshDir("e2e-engine-work");
+        ASSERT_TRUE(CopyFolder(demo, pgp));
+        corvane::SeedPgpPath(pgp + "\\");
+        gui::reg::WriteString(corvane::kSettingsKey, "DefaultFolder", work);
+        gui::reg::WriteDword(corvane::kSettingsKey, "PGPTimeOut", 60000);
+        corvane::SeedBoolean(corvane::kDefaultBoolean | Bit(kBitSavePassPhrase));
+    }
+    void TearDown() override {
+        app.Close();
+        corvane::WipeSettings();
+    }
+    // heldPassPhrase: handed over in PGPPASS, so Corvane asks for none.
+    void Start(const char* heldPassPhrase) {
+        gui::StartOptions options;
+        if (heldPassPhrase) options.setEnv["PGPPASS"] = heldPassPhrase;
+        else options.unsetEnv.push_back("PGPPASS");
+        ASSERT_TRUE(app.StartReady(options));
+    }
+    std::string Clipboard() {
+        std::string text;
+        return gui::GetClipboardText(text) ? text : "<no text>";
+    }
+    bool ClipboardStartsWith(const std::string& head) {
+        return gui::WaitUntil([&] { return Clipboard().compare(0, head.size(), head) == 0; }, 60000);
+    }
+    HWND Wait(const char* title) {
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.title = title;
+        query.visibleOnly = true;
+        return gui::WaitForWindow(query, 30000);
+    }
+    // Chooses the recipient whose user ID holds the text in the "Recipient" dialog.
+    void ChooseRecipient(const std::string& who) {
+        HWND dialog = Wait("Recipient");
+        ASSERT_TRUE(dialog) << "no recipient dialog";
+        HWND list = gui::Child(dialog, kRecipientList);
+        ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) > 0; }));
+        std::vector<std::vector<std::string>> rows = gui::ReadListView(list);
+        int row = -1;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!rows[i].empty() && rows[i][0].find(who) != std::string::npos) row = static_cast<int>(i);
+        ASSERT_GE(row, 0) << who << " is not listed";
+        ASSERT_TRUE(gui::SelectListViewRow(list, row));
+        ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
+    }
+    // The "Check signature" window's text; closed with OK.
+    std::string ReadResults() {
+        HWND results = Wait("Check signature");
+        if (!results) return "<no results window>";
+        std::string text = gui::TextOf(gui::Child(results, 1064));
+        gui::ClickChild(results, IDOK);
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.title = "Check signature";
+        gui::WaitForNoWindow(query);
+        return text;
+    }
+    // The open-file dialog with that title, answered with the name.
+    void ChooseFile(const char* title, const std::string& name) {
+        HWND dialog = Wait(title);
+        ASSERT_TRUE(dialog) << "no \"" << title << "\" file dialog";
+        ASSERT_TRUE(gui::FillOpenFileDialog(dialog, name));
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.title = title;
+        ASSERT_TRUE(gui::WaitForNoWindow(query));
+    }
+    // A clipboard change reaches Corvane's viewer before the next command.
+    void LetTheViewerSee() { gui::Sleep(400); }
+
+    corvane::App app;
+    std::string pgp, work;
+};
+
+TEST_F(RealEngine, EncryptToARecipientThenDecryptWithThePassPhraseDialog) {
+    const std::string text = "Hello Second,\r\nthe engine is real.\r\n- a dashed line\r\n";
+    Start(nullptr);
+    ASSERT_TRUE(gui::SetClipboardText(text));
+    gui::PostCommand(app.Main(), kEncrypt);
+    ChooseRecipient("Second Demo");
+    ASSERT_TRUE(ClipboardStartsWith("-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\n")) << Clipboard();
+    std::string cipher = Clipboard();
+    EXPECT_EQ(cipher.find("engine is real"), std::string::npos);
+
+    LetTheViewerSee();
+    gui::PostCommand(app.Main(), kDecrypt);
+    HWND dialog = Wait("Pass phrase");
+    ASSERT_TRUE(dialog) << "no pass phrase dialog";
+    ASSERT_TRUE(gui::SetTextOf(gui::Child(dialog, kPassPhraseEdit), kSecondPass));
+    ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
+    ASSERT_TRUE(gui::WaitUntil([&] { return Clipboard() == text; }, 60000)) << Clipboard();
+
+    // Neither Corvane's folder nor the PGP folder keeps the pass phrase or a temporary file.
+    EXPECT_EQ(FilesHolding(work, kSecondPass), std::vector<std::string>{});
+    EXPECT_EQ(FilesHolding(pgp, kSecondPass), std::vector<std::string>{});
+    for (const char* name : {"m.tmp", "m.txt", "m.asc", "pres.txt", "proceed.bat"})
+        EXPECT_TRUE(gui::WaitUntil([&] { return !gui::FileExists(work + "\\" + name); })) << name;
+}
+
+TEST_F(RealEngine, EncryptAndSignThenDecryptShowsTheGoodSignature) {
+    gui::reg::WriteString(corvane::kSettingsKey, "DefaultUserID", "demo@corvane.example");
+    const std::string text = "Signed and sealed.\r\n";
+    Start(kDemoPass);
+    ASSERT_TRUE(gui::SetClipboardText(text));
+    gui::PostCommand(app.Main(), kEncryptSign);
+    ChooseRecipient("Corvane Demo");
+    ASSERT_TRUE(ClipboardStartsWith("-----BEGIN PGP MESSAGE-----")) << Clipboard();
+
+    LetTheViewerSee();
+    gui::PostCommand(app.Main(), kDecrypt);
+    std::string report = ReadResults();
+    EXPECT_NE(report.find(std::string("Good signature from user \"") + kDemoUser + "\"."), std::string::npos) << report;
+    EXPECT_NE(report.find("File has signature.  Public key is required to check signature."), std::string::npos);
+    ASSERT_TRUE(gui::WaitUntil([&] { return Clipboard() == text; }, 60000)) << Clipboard();
+}
+
+TEST_F(RealEngine, ClearSignChecksGoodAndAChangedTextChecksBad) {
+    gui::reg::WriteString(corvane::kSettingsKey, "DefaultUserID", "demo@corvane.example");
+    Start(kDemoPass);
+    ASSERT_TRUE(gui::SetClipboardText("meet at noon\r\n"));
+    gui::PostCommand(app.Main(), kSignOrCheck);
+    ASSERT_TRUE(ClipboardStartsWith("-----BEGIN PGP SIGNED MESSAGE-----\r\n\r\nmeet at noon\r\n")) << Clipboard();
+    const std::string signedText = Clipboard();
+    EXPECT_NE(signedText.find("-----BEGIN PGP SIGNATURE-----\r\nVersion: 2.6.3i\r\n"), std::string::npos);
+
+    LetTheViewerSee();
+    gui::PostCommand(app.Main(), kSignOrCheck);
+    std::string good = ReadResults();
+    EXPECT_NE(good.find(std::string("Good signature from user \"") + kDemoUser + "\"."), std::string::npos) << good;
+
+    std::string changed = signedText;
+    changed.replace(changed.find("noon"), 4, "nine");
+    ASSERT_TRUE(gui::SetClipboardText(changed));
+    LetTheViewerSee();
+    gui::PostCommand(app.Main(), kSignOrCheck);
+    std::string bad = ReadResults();
+    EXPECT_NE(bad.find("WARNING: Bad signature, doesn't match file contents!"), std::string::npos) << bad;
+    EXPECT_NE(bad.find(std::string("Bad signature from user \"") + kDemoUser + "\"."), std::string::npos) << bad;
+}
+
+TEST_F(RealEngine, FileEncryptDecryptDetachedSignAndCheck) {
+    gui::reg::WriteString(corvane::kSettingsKey, "DefaultUserID", "demo@corvane.example");
+    const std::string letter = "Quarterly figures: up.\r\n";
+    ASSERT_TRUE(gui::WriteFileText(work + "\\letter.txt", letter));
+    Start(kDemoPass);
+
+    gui::PostCommand(app.Main(), kFileEncrypt);
+    ChooseFile("Encrypt", "letter.txt");
+    ChooseRecipient("Corvane Demo");
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::FileExists(work + "\\letter.pgp"); }, 60000));
+    // Decrypted in another folder, under the name stored in the message.
+    const std::string inbox = gui::FreshDir("e2e-engine-inbox");
+    ASSERT_TRUE(::CopyFileA((work + "\\letter.pgp").c_str(), (inbox + "\\letter.pgp").c_str(), FALSE));
+    gui::PostCommand(app.Main(), kFileDecrypt);
+    ChooseFile("Decrypt", inbox + "\\letter.pgp");
+    std::string back;
+    EXPECT_TRUE(gui::WaitUntil([&] { return gui::ReadFileText(inbox + "\\letter.txt", back) && back == letter; }, 60000))
+        << back;
+
+    gui::PostCommand(app.Main(), kFileSign);
+    ChooseFile("Sign", "letter.txt");
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::FileExists(work + "\\letter.sig"); }, 60000));
+    gui::PostCommand(app.Main(), kFileCheck);
+    ChooseFile("Select signature certificate file", "letter.sig");
+    ChooseFile("Select signed file", "letter.txt");
+    std::string good = ReadResults();
+    EXPECT_NE(good.find(std::string("Good signature from user \"") + kDemoUser + "\"."), std::string::npos) << good;
+
+    ASSERT_TRUE(gui::WriteFileText(work + "\\letter.txt", "Quarterly figures: down.\r\n"));
+    gui::PostCommand(app.Main(), kFileCheck);
+    ChooseFile("Select signature certificate file", "letter.sig");
+    ChooseFile("Select signed file", "letter.txt");
+    std::string bad = ReadResults();
+    EXPECT_NE(bad.find(std::string("Bad signature from user \"") + kDemoUser + "\"."), std::string::npos) << bad;
+}
+
+TEST_F(RealEngine, AKeyAddedFromTheClipboardShowsInTheKeyRingWindow) {
+    std::string block;
+    ASSERT_TRUE(gui::ReadFileText(pgp + "\\otto.asc", block));
+    Start(nullptr);
+    ASSERT_TRUE(gui::SetClipboardText("Here is my key:\r\n" + block));
+    LetTheViewerSee();
+    gui::PostCommand(app.Main(), kEncrypt);
+    gui::MessageBoxInfo box;
+    ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box, 30000));
+    EXPECT_EQ(box.caption, "PGP key found");
+    ASSERT_TRUE(gui::AnswerMessageBox(box.window, IDYES));
+    // The key is added in a console that waits for a key press at the end.
+    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
+
+    gui::PostCommand(app.Main(), kPublicKeyRing);
+    HWND window = Wait("Public key ring");
+    ASSERT_TRUE(window) << "no key ring window";
+    HWND list = gui::Child(window, kRecipientList);
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 3; }));
+    bool listed = false;
+    for (const std::vector<std::string>& row : gui::ReadListView(list))
+        listed = listed || (!row.empty() && row[0] == "Otto Outsider <otto@corvane.example>");
+    EXPECT_TRUE(listed);
+    gui::ClickChild(window, IDCANCEL);
+}
+
+}  // namespace

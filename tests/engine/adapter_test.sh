@@ -1,0 +1,182 @@
+#!/bin/bash
+# The adapter pgp.exe and the real engine, run as the front-end runs PGP: a batch file that sets
+# PGPPATH, PATH and TZ, calls "pgp" with PGP 2.6 options and captures its output in pres.txt.
+# Round trips, PGP's texts and exit codes, and the packets of every kind of output, compared with
+# messages made by PGP 2.6.3i.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+. "$here/engine_common.sh"
+demo="${CORVANE_PGP_DEMO:?}"
+[ -f "$demo/gpg.exe" ] || { echo "SKIPPED: the demo PGP folder has no engine"; exit 77; }
+
+pgp="$work/pgp"; cwd="$work/cwd"
+mkdir -p "$pgp" "$cwd"
+cp "$demo"/*.exe "$demo"/*.pgp "$demo"/config.txt "$pgp/"
+fixtures="${CORVANE_FIXTURES:-}/pgp263"
+
+# run [PGPPASS] OPTIONS: one batch run in $cwd; sets $out (pres.txt) and $rc.
+run() {
+    local pass="$1" line="$2"
+    printf '@echo off\r\nSET PGPPATH=%s\\\r\nSET PATH=%%PATH%%;%%PGPPATH%%\r\nSET TZ=GMT0\r\npgp %s > pres.txt\r\necho rc=%%errorlevel%%>> pres.txt\r\nexit' \
+        "$(winpath "$pgp")" "$line" > "$cwd/proceed.bat"
+    (cd "$cwd" && if [ -n "$pass" ]; then PGPPASS="$pass" wine cmd /c proceed.bat; else env -u PGPPASS wine cmd /c proceed.bat; fi) </dev/null >/dev/null 2>&1
+    out="$(tr -d '\r' < "$cwd/pres.txt")"
+    rc="$(sed -n 's/^rc=\([0-9]*\).*/\1/p' <<<"$out" | tail -n1)"
+    rm -f "$cwd/proceed.bat" "$cwd/pres.txt"
+}
+expect_rc() { [ "$rc" = "$1" ] || fail "$2: exit code $rc, want $1; output:"$'\n'"$out"; }
+packets() { pgpdump "$1" 2>/dev/null | grep -E '^(Old|New):' | sed -E 's/\(.*//'; }
+# The packets inside an encrypted message, as the engine lists them after decrypting.
+inner() {
+    local ring="$1" pass="$2" file="$3"
+    printf '%s\n' "$pass" | wine "$engine_dir/gpg.exe" --homedir "$(winpath "$ring")" --no-default-keyring \
+        --keyring "$(winpath "$ring/pubring.pgp")" --secret-keyring "$(winpath "$ring/secring.pgp")" \
+        --batch --no-tty --passphrase-fd 0 --allow-weak-digest-algos --list-packets "$(winpath "$file")" 2>/dev/null |
+        tr -d '\r' | grep -E '^:' | sed -E -e 's/^:(compressed packet: algo=[0-9]).*/\1/' -e 't' -e 's/^:([a-z ]+packet).*/\1/'
+}
+text=$'Dear Second,\r\n- a line with a dash\r\n-- \r\nlast line\r\n'
+printf '%s' "$text" > "$cwd/m.tmp"
+
+# Encrypt to a recipient, decrypt with the pass phrase: the text comes back, unsigned (1).
+run "" '-eat m.tmp "Second Demo" +batchmode'
+expect_rc 0 "-eat"
+expect_match "$(head -n1 "$cwd/m.asc" | tr -d '\r')" '^-----BEGIN PGP MESSAGE-----$' "armored result"
+expect_match "$(sed -n 2p "$cwd/m.asc" | tr -d '\r')" '^Version: 2.6.3i$' "PGP's armor header"
+[ "$(packets "$cwd/m.asc" | tr '\n' ' ')" = "Old: Public-Key Encrypted Session Key Packet Old: Symmetrically Encrypted Data Packet " ] ||
+    fail "packets of -eat: $(packets "$cwd/m.asc")"
+[ "$(inner "$pgp" 'second demo' "$cwd/m.asc" | tr '\n' ' ')" = "pubkey enc packet encrypted data packet compressed packet: algo=1 literal data packet " ] ||
+    fail "inside -eat: $(inner "$pgp" 'second demo' "$cwd/m.asc")"
+mv "$cwd/m.asc" "$cwd/m.tmp"
+run "second demo" 'm.tmp -o m.txt +batchmode'
+expect_rc 1 "decrypt unsigned"
+expect_match "$out" '^Plaintext filename: m.txt$' "decrypt report"
+cmp -s "$cwd/m.txt" <(printf '%s' "$text") || fail "decrypted text differs: $(od -c "$cwd/m.txt" | head)"
+rm -f "$cwd/m.txt"
+run "not it" 'm.tmp -o m.txt +batchmode'
+expect_rc 31 "wrong pass phrase"
+expect_match "$out" '^Error:  Bad pass phrase\.$' "wrong pass phrase text"
+[ -e "$cwd/m.txt" ] && fail "a failed decryption left m.txt"
+
+# Encrypt and sign: the signature before the literal data, inside ZIP, as PGP 2.6.3i writes it.
+printf '%s' "$text" > "$cwd/m.tmp"
+run "corvane demo" '-east m.tmp "second@corvane.example" -u "demo@corvane.example" +batchmode'
+expect_rc 0 "-east"
+want="pubkey enc packet encrypted data packet compressed packet: algo=1 signature packet literal data packet "
+[ "$(inner "$pgp" 'second demo' "$cwd/m.asc" | tr '\n' ' ')" = "$want" ] || fail "inside -east: $(inner "$pgp" 'second demo' "$cwd/m.asc")"
+if [ -f "$fixtures/messages/encsig_alice.asc" ]; then
+    [ "$(inner "$fixtures/rings" 'alice secret' "$fixtures/messages/encsig_alice.asc" | tr '\n' ' ')" = "$want" ] ||
+        fail "PGP 2.6.3i's own -east differs: $(inner "$fixtures/rings" 'alice secret' "$fixtures/messages/encsig_alice.asc")"
+fi
+mv "$cwd/m.asc" "$cwd/m.tmp"
+run "second demo" 'm.tmp -o m.txt +batchmode'
+expect_rc 0 "decrypt signed"
+expect_match "$out" '^File has signature\.  Public key is required to check signature\.$' "signature message"
+expect_match "$out" '^Good signature from user "Corvane Demo <demo@corvane.example>"\.$' "good signature"
+expect_match "$out" '^Signature made [0-9/]+ [0-9:]+ GMT using 1024-bit key, key ID [0-9A-F]{8}$' "signature time"
+cmp -s "$cwd/m.txt" <(printf '%s' "$text") || fail "signed text differs"
+rm -f "$cwd/m.txt" "$cwd/m.tmp"
+
+# Clear signature with a comment; checked good, then tampered.
+printf '%s' "$text" > "$cwd/m.tmp"
+run "corvane demo" '-sta m.tmp +comment="Made with Corvane" -u "demo@corvane.example" +batchmode'
+expect_rc 0 "-sta"
+cs="$(tr -d '\r' < "$cwd/m.asc")"
+expect_match "$cs" '^- - a line with a dash$' "dash escaping"
+expect_match "$cs" '^Version: 2.6.3i$' "clear signature Version header"
+expect_match "$cs" '^Comment: Made with Corvane$' "clear signature comment"
+grep -q '^Hash:' <<<"$cs" && fail "a Hash: header PGP 2.6 does not write"
+expect_match "$(packets "$cwd/m.asc")" '^Old: Signature Packet' "clear signature packet"
+expect_match "$(pgpdump "$cwd/m.asc")" 'Ver 3 - old' "version 3 signature"
+expect_match "$(pgpdump "$cwd/m.asc")" 'Hash alg - MD5' "MD5 signature"
+mv "$cwd/m.asc" "$cwd/m.tmp"
+run "" 'm.tmp -o m.asc +batchmode'
+expect_rc 0 "check clear signature"
+expect_match "$out" '^Good signature from user "Corvane Demo <demo@corvane.example>"\.$' "clear signature good"
+expect_match "$out" '^Plaintext filename: m.asc$' "clear signature output"
+rm -f "$cwd/m.asc"
+sed -i 's/last line/lost line/' "$cwd/m.tmp"
+run "" 'm.tmp -o m.asc +batchmode'
+expect_rc 1 "tampered clear signature"
+expect_match "$out" "^WARNING: Bad signature, doesn't match file contents!$" "bad signature warning"
+expect_match "$out" '^Bad signature from user "Corvane Demo <demo@corvane.example>"\.$' "bad signature"
+expect_match "$out" '^Signature made [0-9/]+ [0-9:]+ GMT using 1024-bit key' "bad signature time"
+rm -f "$cwd/m.asc" "$cwd/m.tmp"
+
+# Files in a folder with blanks: armored encryption, detached signature, check.
+mkdir -p "$cwd/my files"; f="$cwd/my files/report.txt"
+printf 'quarterly figures\r\n' > "$f"
+run "" "-ea \"$(winpath "$f")\" \"Second Demo\" +batchmode"
+expect_rc 0 "-ea file"
+[ -f "$cwd/my files/report.asc" ] || fail "-ea wrote no report.asc"
+run "corvane demo" "-sb \"$(winpath "$f")\" -u \"demo@corvane.example\" +batchmode"
+expect_rc 0 "-sb"
+[ "$(packets "$cwd/my files/report.sig" | tr '\n' ' ')" = "Old: Signature Packet " ] || fail "detached signature packets"
+if [ -f "$fixtures/messages/data.txt.sig" ]; then
+    shape() { pgpdump "$1" | sed -E -e 's/ - .*//' -e 's/\([0-9]+ (bytes|bits)\)//g'; }
+    [ "$(shape "$cwd/my files/report.sig")" = "$(shape "$fixtures/messages/data.txt.sig")" ] ||
+        fail "detached signature differs from PGP 2.6.3i's: $(diff <(shape "$cwd/my files/report.sig") <(shape "$fixtures/messages/data.txt.sig"))"
+fi
+run "" "\"$(winpath "$cwd/my files/report.sig")\" \"$(winpath "$f")\" +batchmode"
+expect_rc 0 "detached check"
+expect_match "$out" '^Good signature from user "Corvane Demo <demo@corvane.example>"\.$' "detached good"
+expect_match "$out" '^Signature and text are separate\.  No output file produced\. $' "detached check text"
+printf 'quarterly figures, changed\r\n' > "$f"
+run "" "\"$(winpath "$cwd/my files/report.sig")\" \"$(winpath "$f")\" +batchmode"
+expect_rc 1 "detached check of a changed file"
+expect_match "$out" '^Bad signature from user' "detached bad"
+
+# Keys: extraction as PGP 2.6.3i extracts (byte for byte on its own ring), adding, listing.
+run "" '-kxa "demo@corvane.example" m.asc +batchmode'
+expect_rc 0 "-kxa"
+expect_match "$(head -n2 "$cwd/m.asc" | tr -d '\r')" '^pub  1024/[0-9A-F]{8} [0-9/]{10} Corvane Demo <demo@corvane.example>$' "extracted listing"
+[ "$(packets "$cwd/m.asc" | tr '\n' ' ')" = "Old: Public Key Packet Old: User ID Packet Old: Signature Packet " ] ||
+    fail "extracted packets: $(packets "$cwd/m.asc")"
+rm -f "$cwd/m.asc"
+if [ -f "$fixtures/keys/alice_pub.asc" ]; then
+    fx="$work/fixture-pgp"; mkdir -p "$fx"
+    cp "$fixtures/rings/pubring.pgp" "$fixtures/rings/secring.pgp" "$fx/"; cp "$pgp"/*.exe "$fx/"
+    saved="$pgp"; pgp="$fx"
+    run "" '-kxa "0x40B7B329" m.asc +batchmode'
+    cmp -s "$cwd/m.asc" <(sed 's/$/\r/' "$fixtures/keys/alice_pub.asc") ||
+        fail "Alice's extracted key differs from PGP 2.6.3i's: $(diff <(tr -d '\r' < "$cwd/m.asc") "$fixtures/keys/alice_pub.asc")"
+    rm -f "$cwd/m.asc"
+    # A message PGP 2.6.3i made decrypts with its ring.
+    cp "$fixtures/messages/encsig_carol.asc" "$cwd/m.tmp"
+    run "alice secret" 'm.tmp -o m.txt +batchmode'
+    expect_rc 0 "PGP 2.6.3i's message"
+    expect_match "$out" '^Good signature from user "Carol Always <carol@example.org>"\.$' "PGP 2.6.3i's signature"
+    cmp -s <(tr -d '\r' < "$cwd/m.txt") "$fixtures/messages/msg.txt" || fail "PGP 2.6.3i's message decrypts to other text"
+    rm -f "$cwd/m.txt" "$cwd/m.tmp"
+    pgp="$saved"
+fi
+printf 'outsider secret\n' | python3 "$here/../../tools/pgp-keytool.py" --bits 768 --user-id 'Otto Outsider <otto@example.org>' \
+    --public-only --export "$cwd/otto.asc" >/dev/null 2>&1 || python3 "$here/../../tools/pgp-keytool.py" --bits 768 \
+    --user-id 'Otto Outsider <otto@example.org>' --public-only --export "$cwd/otto.asc" >/dev/null
+run "" '-ka otto.asc'
+expect_rc 0 "-ka"
+run "" '-kv otto +batchmode'
+expect_rc 0 "-kv after -ka"
+expect_match "$out" '^pub   768/[0-9A-F]{8} [0-9/]{10} Otto Outsider <otto@example.org>$' "added key listed"
+grep -q '^New:' <<<"$(pgpdump "$pgp/pubring.pgp")" && fail "adding a key wrote a new-format packet into the ring"
+expect_match "$(pgpdump "$pgp/pubring.pgp")" 'Old: Trust Packet' "the ring keeps its trust packets"
+run "" '-kvc "demo@corvane.example" +batchmode'
+expect_match "$out" '^            Key fingerprint = ([0-9A-F]{2} ){8} ([0-9A-F]{2} ){7}[0-9A-F]{2}$' "fingerprint line"
+run "" '-kc "demo@corvane.example" +batchmode'
+expect_match "$out" '^sig!      [0-9A-F]{8} [0-9/]{10}  Corvane Demo <demo@corvane.example>$' "checked self-signature"
+
+# What the engine cannot do for these rings is said, with PGP's error code.
+run "" '-kg'
+expect_rc 10 "-kg"
+expect_match "$out" 'only version 4 keys' "-kg explains"
+printf 'x\r\n' > "$cwd/m.tmp"
+run "" '-eat m.tmp nobody +batchmode'
+expect_rc 21 "unknown recipient"
+[ -e "$cwd/m.asc" ] && fail "a refused encryption left m.asc"
+rm -f "$cwd/m.tmp"
+
+# The pass phrases stay in no file of the folders (scratch files are wiped).
+for phrase in "corvane demo" "second demo"; do
+    grep -rlF -- "$phrase" "$pgp" "$cwd" && fail "a file holds the pass phrase '$phrase'"
+done
+leftover="$(find "$cwd" "$pgp" -name 'pga*' -o -name 'pgs*' | head)"
+[ -z "$leftover" ] || fail "scratch files left: $leftover"
+finish
