@@ -20,7 +20,7 @@ bool HasExtension(const std::string& path) {
     return dot != std::string::npos && dot > 0;
 }
 
-std::string WithoutExtension(const std::string& path) {
+std::string NameStem(const std::string& path) {
     if (!HasExtension(path)) return path;
     return path.substr(0, path.rfind('.'));
 }
@@ -28,5 +28,5 @@ std::string WithoutExtension(const std::string& path) {
 std::string CryptOutputName(const std::string& input, const std::string& output, bool armor, bool detached) {
     const char* ext = armor ? ".asc" : detached ? ".sig" : ".pgp";
     if (!output.empty()) return HasExtension(output) ? output : output + ext;
-    return WithoutExtension(input) + ext;
+    return NameStem(input) + ext;
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 // The path without the extension of its last component ("C:\a.b\c" keeps its dots).
-std::string WithoutExtension(const std::string& path);
+std::string NameStem(const std::string& path);
 bool HasExtension(const std::string& path);
 std::string FileNamePart(const std::string& path);
 std::string FolderPart(const std::string& path);  // with its trailing separator, or empty

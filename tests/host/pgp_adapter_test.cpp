@@ -328,7 +328,7 @@ TEST(PgpPackets, LiteralArmorAndNames) {
     EXPECT_EQ(CryptOutputName("C:\\a.b\\noext", "", false, false), "C:\\a.b\\noext.pgp");
     EXPECT_EQ(CryptOutputName("data.txt", "", false, true), "data.sig");
     EXPECT_EQ(CryptOutputName("m.tmp", "out", true, false), "out.asc");
-    EXPECT_EQ(WithoutExtension("C:\\a.b\\c"), "C:\\a.b\\c");
+    EXPECT_EQ(NameStem("C:\\a.b\\c"), "C:\\a.b\\c");
 }
 
 TEST(PgpPackets, DamagedRingsGiveTheKeysBeforeTheDamage) {

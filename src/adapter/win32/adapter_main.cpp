@@ -315,10 +315,10 @@ int Adapter::Decrypt() {
     std::string out = r_.output;
     if (out.empty()) {
         if (r_.keepName || !HasExtension(r_.file))
-            out = FolderPart(r_.file) + FileNamePart(rep.literalName.empty() ? WithoutExtension(r_.file) + ".out"
+            out = FolderPart(r_.file) + FileNamePart(rep.literalName.empty() ? NameStem(r_.file) + ".out"
                                                                             : rep.literalName);
         else
-            out = WithoutExtension(r_.file);
+            out = NameStem(r_.file);
     }
     c.outputName = out;
     c.signatureFile = r_.file;
