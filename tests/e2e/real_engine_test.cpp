@@ -236,19 +236,20 @@ TEST_F(RealEngine, FileEncryptDecryptDetachedSignAndCheck) {
     EXPECT_TRUE(gui::WaitUntil([&] { return gui::ReadFileText(inbox + "\\letter.txt", back) && back == letter; }, 60000))
         << back;
 
+    // The dialogs now open in the inbox, where the decryption left another letter.txt.
     gui::PostCommand(app.Main(), kFileSign);
-    ChooseFile("Sign", "letter.txt");
+    ChooseFile("Sign", work + "\\letter.txt");
     ASSERT_TRUE(gui::WaitUntil([&] { return gui::FileExists(work + "\\letter.sig"); }, 60000));
     gui::PostCommand(app.Main(), kFileCheck);
-    ChooseFile("Select signature certificate file", "letter.sig");
-    ChooseFile("Select signed file", "letter.txt");
+    ChooseFile("Select signature certificate file", work + "\\letter.sig");
+    ChooseFile("Select signed file", work + "\\letter.txt");
     std::string good = ReadResults();
     EXPECT_NE(good.find(std::string("Good signature from user \"") + kDemoUser + "\"."), std::string::npos) << good;
 
     ASSERT_TRUE(gui::WriteFileText(work + "\\letter.txt", "Quarterly figures: down.\r\n"));
     gui::PostCommand(app.Main(), kFileCheck);
-    ChooseFile("Select signature certificate file", "letter.sig");
-    ChooseFile("Select signed file", "letter.txt");
+    ChooseFile("Select signature certificate file", work + "\\letter.sig");
+    ChooseFile("Select signed file", work + "\\letter.txt");
     std::string bad = ReadResults();
     EXPECT_NE(bad.find(std::string("Bad signature from user \"") + kDemoUser + "\"."), std::string::npos) << bad;
 }

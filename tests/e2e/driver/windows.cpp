@@ -67,15 +67,22 @@ std::string ClassOf(HWND window) {
     return name;
 }
 
-std::string TextOf(HWND window) {
+// False when the window's thread did not answer (Wine takes a thread busy for a while as hung).
+static bool ReadTextOf(HWND window, std::string& text) {
     DWORD_PTR length = 0;
-    if (!::SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kTimeoutMs, &length)) return "";
+    if (!::SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kTimeoutMs, &length)) return false;
     std::vector<char> buffer(length + 2, '\0');
     DWORD_PTR copied = 0;
     if (!::SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
                                SMTO_ABORTIFHUNG, kTimeoutMs, &copied))
-        return "";
-    return std::string(buffer.data(), copied < buffer.size() ? copied : buffer.size() - 1);
+        return false;
+    text.assign(buffer.data(), copied < buffer.size() ? copied : buffer.size() - 1);
+    return true;
+}
+
+std::string TextOf(HWND window) {
+    std::string text;
+    return ReadTextOf(window, text) ? text : std::string();
 }
 
 bool SetTextOf(HWND window, const std::string& text) {
@@ -140,9 +147,9 @@ bool ReadMessageBox(HWND window, MessageBoxInfo& box) {
         if (cls == "Static" && (::GetDlgCtrlID(c) & 0xFFFF) == 0xFFFF) text = c;
     }
     if (!text) return false;
+    // A box caught while its thread is still busy is read again on the next look.
+    if (!ReadTextOf(window, box.caption) || !ReadTextOf(text, box.text)) return false;
     box.window = window;
-    box.caption = TextOf(window);
-    box.text = TextOf(text);
     return true;
 }
 
