@@ -7,7 +7,10 @@ Args Base(const EngineSetup& s) {
               "--no-permission-warning", "--no-secmem-warning", "--no-greeting", "--no-auto-check-trustdb",
               "--trust-model", "always", "--allow-weak-digest-algos", "--display-charset", "iso-8859-1",
               "--digest-algo", "MD5", "--cipher-algo", "IDEA", "--compress-algo", "1", "--force-v3-sigs",
-              "--no-force-v4-certs"};
+              "--no-force-v4-certs",
+              // PGP 2.6 makes a conventional key from the pass phrase with MD5; the engine's
+              // default (SHA-1) would neither read PGP's messages nor make ones PGP can read.
+              "--s2k-digest-algo", "MD5"};
     if (!s.statusFile.empty()) a.insert(a.end(), {"--status-file", s.statusFile});
     // Every file the engine writes is the adapter's own scratch file.
     a.push_back("--yes");

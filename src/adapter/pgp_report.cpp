@@ -89,7 +89,10 @@ EngineReport ParseEngineOutput(const std::string& output) {
         else if (k == "DECRYPTION_OKAY") r.decryptionOkay = true;
         else if (k == "NODATA") r.noData = true;
         else if (k == "SIG_CREATED") r.signatureCreated = true;
-        else if (k == "PLAINTEXT" && w.size() > 3) r.literalName = After(status, 3);
+        else if (k == "PLAINTEXT") {
+            r.plaintext = true;
+            if (w.size() > 3) r.literalName = After(status, 3);
+        }
         else if ((k == "GOODSIG" || k == "BADSIG") && w.size() > 1) {
             EngineSignature s;
             s.kind = k == "GOODSIG" ? EngineSignature::Good : EngineSignature::Bad;
@@ -109,6 +112,10 @@ EngineReport ParseEngineOutput(const std::string& output) {
     return r;
 }
 
+bool MessageRecovered(const EngineReport& r) {
+    return r.decryptionOkay && (!r.symmetric || (r.plaintext && !r.noData));
+}
+
 const RingKey* FindKeyById(const std::vector<RingKey>& keys, const std::string& keyId64) {
     for (const RingKey& k : keys)
         if (k.keyId64 == keyId64) return &k;
@@ -126,7 +133,7 @@ PgpText DecryptText(const EngineReport& r, const DecryptContext& c) {
     t.out = "\n";
     if (r.symmetric) {
         t.out += "File is conventionally encrypted.  Just a moment...";
-        if (!r.decryptionOkay) {
+        if (!MessageRecovered(r)) {
             t.out += "\nYou need a pass phrase to decrypt this file. \n";
             t.out += kUsageHint + 1;
             t.exitCode = kExitDecrypt;
@@ -235,7 +242,8 @@ PgpText KeyListingText(const std::vector<RingKey>& ring, const std::string& ring
             ++n;
         }
     t.out += std::to_string(n) + (n == 1 ? " matching key found.\n" : " matching keys found.\n");
-    t.exitCode = n == 0 ? kExitKeyView : 0;
+    // As PGP 2.6.3i: 0 for one match (or a whole listing), 1 for several, 67 for none.
+    t.exitCode = n == 0 ? kExitNoMatchingKey : n > 1 && !userId.empty() ? 1 : 0;
     return t;
 }
 

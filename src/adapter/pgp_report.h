@@ -25,6 +25,7 @@ struct EngineReport {
     bool decryptionOkay = false;
     bool noData = false;
     bool signatureCreated = false;
+    bool plaintext = false;                 // a literal data packet was found
     std::string literalName;                // the file name stored in the message
     std::vector<EngineSignature> signatures;
     std::vector<std::string> messages;      // the engine's own lines, without "gpg: "
@@ -32,6 +33,10 @@ struct EngineReport {
 
 // Reads the engine's merged output: "[GNUPG:] " status lines and its "gpg: " messages.
 EngineReport ParseEngineOutput(const std::string& output);
+
+// Whether the message was decrypted. A conventional message of PGP 2.6 carries no check the
+// engine reads, so a wrong pass phrase still "decrypts" to data holding no literal packet.
+bool MessageRecovered(const EngineReport& report);
 
 const RingKey* FindKeyById(const std::vector<RingKey>& keys, const std::string& keyId64);
 const RingKey* FindKeyByUserId(const std::vector<RingKey>& keys, const std::string& userId);

@@ -68,6 +68,7 @@ enum PgpExit : int {
     kExitKeyExtract = 13,
     kExitKeyEdit = 14,
     kExitKeyView = 15,
+    kExitNoMatchingKey = 67,    // -kv and -kvc: no key matches the user ID
     kExitKeyRemove = 16,
     kExitKeyCheck = 17,
     kExitKeySign = 18,

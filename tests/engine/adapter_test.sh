@@ -30,7 +30,7 @@ inner() {
     local ring="$1" pass="$2" file="$3"
     printf '%s\n' "$pass" | wine "$engine_dir/gpg.exe" --homedir "$(winpath "$ring")" --no-default-keyring \
         --keyring "$(winpath "$ring/pubring.pgp")" --secret-keyring "$(winpath "$ring/secring.pgp")" \
-        --batch --no-tty --passphrase-fd 0 --allow-weak-digest-algos --list-packets "$(winpath "$file")" 2>/dev/null |
+        --batch --no-tty --passphrase-fd 0 --allow-weak-digest-algos --s2k-digest-algo MD5 --list-packets "$(winpath "$file")" 2>/dev/null |
         tr -d '\r' | grep -E '^:' | sed -E -e 's/^:(compressed packet: algo=[0-9]).*/\1/' -e 't' -e 's/^:([a-z ]+packet).*/\1/'
 }
 text=$'Dear Second,\r\n- a line with a dash\r\n-- \r\nlast line\r\n'
@@ -123,6 +123,39 @@ printf 'quarterly figures, changed\r\n' > "$f"
 run "" "\"$(winpath "$cwd/my files/report.sig")\" \"$(winpath "$f")\" +batchmode"
 expect_rc 1 "detached check of a changed file"
 expect_match "$out" '^Bad signature from user' "detached bad"
+
+# Conventional encryption: the key made from the pass phrase as PGP 2.6 makes it, so PGP 2.6.3i's
+# message reads and a wrong pass phrase is refused, not taken for an empty message.
+printf '%s' "$text" > "$cwd/m.tmp"
+run "" '-cat m.tmp -z "conv pass" +batchmode'
+expect_rc 0 "-cat"
+want="encrypted data packet compressed packet: algo=1 literal data packet "
+[ "$(packets "$cwd/m.asc" | tr '\n' ' ')" = "Old: Symmetrically Encrypted Data Packet " ] || fail "packets of -cat: $(packets "$cwd/m.asc")"
+[ "$(inner "$pgp" 'conv pass' "$cwd/m.asc" | tr '\n' ' ')" = "$want" ] || fail "inside -cat: $(inner "$pgp" 'conv pass' "$cwd/m.asc")"
+mv "$cwd/m.asc" "$cwd/m.tmp"
+if [ -f "$fixtures/messages/conv.asc" ]; then
+    [ "$(packets "$fixtures/messages/conv.asc" | tr '\n' ' ')" = "Old: Symmetrically Encrypted Data Packet " ] &&
+    [ "$(inner "$pgp" 'conv pass' "$fixtures/messages/conv.asc" | tr '\n' ' ')" = "$want" ] ||
+        fail "PGP 2.6.3i's own -cat differs: $(inner "$pgp" 'conv pass' "$fixtures/messages/conv.asc")"
+    cp "$fixtures/messages/conv.asc" "$cwd/pgp263.asc"
+fi
+for message in m.tmp pgp263.asc; do
+    [ -f "$cwd/$message" ] || continue
+    run "conv pass" "$message -o m.txt +batchmode"
+    expect_rc 1 "conventional decryption of $message"
+    expect_match "$out" '^File is conventionally encrypted\.  Just a moment\.\.\.\.Pass phrase appears good\. \.$' "conventional report of $message"
+    if [ "$message" = m.tmp ]; then
+        cmp -s "$cwd/m.txt" <(printf '%s' "$text") || fail "conventional text differs"
+    else
+        cmp -s <(tr -d '\r' < "$cwd/m.txt") "$fixtures/messages/msg.txt" || fail "PGP 2.6.3i's conventional message decrypts to other text"
+    fi
+    rm -f "$cwd/m.txt"
+    run "not it" "$message -o m.txt +batchmode"
+    expect_rc 32 "conventional decryption of $message with a wrong pass phrase"
+    expect_match "$out" '^You need a pass phrase to decrypt this file\. $' "wrong conventional pass phrase text"
+    [ -e "$cwd/m.txt" ] && fail "a wrong conventional pass phrase left m.txt"
+    rm -f "$cwd/$message"
+done
 
 # Keys: extraction as PGP 2.6.3i extracts (byte for byte on its own ring), adding, listing.
 run "" '-kxa "demo@corvane.example" m.asc +batchmode'

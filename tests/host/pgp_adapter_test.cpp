@@ -143,6 +143,7 @@ TEST(EngineArguments, EveryStepKeepsPgp26FormsAndTheRings) {
         SCOPED_TRACE(s.name);
         EXPECT_TRUE(Has(s.args, s.must));
         EXPECT_TRUE(Has(s.args, {"--digest-algo", "MD5"}));
+        EXPECT_TRUE(Has(s.args, {"--s2k-digest-algo", "MD5"}));
         EXPECT_TRUE(Has(s.args, {"--cipher-algo", "IDEA"}));
         EXPECT_TRUE(Has(s.args, {"--compress-algo", "1"}));
         EXPECT_TRUE(Has(s.args, {"--force-v3-sigs"}));
@@ -240,6 +241,17 @@ TEST(PgpTexts, DecryptAndCheckReports) {
         {"conventional, wrong pass phrase", "[GNUPG:] NEED_PASSPHRASE_SYM 1 1 1\n[GNUPG:] DECRYPTION_FAILED\n",
          {"File is conventionally encrypted.  Just a moment...", "You need a pass phrase to decrypt this file. "},
          32},
+        // PGP 2.6's conventional messages carry no check the engine reads: a wrong pass phrase
+        // "decrypts" to data without a literal packet.
+        {"PGP 2.6 conventional, wrong pass phrase",
+         "[GNUPG:] NEED_PASSPHRASE_SYM 1 0 1\n[GNUPG:] DECRYPTION_INFO 0 1\n[GNUPG:] NODATA 3\n"
+         "[GNUPG:] DECRYPTION_OKAY\n",
+         {"File is conventionally encrypted.  Just a moment...", "You need a pass phrase to decrypt this file. "},
+         32},
+        {"PGP 2.6 conventional, decrypted",
+         "[GNUPG:] NEED_PASSPHRASE_SYM 1 0 1\n[GNUPG:] PLAINTEXT 74 0 msg.txt\n[GNUPG:] DECRYPTION_OKAY\n",
+         {"File is conventionally encrypted.  Just a moment....Pass phrase appears good. .", "Plaintext filename: m.txt"},
+         1},
     };
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,7 +306,10 @@ TEST(PgpTexts, KeyListingsAsPgpPrintsThem) {
     EXPECT_NE(t.out.find("pub-  768/341669D1 2026/12/23 Frank Unknown"), std::string::npos);
     EXPECT_NE(t.out.find("*** KEY REVOKED ***\n                              Grace Revoked"), std::string::npos);
     EXPECT_NE(t.out.find("3 matching keys found."), std::string::npos);
-    EXPECT_EQ(KeyListingText(Keys(), "r", "nobody", false).exitCode, kExitKeyView);
+    EXPECT_EQ(t.exitCode, 0);
+    EXPECT_EQ(KeyListingText(Keys(), "r", "nobody", false).exitCode, kExitNoMatchingKey);
+    EXPECT_EQ(KeyListingText(Keys(), "r", "example.org", false).exitCode, 1);
+    EXPECT_EQ(KeyListingText(Keys(), "r", "frank", false).exitCode, 0);
     const std::string colons =
         "pub:-:1024:1:465140FD40B7B329:1798021179:::-:::escaESCA:\n"
         "uid:-::::1798021179::H::Alice Admin <alice@example.org>:\n"

@@ -323,7 +323,7 @@ int Adapter::Decrypt() {
     c.outputName = out;
     c.signatureFile = r_.file;
     PgpText t = DecryptText(rep, c);
-    const bool produced = rep.decryptionOkay || (!rep.signatures.empty() && rep.encryptedTo.empty() && !rep.symmetric);
+    const bool produced = MessageRecovered(rep) || (!rep.signatures.empty() && rep.encryptedTo.empty() && !rep.symmetric);
     std::fputs(t.out.c_str(), stdout);
     if (produced && !PlaceOutput(plain, out)) return kExitOutputExists;
     return t.exitCode;
