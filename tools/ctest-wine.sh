@@ -14,6 +14,9 @@ trap 'stop_hkp_server; stop_session' EXIT
 trap "exit 130" INT TERM
 use_wine_prefix "$build"
 make_wine_prefix
+# A drive without free space (devpts reports none), for the installer's disk-space test; made
+# before the session starts, whose mount manager lists the drives once.
+ln -sfn /dev/pts "$WINEPREFIX/dosdevices/x:"
 CORVANE_OWN_DISPLAY=1 start_display
 start_wineserver
 # The first Wine process of a session starts the session's services, which inherit its output; let

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <vector>
 
@@ -342,31 +343,48 @@ TEST_F(SetupUninstall, FolderMessagesLeaveTheDialogOpenAndExitAsks) {
     EXPECT_TRUE(setup.Ended());
 }
 
-TEST_F(SetupUninstall, ADriveWhoseSpaceCannotBeReadStopsTheInstall) {
-    // A drive letter known to the system whose disk cannot be reached (no Unix folder behind it).
+TEST_F(SetupUninstall, TheBrowsedDrivesSpaceDecidesAndAFailedCheckStopsTheInstall) {
+    // Y: is known to the system but its disk cannot be reached (no Unix folder behind it); the test
+    // session maps X: to a file system that has no free space at all.
     ASSERT_TRUE(::DefineDosDeviceA(0, "Y:", "\\Device\\Nothing"));
     struct Undefine {
         ~Undefine() { ::DefineDosDeviceA(DDD_REMOVE_DEFINITION, "Y:", nullptr); }
     } undefine;
+    ULARGE_INTEGER xFree = {};
+    const bool fullDrive = ::GetDiskFreeSpaceExA("X:\\", &xFree, nullptr, nullptr) && xFree.QuadPart == 0;
+    struct {
+        const char* root;
+        std::string message;
+    } cases[] = {
+        {"Y:\\", "Unable to verify the available disk space."},
+        {"X:\\", "Insufficient disk space available on drive 'X:\\'.\nPlease choose another location."},
+    };
     SetupRun setup;
     ASSERT_TRUE(setup.Open());
-    gui::ClickChild(setup.Dialog(), 1002);
-    HWND browser = gui::WaitForFolderBrowser(setup.Proc().Pid(), "Please select the root directory for \\Corvane");
-    ASSERT_TRUE(browser);
-    const char root[] = "Y:\\";
-    gui::RemoteBuffer path(setup.Proc().Pid(), sizeof root);
-    ASSERT_TRUE(path.Write(root, sizeof root));
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.Address()), SMTO_NORMAL,
-                          gui::kTimeoutMs, &result);
-    ::PostMessageA(browser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    ASSERT_TRUE(gui::WaitUntil([&] { return setup.Destination() == "Y:\\Corvane\\"; })) << setup.Destination();
-    setup.Install();
-    Box box = Answer(setup.Proc(), IDOK);
-    EXPECT_EQ(box.text, "Unable to verify the available disk space.");
-    EXPECT_EQ(box.caption, "Setup error");
-    EXPECT_TRUE(gui::WaitUntil([&] { return gui::TextOf(gui::Child(setup.Dialog(), 1009)).empty(); }));
-    EXPECT_FALSE(MachineKeyExists(kRecordKey));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        if (c.root[0] == 'X' && !fullDrive) {
+            std::printf("no full drive X: in this session (tools/ctest-wine.sh maps one); its case is left out\n");
+            continue;
+        }
+        gui::ClickChild(setup.Dialog(), 1002);
+        HWND browser = gui::WaitForFolderBrowser(setup.Proc().Pid(), "Please select the root directory for \\Corvane");
+        ASSERT_TRUE(browser);
+        gui::RemoteBuffer path(setup.Proc().Pid(), 4);
+        ASSERT_TRUE(path.Write(c.root, 4));
+        DWORD_PTR result = 0;
+        ::SendMessageTimeoutA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.Address()),
+                              SMTO_NORMAL, gui::kTimeoutMs, &result);
+        ::PostMessageA(browser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        std::string destination = std::string(c.root) + "Corvane\\";
+        ASSERT_TRUE(gui::WaitUntil([&] { return setup.Destination() == destination; })) << setup.Destination();
+        setup.Install();
+        Box box = Answer(setup.Proc(), IDOK);
+        EXPECT_EQ(box.text, c.message);
+        EXPECT_EQ(box.caption, "Setup error");
+        EXPECT_TRUE(gui::WaitUntil([&] { return gui::TextOf(gui::Child(setup.Dialog(), 1009)).empty(); }));
+        EXPECT_FALSE(MachineKeyExists(kRecordKey));
+    }
 }
 
 TEST_F(SetupUninstall, FilesInUseAreReplacedAndDeletedAtTheNextStart) {
