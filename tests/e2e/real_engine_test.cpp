@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,63 @@ TEST_F(RealEngine, EncryptToARecipientThenDecryptWithThePassPhraseDialog) {
     EXPECT_EQ(FilesHolding(pgp, kSecondPass), std::vector<std::string>{});
     for (const char* name : {"m.tmp", "m.txt", "m.asc", "pres.txt", "proceed.bat"})
         EXPECT_TRUE(gui::WaitUntil([&] { return !gui::FileExists(work + "\\" + name); })) << name;
+}
+
+// A wrong pass phrase leaves no text, so Corvane reports the missing output and keeps the
+// clipboard; PGP 2.6.3i's conventional message decrypts with the right one.
+TEST_F(RealEngine, AWrongPassPhraseLeavesNoTextAndAConventionalMessageOfPgp263Decrypts) {
+    const std::string text = "For Second only.\r\n";
+    Start(nullptr);
+    ASSERT_TRUE(gui::SetClipboardText(text));
+    gui::PostCommand(app.Main(), kEncrypt);
+    ChooseRecipient("Second Demo");
+    ASSERT_TRUE(ClipboardStartsWith("-----BEGIN PGP MESSAGE-----")) << Clipboard();
+    const std::string sealed = Clipboard();
+
+    std::string conventional, plain;
+    const std::string rings = corvane::FixtureRings();
+    if (!rings.empty()) {
+        gui::ReadFileText(rings + "\\..\\messages\\conv.asc", conventional);
+        gui::ReadFileText(rings + "\\..\\messages\\msg.txt", plain);
+    }
+    struct {
+        const char* name;
+        std::string message, passPhrase, plainText;   // no plain text: the run must fail
+    } cases[] = {
+        {"to a key, wrong pass phrase", sealed, "not it", ""},
+        {"conventional, wrong pass phrase", conventional, "not it", ""},
+        {"conventional, right pass phrase", conventional, "conv pass", plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.message.empty()) {
+            std::printf("PGP 2.6.3 fixtures not found (CORVANE_FIXTURES): \"%s\" left out\n", c.name);
+            continue;
+        }
+        ::PostMessageA(app.Main(), WM_SYSCOMMAND, 120, 0);   // "Reset pass phrase": the last one was held
+        ASSERT_TRUE(gui::SetClipboardText(c.message));
+        LetTheViewerSee();
+        gui::PostCommand(app.Main(), kDecrypt);
+        HWND dialog = Wait("Pass phrase");
+        ASSERT_TRUE(dialog) << "no pass phrase dialog";
+        ASSERT_TRUE(gui::SetTextOf(gui::Child(dialog, kPassPhraseEdit), c.passPhrase));
+        ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
+        if (c.plainText.empty()) {
+            gui::MessageBoxInfo box;
+            ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box, 60000));
+            EXPECT_EQ(box.caption, "Corvane Error 004");
+            EXPECT_EQ(box.text.compare(0, 24, "File couldn't be opened."), 0) << box.text;
+            gui::AnswerMessageBox(box.window, IDOK);
+            EXPECT_EQ(Clipboard(), c.message);
+        } else {
+            auto unix = [](std::string t) {
+                t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
+                return t;
+            };
+            EXPECT_TRUE(gui::WaitUntil([&] { return unix(Clipboard()) == c.plainText; }, 60000)) << Clipboard();
+        }
+        EXPECT_TRUE(gui::WaitUntil([&] { return !gui::FileExists(work + "\\m.txt"); })) << "m.txt left";
+    }
 }
 
 TEST_F(RealEngine, EncryptAndSignThenDecryptShowsTheGoodSignature) {
