@@ -148,6 +148,22 @@ protected:
     }
     // A clipboard change reaches Corvane's viewer before the next command.
     void LetTheViewerSee() { gui::Sleep(400); }
+    // Encrypts the text on the clipboard to Second Demo; the armored result, or "" on failure.
+    std::string EncryptToSecond(const std::string& text) {
+        if (!gui::SetClipboardText(text)) return "";
+        gui::PostCommand(app.Main(), kEncrypt);
+        ChooseRecipient("Second Demo");
+        return ClipboardStartsWith("-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\n") ? Clipboard() : "";
+    }
+    // Decrypts the clipboard, typing the pass phrase into Corvane's dialog.
+    void DecryptWith(const std::string& passPhrase) {
+        LetTheViewerSee();
+        gui::PostCommand(app.Main(), kDecrypt);
+        HWND dialog = Wait("Pass phrase");
+        ASSERT_TRUE(dialog) << "no pass phrase dialog";
+        ASSERT_TRUE(gui::SetTextOf(gui::Child(dialog, kPassPhraseEdit), passPhrase));
+        ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
+    }
 
     corvane::App app;
     std::string pgp, work;
@@ -156,19 +172,11 @@ protected:
 TEST_F(RealEngine, EncryptToARecipientThenDecryptWithThePassPhraseDialog) {
     const std::string text = "Hello Second,\r\nthe engine is real.\r\n- a dashed line\r\n";
     Start(nullptr);
-    ASSERT_TRUE(gui::SetClipboardText(text));
-    gui::PostCommand(app.Main(), kEncrypt);
-    ChooseRecipient("Second Demo");
-    ASSERT_TRUE(ClipboardStartsWith("-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\n")) << Clipboard();
-    std::string cipher = Clipboard();
+    std::string cipher = EncryptToSecond(text);
+    ASSERT_FALSE(cipher.empty()) << Clipboard();
     EXPECT_EQ(cipher.find("engine is real"), std::string::npos);
 
-    LetTheViewerSee();
-    gui::PostCommand(app.Main(), kDecrypt);
-    HWND dialog = Wait("Pass phrase");
-    ASSERT_TRUE(dialog) << "no pass phrase dialog";
-    ASSERT_TRUE(gui::SetTextOf(gui::Child(dialog, kPassPhraseEdit), kSecondPass));
-    ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
+    DecryptWith(kSecondPass);
     ASSERT_TRUE(gui::WaitUntil([&] { return Clipboard() == text; }, 60000)) << Clipboard();
 
     // Neither Corvane's folder nor the PGP folder keeps the pass phrase or a temporary file.
@@ -183,11 +191,8 @@ TEST_F(RealEngine, EncryptToARecipientThenDecryptWithThePassPhraseDialog) {
 TEST_F(RealEngine, AWrongPassPhraseLeavesNoTextAndAConventionalMessageOfPgp263Decrypts) {
     const std::string text = "For Second only.\r\n";
     Start(nullptr);
-    ASSERT_TRUE(gui::SetClipboardText(text));
-    gui::PostCommand(app.Main(), kEncrypt);
-    ChooseRecipient("Second Demo");
-    ASSERT_TRUE(ClipboardStartsWith("-----BEGIN PGP MESSAGE-----")) << Clipboard();
-    const std::string sealed = Clipboard();
+    const std::string sealed = EncryptToSecond(text);
+    ASSERT_FALSE(sealed.empty()) << Clipboard();
 
     std::string conventional, plain;
     const std::string rings = corvane::FixtureRings();
@@ -211,12 +216,7 @@ TEST_F(RealEngine, AWrongPassPhraseLeavesNoTextAndAConventionalMessageOfPgp263De
         }
         ::PostMessageA(app.Main(), WM_SYSCOMMAND, 120, 0);   // "Reset pass phrase": the last one was held
         ASSERT_TRUE(gui::SetClipboardText(c.message));
-        LetTheViewerSee();
-        gui::PostCommand(app.Main(), kDecrypt);
-        HWND dialog = Wait("Pass phrase");
-        ASSERT_TRUE(dialog) << "no pass phrase dialog";
-        ASSERT_TRUE(gui::SetTextOf(gui::Child(dialog, kPassPhraseEdit), c.passPhrase));
-        ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
+        DecryptWith(c.passPhrase);
         if (c.plainText.empty()) {
             gui::MessageBoxInfo box;
             ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box, 60000));
