@@ -204,6 +204,32 @@ protected:
         return app.StartReady(options);
     }
 
+    // Installs into the folder, starts that Corvane and installs again while it runs, answering
+    // the restart question with No.
+    void InstallAgainWhileCorvaneRuns(const std::string& folder) {
+        {
+            SetupRun first;
+            ASSERT_EQ(InstallWith(first, folder).text, "Installation is complete.");
+            ASSERT_TRUE(first.Ended());
+        }
+        ASSERT_TRUE(StartInstalled(folder));
+        SetupRun again;
+        EXPECT_EQ(InstallWith(again, folder, IDNO).text,
+                  "You will have to restart Windows to complete\ninstallation. Do you want to restart Windows\nnow?");
+        EXPECT_EQ(Answer(again.Proc(), IDOK).text, "Installation is complete after\nyou restart Windows.");
+        ASSERT_TRUE(again.Ended());
+    }
+    // Uninstalls with the recorded command while Corvane runs, answering the restart question No.
+    void UninstallWhileCorvaneRuns() {
+        UninstallRun uninstall;
+        ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
+        Answer(uninstall.process, IDYES, gui::kTimeoutMs);
+        EXPECT_EQ(Answer(uninstall.process, IDNO).text,
+                  "You will have to restart Windows to complete\nuninstall. Do you want to restart Windows\nnow?");
+        EXPECT_EQ(Answer(uninstall.process, IDOK).text, "Uninstall is complete after\nyou restart Windows.");
+        ASSERT_TRUE(uninstall.process.WaitExit());
+    }
+
     corvane::App app;
 };
 
@@ -389,37 +415,54 @@ TEST_F(SetupUninstall, TheBrowsedDrivesSpaceDecidesAndAFailedCheckStopsTheInstal
 
 TEST_F(SetupUninstall, FilesInUseAreReplacedAndDeletedAtTheNextStart) {
     std::string folder = gui::FreshDir("inuse") + "\\";
-    {
-        SetupRun first;
-        ASSERT_EQ(InstallWith(first, folder).text, "Installation is complete.");
-        ASSERT_TRUE(first.Ended());
-    }
-    ASSERT_TRUE(StartInstalled(folder));
-
-    SetupRun again;
-    Box restart = InstallWith(again, folder, IDNO);
-    EXPECT_EQ(restart.text, "You will have to restart Windows to complete\ninstallation. Do you want to restart "
-                            "Windows\nnow?");
-    EXPECT_EQ(Answer(again.Proc(), IDOK).text, "Installation is complete after\nyou restart Windows.");
-    ASSERT_TRUE(again.Ended());
+    ASSERT_NO_FATAL_FAILURE(InstallAgainWhileCorvaneRuns(folder));
     EXPECT_TRUE(SameBytes(folder + "Corvane.ex~", gui::BinDir() + "\\Corvane.exe"));
     std::string renames = PendingRenames();
     EXPECT_TRUE(Contains(renames, "Corvane.ex~|") && Contains(renames, "Corvane.exe")) << renames;
 
     DeleteMachineValue(kSessionManager, "PendingFileRenameOperations");
     ::DeleteFileA((folder + "Corvane.ex~").c_str());
-    UninstallRun uninstall;
-    ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
-    Answer(uninstall.process, IDYES, gui::kTimeoutMs);
-    Box question = Answer(uninstall.process, IDNO);
-    EXPECT_EQ(question.text,
-              "You will have to restart Windows to complete\nuninstall. Do you want to restart Windows\nnow?");
-    EXPECT_EQ(Answer(uninstall.process, IDOK).text, "Uninstall is complete after\nyou restart Windows.");
-    ASSERT_TRUE(uninstall.process.WaitExit());
+    ASSERT_NO_FATAL_FAILURE(UninstallWhileCorvaneRuns());
     EXPECT_TRUE(gui::FileExists(folder + "Corvane.exe"));
     EXPECT_FALSE(gui::FileExists(folder + "corvane.hlp"));
     renames = PendingRenames();
     EXPECT_TRUE(Contains(renames, "Corvane.exe") && Contains(renames, "brisolt.exe")) << renames;
+}
+
+// The short lower-case form of an existing path, as WININIT.INI gets it.
+std::string ShortLower(const std::string& path) {
+    char buffer[MAX_PATH] = {};
+    DWORD n = ::GetShortPathNameA(path.c_str(), buffer, MAX_PATH);
+    return Lower(n > 0 && n < MAX_PATH ? std::string(buffer, n) : path);
+}
+
+// Windows 95 has no move-on-reboot: Setup writes the replacement, Brisolt each deletion into the
+// "[rename]" section of WININIT.INI, with short lower-case paths.
+TEST_F(SetupUninstall, OnWindows95FilesInUseGoIntoWininit) {
+    struct Windows95 {
+        Windows95() {
+            for (const char* exe : kPrograms) gui::reg::WriteString(Key(exe), "Version", "win98");
+        }
+        ~Windows95() {
+            for (const char* exe : kPrograms) gui::reg::DeleteTree(Key(exe));
+        }
+        static std::string Key(const char* exe) { return std::string("Software\\Wine\\AppDefaults\\") + exe; }
+        const char* kPrograms[2] = {"Setup.exe", "brisolt.exe"};
+    } windows95;
+    std::string folder = gui::FreshDir("inuse95") + "\\";
+    ASSERT_NO_FATAL_FAILURE(InstallAgainWhileCorvaneRuns(folder));
+    const std::string wininit = WindowsFolder() + "\\wininit.ini";
+    const std::string program = ShortLower(folder + "Corvane.exe");
+    std::string text;
+    ASSERT_TRUE(gui::ReadFileText(wininit, text));
+    EXPECT_EQ(text, "[rename]\r\n" + program + "=" + ShortLower(folder + "Corvane.ex~") + "\r\n");
+    EXPECT_EQ(PendingRenames(), "<missing>");
+
+    ::DeleteFileA(wininit.c_str());
+    ASSERT_NO_FATAL_FAILURE(UninstallWhileCorvaneRuns());
+    ASSERT_TRUE(gui::ReadFileText(wininit, text));
+    EXPECT_EQ(text, "[rename]\r\nNUL=" + program + "\r\nNUL=" + ShortLower(WindowsFolder() + "\\brisolt.exe"));
+    EXPECT_EQ(PendingRenames(), "<missing>");
 }
 
 TEST_F(SetupUninstall, UninstallWithoutConsentOrRecordRemovesNothing) {
