@@ -119,24 +119,46 @@ bool IsRemovableFolder(const std::string& folder, const std::string& windowsFold
     return true;
 }
 
-bool IsProductKeyEntry(RegistryRoot root, const std::string& key, const std::string& value) {
+namespace {
+
+bool StartsWith(const std::vector<std::string>& parts, const std::vector<std::string>& prefix) {
+    if (parts.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (!SameText(parts[i], prefix[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+bool IsInstalledProgramsEntry(RegistryRoot root, const std::string& key, const std::string& value) {
+    std::vector<std::string> parts = Components(key);
+    std::vector<std::string> installed = Components("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+    return root == RegistryRoot::LocalMachine && value.empty() && PlainComponents(parts) &&
+           StartsWith(parts, installed) && parts.size() == installed.size() + 1;
+}
+
+bool IsProductKeyEntry(RegistryRoot root, const std::string& key, const std::string& value,
+                       const std::string& recordKey) {
     if (root == RegistryRoot::ClassesRoot) return false;
     std::vector<std::string> parts = Components(key);
-    if (!PlainComponents(parts)) return false;
+    std::vector<std::string> record = Components(recordKey);
     std::vector<std::string> maker = Components(product::kMakerKey);
-    auto startsWith = [&](const std::vector<std::string>& prefix) {
-        if (parts.size() < prefix.size()) return false;
-        for (size_t i = 0; i < prefix.size(); ++i)
-            if (!SameText(parts[i], prefix[i])) return false;
-        return true;
-    };
-    if (startsWith(maker) && parts.size() > maker.size()) return true;
-    std::vector<std::string> installed = Components("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
-    if (root == RegistryRoot::LocalMachine && value.empty() && startsWith(installed) &&
-        parts.size() == installed.size() + 1)
-        return true;
+    if (!PlainComponents(parts) || !PlainComponents(record) || !StartsWith(record, maker) ||
+        record.size() <= maker.size() + 1)
+        return false;
+    // The product's key: the maker's key and the step of the record's key after it.
+    std::vector<std::string> own(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(maker.size() + 1));
+    if (StartsWith(parts, own)) return true;
+    if (IsInstalledProgramsEntry(root, key, value)) return true;
     std::vector<std::string> run = Components("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-    return root == RegistryRoot::CurrentUser && !value.empty() && startsWith(run) && parts.size() == run.size();
+    return root == RegistryRoot::CurrentUser && SameText(value, own.back()) && StartsWith(parts, run) &&
+           parts.size() == run.size();
+}
+
+bool RunsRecord(const std::string& uninstallString, const std::string& recordKey) {
+    size_t option = uninstallString.find("-\"");
+    return option != std::string::npos && !recordKey.empty() &&
+           SameText(RecordKeyPath(uninstallString.substr(option)), recordKey);
 }
 
 bool IsMakerKey(const std::string& key) { return SameText(key, product::kMakerKey); }

@@ -24,7 +24,13 @@ bool IsRecordedProductFile(const std::string& path, const std::string& recordFol
 // drive root that is neither the Windows or system folder nor one holding them.
 bool IsRemovableFolder(const std::string& folder, const std::string& windowsFolder,
                        const std::string& systemFolder);
-// Registry entries: keys below the maker's key, one entry of the installed programs' list, and
-// single values of the start-up key.
-bool IsProductKeyEntry(RegistryRoot root, const std::string& key, const std::string& value);
+// Registry entries, judged by the record's own key (below the maker's key, the product's key
+// and then its version): the product's key or keys below it, the product's start-up value, and
+// one whole entry of the installed programs' list, which must also be one that runs this record
+// (IsInstalledProgramsEntry, RunsRecord).
+bool IsProductKeyEntry(RegistryRoot root, const std::string& key, const std::string& value,
+                       const std::string& recordKey);
+bool IsInstalledProgramsEntry(RegistryRoot root, const std::string& key, const std::string& value);
+// Whether an entry's uninstall command starts the uninstaller on this record (-"<record key>").
+bool RunsRecord(const std::string& uninstallString, const std::string& recordKey);
 bool IsMakerKey(const std::string& key);

@@ -17,6 +17,7 @@
 namespace {
 
 const char kRecordKey[] = "Software\\Quellmark\\Corvane\\1.42\\Uninstall";
+const std::string kInstalledPrograms = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const char kEntryKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane 1.42";
 const char kMakerKey[] = "Software\\Quellmark";
 const char kSessionManager[] = "System\\CurrentControlSet\\Control\\Session Manager";
@@ -514,13 +515,32 @@ TEST_F(SetupUninstall, ARecordNamingOtherFilesAndKeysRemovesOnlyTheProducts) {
     WriteMachineString("Software\\Keep", "x", "y");
     WriteMachineString(kRecordKey, "hkey2", "HKEY_LOCAL_MACHINE");
     WriteMachineString(kRecordKey, "key2", "Software\\Keep");
+    // Another product of the maker, another program's start-up value and its installed-programs entry.
+    const std::string otherProduct = std::string(kMakerKey) + "\\Other", otherEntry = kInstalledPrograms + "Keep 1.0";
+    ASSERT_TRUE(gui::reg::WriteString(otherProduct, "x", "y"));
+    ASSERT_TRUE(gui::reg::WriteString(corvane::kRunKey, "Keep", "C:\\keep.exe"));
+    WriteMachineString(otherEntry, "UninstallString", "C:\\keep\\uninst.exe");
+    WriteMachineString(kRecordKey, "key0", otherProduct);
+    WriteMachineString(kRecordKey, "valid1", "Keep");
+    // The record's own key goes last, so the entry before it is read.
+    WriteMachineString(kRecordKey, "key3", otherEntry);
+    WriteMachineString(kRecordKey, "hkey4", "HKEY_LOCAL_MACHINE");
+    WriteMachineString(kRecordKey, "key4", "Software\\Quellmark\\Corvane");
+    WriteMachineString(kRecordKey, "valid4", "");
+    HKEY record = nullptr;
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRecordKey, 0, KEY_SET_VALUE, &record), ERROR_SUCCESS);
+    DWORD keys = 5;
+    ::RegSetValueExA(record, "keys", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&keys), sizeof keys);
+    ::RegCloseKey(record);
 
     UninstallRun uninstall;
     ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
     Answer(uninstall.process, IDYES, gui::kTimeoutMs);
     Box refused = Answer(uninstall.process, IDOK);
     EXPECT_EQ(refused.caption, "Uninstall");
-    for (const std::string& named : {other, folder + "notes.txt", std::string("HKEY_LOCAL_MACHINE\\Software\\Keep")})
+    for (const std::string& named : {other, folder + "notes.txt", std::string("HKEY_LOCAL_MACHINE\\Software\\Keep"),
+                                     "HKEY_CURRENT_USER\\" + otherProduct, std::string("Run (Keep)"),
+                                     "HKEY_LOCAL_MACHINE\\" + otherEntry})
         EXPECT_NE(refused.text.find(named), std::string::npos) << named << " not in: " << refused.text;
     Answer(uninstall.process, IDOK);
     ASSERT_TRUE(uninstall.process.WaitExit());
@@ -530,6 +550,11 @@ TEST_F(SetupUninstall, ARecordNamingOtherFilesAndKeysRemovesOnlyTheProducts) {
     EXPECT_TRUE(gui::FileExists(folder + "corvane.hlp"));
     EXPECT_FALSE(gui::FileExists(folder + "Corvane.exe"));
     EXPECT_TRUE(MachineKeyExists("Software\\Keep"));
+    EXPECT_TRUE(gui::reg::KeyExists(otherProduct));
+    EXPECT_TRUE(gui::reg::ValueExists(corvane::kRunKey, "Keep"));
+    EXPECT_EQ(MachineValue(otherEntry, "UninstallString"), "C:\\keep\\uninst.exe");
+    gui::reg::DeleteValue(corvane::kRunKey, "Keep");
+    DeleteMachineTree(otherEntry);
     DeleteMachineTree("Software\\Keep");
     DeleteMachineTree(kEntryKey);
 }

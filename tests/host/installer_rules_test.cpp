@@ -131,22 +131,42 @@ TEST(UninstallRules, OnlyAFolderAwayFromTheSystem) {
 
 TEST(UninstallRules, OnlyTheProductsRegistryEntries) {
     using R = RegistryRoot;
+    const std::string record = "Software\\Quellmark\\Corvane\\1.42\\Uninstall";
     struct { R root; std::string key, value; bool removed; } cases[] = {
         {R::CurrentUser, "Software\\Quellmark\\Corvane", "", true},
         {R::LocalMachine, "Software\\Quellmark\\Corvane", "", true},
+        {R::LocalMachine, "software\\quellmark\\corvane\\1.42", "", true},
         {R::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Corvane", true},
         {R::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane 1.42", "", true},
         {R::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "", false},   // the whole key
+        {R::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Other", false},
+        {R::CurrentUser, "Software\\Quellmark\\Other", "", false},     // another product of the maker
+        {R::LocalMachine, "Software\\Quellmark\\Corvanex", "", false},
         {R::LocalMachine, "Software\\Quellmark", "", false},            // the maker's key has its own rule
         {R::LocalMachine, "Software", "", false},
         {R::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", "", false},
         {R::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\A\\B", "", false},
-        {R::LocalMachine, "Software\\Quellmark\\..\\Microsoft", "", false},
-        {R::LocalMachine, "Software\\Quellmark\\\\", "", false},
+        {R::LocalMachine, "Software\\Quellmark\\Corvane\\..\\Other", "", false},
+        {R::LocalMachine, "Software\\Quellmark\\Corvane\\\\", "", false},
         {R::ClassesRoot, "Software\\Quellmark\\Corvane", "", false},
         {R::LocalMachine, "", "", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsProductKeyEntry(c.root, c.key, c.value), c.removed) << c.key;
+    for (const auto& c : cases) EXPECT_EQ(IsProductKeyEntry(c.root, c.key, c.value, record), c.removed) << c.key;
+    // A record outside the maker's key names no product.
+    EXPECT_FALSE(IsProductKeyEntry(R::CurrentUser, "Software\\Other", "", "Software\\Other\\1.0\\Uninstall"));
+    EXPECT_FALSE(IsProductKeyEntry(R::CurrentUser, "Software\\Quellmark\\Corvane", "", "Software\\Quellmark\\Corvane"));
+    // An entry of the installed programs' list goes only when it runs this record.
+    EXPECT_TRUE(IsInstalledProgramsEntry(R::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\X", ""));
+    EXPECT_FALSE(IsInstalledProgramsEntry(R::LocalMachine, "Software\\Quellmark\\Corvane", ""));
+    struct { std::string command; bool runs; } commands[] = {
+        {"C:\\WINDOWS\\brisolt.exe -\"" + record + "\"", true},
+        {"C:\\my-apps\\brisolt.exe -\"" + record + "\"", true},
+        {"C:\\WINDOWS\\brisolt.exe -\"SOFTWARE\\Quellmark\\Corvane\\1.42\\Uninstall\\\"", true},
+        {"C:\\WINDOWS\\brisolt.exe -\"Software\\Quellmark\\Other\\1.0\\Uninstall\"", false},
+        {"C:\\Program Files\\Other\\uninst.exe /S", false},
+        {"", false},
+    };
+    for (const auto& c : commands) EXPECT_EQ(RunsRecord(c.command, record), c.runs) << c.command;
     EXPECT_TRUE(IsMakerKey("Software\\Quellmark"));
     EXPECT_TRUE(IsMakerKey("SOFTWARE\\quellmark"));
     EXPECT_FALSE(IsMakerKey("Software"));

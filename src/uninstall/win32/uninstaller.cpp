@@ -36,6 +36,15 @@ std::string OwnProgramPath() {
     return n > 0 && n < MAX_PATH ? std::string(buffer, n) : std::string();
 }
 
+// Whether the installed programs' entry starts the uninstaller on this record, so that it is
+// the product's own and not another program's.
+bool EntryRunsRecord(const std::string& key, const std::string& recordKey) {
+    CRegistryKey entry;
+    std::string command;
+    return entry.Open(HKEY_LOCAL_MACHINE, key, false) && entry.ReadString("UninstallString", command, "") &&
+           RunsRecord(command, recordKey);
+}
+
 }  // namespace
 
 int CUninstaller::Ask(const char* text, unsigned icon) {
@@ -108,7 +117,8 @@ void CUninstaller::RemoveKeyEntries(const std::string& recordKey, unsigned long 
         }
         RegistryRoot root = RootFromName(rootName);
         if (key.size() > kKeyPathLimit) key.resize(kKeyPathLimit);
-        if (!IsProductKeyEntry(root, key, value)) {
+        if (!IsProductKeyEntry(root, key, value, recordKey) ||
+            (IsInstalledProgramsEntry(root, key, value) && !EntryRunsRecord(key, recordKey))) {
             std::string shown = (rootName.empty() ? std::string("HKEY_LOCAL_MACHINE") : rootName) + "\\" + key;
             m_refused.push_back(value.empty() ? shown : shown + " (" + value + ")");
             continue;
