@@ -414,6 +414,21 @@ TEST_F(SetupUninstall, TheBrowsedDrivesSpaceDecidesAndAFailedCheckStopsTheInstal
     }
 }
 
+TEST_F(SetupUninstall, AFileThatCannotBeWrittenIsReportedAtTheEndAndTheOthersAreWritten) {
+    std::string folder = gui::FreshDir("unwritable") + "\\";
+    ASSERT_TRUE(::CreateDirectoryA((folder + "ostrev.asc").c_str(), nullptr));   // a folder in the file's place
+    SetupRun setup;
+    Box done = InstallWith(setup, folder);
+    EXPECT_EQ(done.text, "Errors have occurred during installation.\nPlease try again.");
+    EXPECT_EQ(done.caption, "Setup");
+    ASSERT_TRUE(setup.Ended());
+    for (const char* name : {"Corvane.exe", "corvane.cnt", "corvane.hlp"})
+        EXPECT_TRUE(gui::FileExists(folder + name)) << name;
+    EXPECT_TRUE(gui::FileExists(WindowsFolder() + "\\brisolt.exe"));
+    EXPECT_EQ(MachineValue(kRecordKey, "file3"), folder + "ostrev.asc");
+    EXPECT_EQ(MachineValue(kEntryKey, "DisplayName"), "Corvane 1.42");
+}
+
 TEST_F(SetupUninstall, FilesInUseAreReplacedAndDeletedAtTheNextStart) {
     std::string folder = gui::FreshDir("inuse") + "\\";
     ASSERT_NO_FATAL_FAILURE(InstallAgainWhileCorvaneRuns(folder));
