@@ -25,6 +25,13 @@ run() {
 }
 expect_rc() { [ "$rc" = "$1" ] || fail "$2: exit code $rc, want $1; output:"$'\n'"$out"; }
 packets() { pgpdump "$1" 2>/dev/null | grep -E '^(Old|New):' | sed -E 's/\(.*//'; }
+# pgpdump's listing without values and sizes, to compare with a message of PGP 2.6.3i.
+shape() { pgpdump "$1" | sed -E -e 's/ - .*//' -e 's/\([0-9]+ (bytes|bits)\)//g'; }
+# same_shape OURS FIXTURE WHAT: skipped without the fixtures.
+same_shape() {
+    [ -f "$2" ] || return 0
+    [ "$(shape "$1")" = "$(shape "$2")" ] || fail "$3 differs from PGP 2.6.3i's: $(diff <(shape "$1") <(shape "$2"))"
+}
 # The packets inside an encrypted message, as the engine lists them after decrypting.
 inner() {
     local ring="$1" pass="$2" file="$3"
@@ -45,6 +52,11 @@ expect_match "$(sed -n 2p "$cwd/m.asc" | tr -d '\r')" '^Version: 2.6.3i$' "PGP's
     fail "packets of -eat: $(packets "$cwd/m.asc")"
 [ "$(inner "$pgp" 'second demo' "$cwd/m.asc" | tr '\n' ' ')" = "pubkey enc packet encrypted data packet compressed packet: algo=1 literal data packet " ] ||
     fail "inside -eat: $(inner "$pgp" 'second demo' "$cwd/m.asc")"
+same_shape "$cwd/m.asc" "$fixtures/messages/enc_alice.asc" "-eat"
+if [ -f "$fixtures/messages/enc_alice.asc" ]; then
+    [ "$(inner "$fixtures/rings" 'alice secret' "$fixtures/messages/enc_alice.asc" | tr '\n' ' ')" = "pubkey enc packet encrypted data packet compressed packet: algo=1 literal data packet " ] ||
+        fail "PGP 2.6.3i's own -eat differs: $(inner "$fixtures/rings" 'alice secret' "$fixtures/messages/enc_alice.asc")"
+fi
 mv "$cwd/m.asc" "$cwd/m.tmp"
 run "second demo" 'm.tmp -o m.txt +batchmode'
 expect_rc 1 "decrypt unsigned"
@@ -62,6 +74,7 @@ run "corvane demo" '-east m.tmp "second@corvane.example" -u "demo@corvane.exampl
 expect_rc 0 "-east"
 want="pubkey enc packet encrypted data packet compressed packet: algo=1 signature packet literal data packet "
 [ "$(inner "$pgp" 'second demo' "$cwd/m.asc" | tr '\n' ' ')" = "$want" ] || fail "inside -east: $(inner "$pgp" 'second demo' "$cwd/m.asc")"
+same_shape "$cwd/m.asc" "$fixtures/messages/encsig_alice.asc" "-east"
 if [ -f "$fixtures/messages/encsig_alice.asc" ]; then
     [ "$(inner "$fixtures/rings" 'alice secret' "$fixtures/messages/encsig_alice.asc" | tr '\n' ' ')" = "$want" ] ||
         fail "PGP 2.6.3i's own -east differs: $(inner "$fixtures/rings" 'alice secret' "$fixtures/messages/encsig_alice.asc")"
@@ -87,6 +100,7 @@ grep -q '^Hash:' <<<"$cs" && fail "a Hash: header PGP 2.6 does not write"
 expect_match "$(packets "$cwd/m.asc")" '^Old: Signature Packet' "clear signature packet"
 expect_match "$(pgpdump "$cwd/m.asc")" 'Ver 3 - old' "version 3 signature"
 expect_match "$(pgpdump "$cwd/m.asc")" 'Hash alg - MD5' "MD5 signature"
+same_shape "$cwd/m.asc" "$fixtures/messages/clearsig_alice.asc" "clear signature"
 mv "$cwd/m.asc" "$cwd/m.tmp"
 run "" 'm.tmp -o m.asc +batchmode'
 expect_rc 0 "check clear signature"
@@ -110,11 +124,7 @@ expect_rc 0 "-ea file"
 run "corvane demo" "-sb \"$(winpath "$f")\" -u \"demo@corvane.example\" +batchmode"
 expect_rc 0 "-sb"
 [ "$(packets "$cwd/my files/report.sig" | tr '\n' ' ')" = "Old: Signature Packet " ] || fail "detached signature packets"
-if [ -f "$fixtures/messages/data.txt.sig" ]; then
-    shape() { pgpdump "$1" | sed -E -e 's/ - .*//' -e 's/\([0-9]+ (bytes|bits)\)//g'; }
-    [ "$(shape "$cwd/my files/report.sig")" = "$(shape "$fixtures/messages/data.txt.sig")" ] ||
-        fail "detached signature differs from PGP 2.6.3i's: $(diff <(shape "$cwd/my files/report.sig") <(shape "$fixtures/messages/data.txt.sig"))"
-fi
+same_shape "$cwd/my files/report.sig" "$fixtures/messages/data.txt.sig" "detached signature"
 run "" "\"$(winpath "$cwd/my files/report.sig")\" \"$(winpath "$f")\" +batchmode"
 expect_rc 0 "detached check"
 expect_match "$out" '^Good signature from user "Corvane Demo <demo@corvane.example>"\.$' "detached good"
@@ -131,6 +141,7 @@ run "" '-cat m.tmp -z "conv pass" +batchmode'
 expect_rc 0 "-cat"
 want="encrypted data packet compressed packet: algo=1 literal data packet "
 [ "$(packets "$cwd/m.asc" | tr '\n' ' ')" = "Old: Symmetrically Encrypted Data Packet " ] || fail "packets of -cat: $(packets "$cwd/m.asc")"
+same_shape "$cwd/m.asc" "$fixtures/messages/conv.asc" "-cat"
 [ "$(inner "$pgp" 'conv pass' "$cwd/m.asc" | tr '\n' ' ')" = "$want" ] || fail "inside -cat: $(inner "$pgp" 'conv pass' "$cwd/m.asc")"
 mv "$cwd/m.asc" "$cwd/m.tmp"
 if [ -f "$fixtures/messages/conv.asc" ]; then
