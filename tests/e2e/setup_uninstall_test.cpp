@@ -454,17 +454,20 @@ std::string ShortLower(const std::string& path) {
 
 // Windows 95 has no move-on-reboot: Setup writes the replacement, Brisolt each deletion into the
 // "[rename]" section of WININIT.INI, with short lower-case paths.
+// Setup and Brisolt see Windows 95 (Wine's version for them) while this lives.
+struct Windows95 {
+    Windows95() {
+        for (const char* exe : kPrograms) gui::reg::WriteString(Key(exe), "Version", "win98");
+    }
+    ~Windows95() {
+        for (const char* exe : kPrograms) gui::reg::DeleteTree(Key(exe));
+    }
+    static std::string Key(const char* exe) { return std::string("Software\\Wine\\AppDefaults\\") + exe; }
+    const char* kPrograms[2] = {"Setup.exe", "brisolt.exe"};
+};
+
 TEST_F(SetupUninstall, OnWindows95FilesInUseGoIntoWininit) {
-    struct Windows95 {
-        Windows95() {
-            for (const char* exe : kPrograms) gui::reg::WriteString(Key(exe), "Version", "win98");
-        }
-        ~Windows95() {
-            for (const char* exe : kPrograms) gui::reg::DeleteTree(Key(exe));
-        }
-        static std::string Key(const char* exe) { return std::string("Software\\Wine\\AppDefaults\\") + exe; }
-        const char* kPrograms[2] = {"Setup.exe", "brisolt.exe"};
-    } windows95;
+    Windows95 windows95;
     std::string folder = gui::FreshDir("inuse95") + "\\";
     ASSERT_NO_FATAL_FAILURE(InstallAgainWhileCorvaneRuns(folder));
     const std::string wininit = WindowsFolder() + "\\wininit.ini";
@@ -479,6 +482,41 @@ TEST_F(SetupUninstall, OnWindows95FilesInUseGoIntoWininit) {
     ASSERT_TRUE(gui::ReadFileText(wininit, text));
     EXPECT_EQ(text, "[rename]\r\nNUL=" + program + "\r\nNUL=" + ShortLower(WindowsFolder() + "\\brisolt.exe"));
     EXPECT_EQ(PendingRenames(), "<missing>");
+}
+
+TEST_F(SetupUninstall, OnWindows95AWininitThatCannotBeWrittenEndsWithTheErrorMessage) {
+    SetupRun setup;
+    ASSERT_EQ(InstallWith(setup).text, "Installation is complete.");
+    ASSERT_TRUE(setup.Ended());
+    Windows95 windows95;
+    // A folder in WININIT.INI's place: Brisolt cannot schedule its own deletion.
+    const std::string wininit = WindowsFolder() + "\\WININIT.INI";
+    ASSERT_TRUE(::CreateDirectoryA(wininit.c_str(), nullptr));
+    struct RemoveFolder {
+        std::string path;
+        ~RemoveFolder() { ::RemoveDirectoryA(path.c_str()); }
+    } removeFolder{wininit};
+    UninstallRun uninstall;
+    ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
+    Answer(uninstall.process, IDYES, gui::kTimeoutMs);
+    Box done = Answer(uninstall.process, IDOK);
+    EXPECT_EQ(done.text, "Errors have occurred during\nuninstall. Please try again.");
+    EXPECT_EQ(done.caption, "Uninstall");
+    ASSERT_TRUE(uninstall.process.WaitExit());
+    EXPECT_FALSE(gui::FileExists("C:\\Corvane.exe"));
+    EXPECT_FALSE(MachineKeyExists(kMakerKey));
+}
+
+TEST_F(SetupUninstall, SetupAnsweredNoInstallsNothing) {
+    gui::Process setup;
+    gui::StartOptions options;
+    options.exe = gui::BinDir() + "\\Setup.exe";
+    ASSERT_TRUE(setup.Start(options));
+    EXPECT_EQ(Answer(setup, IDNO, gui::kTimeoutMs).text,
+              "This will install Corvane 1.42 to your system.\nDo you want to continue?");
+    EXPECT_TRUE(setup.WaitExit(gui::kTimeoutMs));
+    EXPECT_FALSE(gui::FileExists("C:\\Corvane.exe"));
+    EXPECT_FALSE(MachineKeyExists(kRecordKey));
 }
 
 TEST_F(SetupUninstall, UninstallWithoutConsentOrRecordRemovesNothing) {
