@@ -48,6 +48,9 @@ expect_match "$(pgpdump "$work/first.asc")" "Hash alg - MD5" "MD5 self-signature
 ref="${CORVANE_FIXTURES:-}/pgp263/keys/alice_pub.asc"
 if [ -f "$ref" ]; then
     [ "$(shape "$work/first.asc")" = "$(shape "$ref")" ] || fail "packet shape differs from PGP 2.6.3i's: $(diff <(shape "$work/first.asc") <(shape "$ref"))"
+    # Two secret keys each, as PGP 2.6.3i's secret ring holds them (IDEA, simple string-to-key).
+    sref="${CORVANE_FIXTURES:-}/pgp263/rings/secring.pgp"
+    [ "$(shape "$d/secring.pgp")" = "$(shape "$sref")" ] || fail "secret ring shape differs from PGP 2.6.3i's: $(diff <(shape "$d/secring.pgp") <(shape "$sref"))"
 else
     echo "note: no fixtures beside the clone, the comparison with PGP 2.6.3i's key is skipped"
 fi
