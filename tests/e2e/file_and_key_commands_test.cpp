@@ -57,22 +57,8 @@ protected:
         query.visibleOnly = true;
         return gui::WaitForWindow(query);
     }
-    // Right-clicks the row and chooses the command in its menu. A pointer move that reaches the list
-    // late can leave it without a row under the pointer and show the menu of the empty area, which a
-    // user would close and open again; so does this.
     bool ChooseOnRow(HWND window, HWND list, int row, UINT id) {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            gui::BringToFront(window);
-            HWND menu = gui::OpenRowMenu(list, row);
-            std::vector<gui::MenuItem> items;
-            if (menu && gui::ReadPopupMenu(menu, items)) {
-                for (const gui::MenuItem& item : items)
-                    if (item.id == id && !item.grayed) return gui::ChooseMenuItem(menu, id);
-            }
-            gui::CloseMenus(app.Pid());
-            gui::Sleep(200);
-        }
-        return false;
+        return gui::ChooseOnRow(app.Pid(), window, list, row, id);
     }
     std::string Clipboard() {
         std::string text;

@@ -22,6 +22,7 @@ constexpr WORD kEncryptSign = 32786;
 constexpr WORD kDecrypt = 32787;
 constexpr WORD kSignOrCheck = 32788;
 constexpr WORD kPublicKeyRing = 32841;
+constexpr UINT kExtractKey = 32840;
 constexpr WORD kFileEncrypt = 32794;
 constexpr WORD kFileDecrypt = 32795;
 constexpr WORD kFileSign = 32830;
@@ -332,10 +333,15 @@ TEST_F(RealEngine, AKeyAddedFromTheClipboardShowsInTheKeyRingWindow) {
     ASSERT_TRUE(window) << "no key ring window";
     HWND list = gui::Child(window, kRecipientList);
     ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 3; }));
-    bool listed = false;
-    for (const std::vector<std::string>& row : gui::ReadListView(list))
-        listed = listed || (!row.empty() && row[0] == "Otto Outsider <otto@corvane.example>");
-    EXPECT_TRUE(listed);
+    int otto = -1;
+    std::vector<std::vector<std::string>> rows = gui::ReadListView(list);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].empty() && rows[i][0] == "Otto Outsider <otto@corvane.example>") otto = static_cast<int>(i);
+    ASSERT_GE(otto, 0) << "the added key is not listed";
+
+    // Extracted again, the key is the block it came in, listing line included.
+    ASSERT_TRUE(gui::ChooseOnRow(app.Pid(), window, list, otto, kExtractKey));
+    EXPECT_TRUE(gui::WaitUntil([&] { return Clipboard() == block; }, 60000)) << Clipboard();
     gui::ClickChild(window, IDCANCEL);
 }
 

@@ -205,6 +205,10 @@ bool CloseMenus(DWORD pid);
 // Chooses the item with that command in an open pop-up menu with the keyboard: Down until it is
 // highlighted, Right into sub-menus, Enter. True when the menu closed after Enter.
 bool ChooseMenuItem(HWND menuWindow, UINT id);
+// Right-clicks the row of the list in the window of process pid and chooses the command in its
+// menu. A pointer move that reaches the list late can leave it without a row under the pointer and
+// show the menu of the empty area, which a user would close and open again; so does this.
+bool ChooseOnRow(DWORD pid, HWND window, HWND list, int row, UINT id);
 // Flattened texts of the items ("&" kept), sub-menus as "Parent/Child"; separators as "-".
 std::vector<std::string> MenuTexts(const std::vector<MenuItem>& items);
 

@@ -180,6 +180,21 @@ bool ChooseMenuItem(HWND menuWindow, UINT id) {
     return WaitUntil([&] { return CountVisibleMenus(pid) == 0; }, 3000);
 }
 
+bool ChooseOnRow(DWORD pid, HWND window, HWND list, int row, UINT id) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        BringToFront(window);
+        HWND menu = OpenRowMenu(list, row);
+        std::vector<MenuItem> items;
+        if (menu && ReadPopupMenu(menu, items)) {
+            for (const MenuItem& item : items)
+                if (item.id == id && !item.grayed) return ChooseMenuItem(menu, id);
+        }
+        CloseMenus(pid);
+        Sleep(200);
+    }
+    return false;
+}
+
 // ---- processes ----
 
 std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName) {
