@@ -168,6 +168,19 @@ for message in m.tmp pgp263.asc; do
     rm -f "$cwd/$message"
 done
 
+# Conventional and signed: the signature before the literal data, as with -east.
+printf '%s' "$text" > "$cwd/m.tmp"
+run "corvane demo" '-cast m.tmp -z "conv pass" -u "demo@corvane.example" +batchmode'
+expect_rc 0 "-cast"
+[ "$(inner "$pgp" 'conv pass' "$cwd/m.asc" | tr '\n' ' ')" = "encrypted data packet compressed packet: algo=1 signature packet literal data packet " ] ||
+    fail "inside -cast: $(inner "$pgp" 'conv pass' "$cwd/m.asc")"
+mv "$cwd/m.asc" "$cwd/m.tmp"
+run "conv pass" 'm.tmp -o m.txt +batchmode'
+expect_rc 0 "decrypt -cast"
+expect_match "$out" '^Good signature from user "Corvane Demo <demo@corvane.example>"\.$' "-cast signature"
+cmp -s "$cwd/m.txt" <(printf '%s' "$text") || fail "-cast text differs"
+rm -f "$cwd/m.txt" "$cwd/m.tmp"
+
 # Keys: extraction as PGP 2.6.3i extracts (byte for byte on its own ring), adding, listing.
 run "" '-kxa "demo@corvane.example" m.asc +batchmode'
 expect_rc 0 "-kxa"
