@@ -55,6 +55,17 @@ else
     echo "note: no fixtures beside the clone, the comparison with PGP 2.6.3i's key is skipped"
 fi
 
+# The maker's key that Setup carries: a listing line, then a PGP 2.x block with a good self-signature.
+maker="$here/../../resources/ostrev.asc"
+expect_match "$(sed -n 2p "$maker" | tr -d '\r')" '^pub  2048/[0-9A-F]{8} [0-9/]{10} .+$' "maker key listing line"
+packets() { pgpdump "$1" | grep -E '^(Old|New):' | sed -E 's/\(.*//'; }
+[ "$(packets "$maker" | tr '\n' ' ')" = "Old: Public Key Packet Old: User ID Packet Old: Signature Packet " ] ||
+    fail "maker key packets: $(pgpdump "$maker" | grep -E '^(Old|New):')"
+grep -E 'Ver [0-9]' <<<"$(pgpdump "$maker")" | grep -vq 'Ver 3' && fail "the maker key has a packet other than version 3"
+m="$work/maker"; mkdir -p "$m"; : > "$m/pubring.pgp"; : > "$m/secring.pgp"
+gpg_on "$m" --import "$(winpath "$maker")" >/dev/null
+expect_match "$(gpg_on "$m" --check-sigs)" "^sig!  " "the maker key's self-signature"
+
 # Bad input: a clear message, nothing written.
 printf 'x\n' | python3 "$tool" --user-id $'two\nlines' --pubring "$work/bad.pgp" --secring "$work/bads.pgp" 2>/dev/null && fail "a user ID with a line break was accepted"
 [ -e "$work/bad.pgp" ] && fail "a refused key left a ring behind"
