@@ -273,6 +273,18 @@ TEST_F(FileProcedure, CheckChoosesBothFilesOrEndsWhenEitherIsCancelled) {
     EXPECT_EQ(Args(), (Strings{sig, data, "+batchmode"}));
     ASSERT_EQ(Results().size(), 1u);
     EXPECT_NE(Results()[0].text.find("Good signature"), std::string::npos) << Results()[0].text;
+
+    // With ShowDosWindow PGP reports in its console, which waits for a key; no window follows.
+    d.ShowDosWindow = 1;
+    {
+        PauseAnswerer answerer(stub, 2);
+        EXPECT_TRUE(Run(PROC_FILE_CHECK, ""));
+    }
+    ASSERT_EQ(stub.Runs().size(), 2u);
+    EXPECT_EQ(Args(1), (Strings{sig, data}));
+    EXPECT_EQ(stub.Runs()[1].console, "visible");
+    EXPECT_EQ(Results().size(), 1u);
+    EXPECT_FALSE(Exists(stub.Work("pres.txt")));
     EXPECT_TRUE(capture.messages().empty());
 }
 
