@@ -154,6 +154,21 @@ TEST_F(FileProcedure, MissingOrStaleArmoredResultIsReportedAndNothingIsCopied) {
     EXPECT_EQ(ClipboardText(), "-----BEGIN PGP MESSAGE-----\r\n");
 }
 
+TEST_F(FileProcedure, ShortNamesOnTheCommandLineAndForTheArmoredResult) {
+    stub.Scenario("quiet\nfileops\n");
+    d.ShortFileNames = 1;
+    std::string path = File("A Rather Long Name.txt");
+    std::string shortPath = path;
+    ToShortPath(shortPath);
+    ASSERT_NE(shortPath, path);
+    EXPECT_TRUE(Run(PROC_FILE_ENCRYPT, path));
+    EXPECT_EQ(Args(), (Strings{"-ea", shortPath, "0x61538389", "0x40B7B329", "+batchmode"}));
+    std::string armored = ReadBytes(shortPath.substr(0, shortPath.size() - 4) + ".asc");
+    EXPECT_EQ(armored.rfind("-----BEGIN PGP MESSAGE-----", 0), 0u) << armored;
+    EXPECT_EQ(ClipboardText(), armored);
+    EXPECT_TRUE(capture.messages().empty());
+}
+
 TEST_F(FileProcedure, SignersRecipientsConventionalAndShortNames) {
     stub.Scenario("quiet\n");
     d.CopyArmoredFiles = 0;
