@@ -215,6 +215,22 @@ expect_rc 0 "-kv after -ka"
 expect_match "$out" '^pub   768/[0-9A-F]{8} [0-9/]{10} Otto Outsider <otto@example.org>$' "added key listed"
 grep -q '^New:' <<<"$(pgpdump "$pgp/pubring.pgp")" && fail "adding a key wrote a new-format packet into the ring"
 expect_match "$(pgpdump "$pgp/pubring.pgp")" 'Old: Trust Packet' "the ring keeps its trust packets"
+# -kd on someone else's key: PGP's question, answered in the console, switches the disabled bit.
+printf 'y\r\n' > "$cwd/yes.txt"
+run "" '-kd otto < yes.txt'
+expect_match "$out" 'Disable this key \(y/N\)\?' "-kd asks"
+run "" '-kv otto +batchmode'
+expect_match "$out" '^pub-  768/[0-9A-F]{8} [0-9/]{10} Otto Outsider <otto@example.org>$' "disabled key listed"
+printf 'x\r\n' > "$cwd/m.tmp"
+run "" '-eat m.tmp otto +batchmode'
+expect_rc 21 "encryption to a disabled key"
+rm -f "$cwd/m.tmp" "$cwd/m.asc"
+run "" '-kd otto < yes.txt'
+expect_match "$out" 'Key is disabled\.' "-kd on a disabled key"
+run "" '-kv otto +batchmode'
+expect_match "$out" '^pub   768/' "enabled again"
+grep -q '^New:' <<<"$(pgpdump "$pgp/pubring.pgp")" && fail "-kd wrote a new-format packet into the ring"
+rm -f "$cwd/yes.txt"
 run "" '-kvc "demo@corvane.example" +batchmode'
 expect_match "$out" '^            Key fingerprint = ([0-9A-F]{2} ){8} ([0-9A-F]{2} ){7}[0-9A-F]{2}$' "fingerprint line"
 run "" '-kc "demo@corvane.example" +batchmode'

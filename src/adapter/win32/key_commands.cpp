@@ -96,16 +96,21 @@ int ToggleDisabled(const KeyCommandContext& k, const RingKey& key) {
         if (next > ring.size()) break;
         if (tag == 6) {
             std::vector<RingKey> one = ReadRingKeys(ring.substr(pos, next - pos));
-            if (!one.empty() && one[0].keyId64 == key.keyId64 && next + 3 <= ring.size() &&
-                static_cast<unsigned char>(ring[next]) == 0xB0 && ring[next + 1] == 1) {
-                const bool disabled = (static_cast<unsigned char>(ring[next + 2]) & 0x20) != 0;
+            if (!one.empty() && one[0].keyId64 == key.keyId64) {
+                // A key the engine added has no trust packet of PGP's after it: it gets one.
+                const bool hasTrust = next + 3 <= ring.size() && static_cast<unsigned char>(ring[next]) == 0xB0 &&
+                                      ring[next + 1] == 1;
+                const bool disabled = hasTrust && (static_cast<unsigned char>(ring[next + 2]) & 0x20) != 0;
                 std::printf("\n%s%s this key (y/N)? ", disabled ? "Key is disabled.\n" : "",
                             disabled ? "Enable" : "Disable");
                 std::fflush(stdout);
                 char answer[16] = "";
                 if (!std::fgets(answer, sizeof answer, stdin) || (answer[0] != 'y' && answer[0] != 'Y'))
                     return kExitOk;
-                ring[next + 2] = static_cast<char>(static_cast<unsigned char>(ring[next + 2]) ^ 0x20);
+                if (hasTrust)
+                    ring[next + 2] = static_cast<char>(static_cast<unsigned char>(ring[next + 2]) ^ 0x20);
+                else
+                    ring.insert(next, std::string("\xB0\x01\x20", 3));
                 std::string staged = NewScratchFile(k.pubringPath);
                 if (staged.empty() || !WriteWholeFile(staged, ring)) return kExitKeyEdit;
                 SetFileAttributesA(staged.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -119,7 +124,7 @@ int ToggleDisabled(const KeyCommandContext& k, const RingKey& key) {
         }
         pos = next;
     }
-    std::printf("\nThe key's trust packet was not found in '%s'.\n", k.pubringPath.c_str());
+    std::printf("\nThe key was not found in '%s'.\n", k.pubringPath.c_str());
     return kExitKeyEdit;
 }
 
