@@ -484,18 +484,41 @@ TEST_F(SetupUninstall, OnWindows95FilesInUseGoIntoWininit) {
     EXPECT_EQ(PendingRenames(), "<missing>");
 }
 
+// A folder in WININIT.INI's place while this lives: nothing can be scheduled there.
+struct WininitBlocked {
+    WininitBlocked() : path(WindowsFolder() + "\\WININIT.INI") { made = ::CreateDirectoryA(path.c_str(), nullptr) != 0; }
+    ~WininitBlocked() { ::RemoveDirectoryA(path.c_str()); }
+    std::string path;
+    bool made = false;
+};
+
+TEST_F(SetupUninstall, OnWindows95AReplacementThatCannotBeScheduledEndsWithTheErrorMessage) {
+    std::string folder = gui::FreshDir("unscheduled") + "\\";
+    {
+        SetupRun first;
+        ASSERT_EQ(InstallWith(first, folder).text, "Installation is complete.");
+        ASSERT_TRUE(first.Ended());
+    }
+    ASSERT_TRUE(StartInstalled(folder));
+    Windows95 windows95;
+    WininitBlocked blocked;
+    ASSERT_TRUE(blocked.made);
+    SetupRun again;
+    Box done = InstallWith(again, folder);
+    EXPECT_EQ(done.text, "Errors have occurred during installation.\nPlease try again.");
+    EXPECT_EQ(done.caption, "Setup");
+    ASSERT_TRUE(again.Ended());
+    EXPECT_TRUE(SameBytes(folder + "Corvane.ex~", gui::BinDir() + "\\Corvane.exe"));
+}
+
 TEST_F(SetupUninstall, OnWindows95AWininitThatCannotBeWrittenEndsWithTheErrorMessage) {
     SetupRun setup;
     ASSERT_EQ(InstallWith(setup).text, "Installation is complete.");
     ASSERT_TRUE(setup.Ended());
     Windows95 windows95;
-    // A folder in WININIT.INI's place: Brisolt cannot schedule its own deletion.
-    const std::string wininit = WindowsFolder() + "\\WININIT.INI";
-    ASSERT_TRUE(::CreateDirectoryA(wininit.c_str(), nullptr));
-    struct RemoveFolder {
-        std::string path;
-        ~RemoveFolder() { ::RemoveDirectoryA(path.c_str()); }
-    } removeFolder{wininit};
+    // Brisolt cannot schedule its own deletion.
+    WininitBlocked blocked;
+    ASSERT_TRUE(blocked.made);
     UninstallRun uninstall;
     ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
     Answer(uninstall.process, IDYES, gui::kTimeoutMs);
