@@ -105,4 +105,49 @@ TEST_F(DroppedFiles, PathsNoProcedureCanWorkOnAreReportedAndTheNextFileIsHandled
     EXPECT_TRUE(gui::FileExists(keys));
 }
 
+TEST_F(DroppedFiles, ExtensionsDecideTheProcedureAndIgnoreKeysSendsAKeyFileToDecryption) {
+    std::string folder = gui::FreshDir("e2e-drop-kinds");
+    std::string archive = File(folder, "notes.tar.gz", "not really gzip\r\n");
+    std::string letter = File(folder, "LETTER.PGP", kArmored);
+    std::string keys = File(folder, "keys.asc", kKeyBlock);
+    Start(corvane::Bit(kBitIgnoreKeys));
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {archive, letter, keys}));
+
+    // Encryption asks for its recipients; declined, the drop goes on with the next file.
+    HWND list = nullptr;
+    HWND recipients = corvane::WaitForRecipientList(app.Pid(), list);
+    ASSERT_NE(recipients, nullptr) << "the archive was not encrypted";
+    EXPECT_TRUE(Runs().empty());
+    ASSERT_TRUE(gui::CancelDialog(recipients));
+    ASSERT_TRUE(WaitRuns(2));
+    gui::Sleep(300);
+    std::vector<StubRun> runs = Runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].args, (Strings{"-p", ShortLower(letter), "+batchmode"}));
+    // With IgnoreKeys the key block is not added: the file is decrypted like any other.
+    EXPECT_EQ(runs[1].args, (Strings{"-p", ShortLower(keys), "+batchmode"}));
+    for (const StubRun& run : runs) EXPECT_EQ(run.cwd, folder);
+    EXPECT_EQ(FolderOfNextClipboardRun(), work);
+}
+
+TEST_F(DroppedFiles, FiftyFilesAtOnceAreEachHandledInTheirOwnFolderInTheShellsOrder) {
+    std::string folders[2] = {gui::FreshDir("e2e-drop-many-a"), gui::FreshDir("e2e-drop-many-b")};
+    Strings dropped;
+    for (int i = 0; i < 50; ++i)
+        dropped.push_back(File(folders[i % 2], "letter" + std::to_string(i) + ".pgp", kArmored));
+    Start();
+    ASSERT_TRUE(gui::DropFiles(app.Main(), dropped));
+
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() >= 50; }, 120000)) << Runs().size();
+    gui::Sleep(300);
+    std::vector<StubRun> runs = Runs();
+    ASSERT_EQ(runs.size(), 50u);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(dropped[i]);
+        EXPECT_EQ(runs[i].args, (Strings{"-p", ShortLower(dropped[i]), "+batchmode"}));
+        EXPECT_EQ(runs[i].cwd, folders[i % 2]);
+    }
+    EXPECT_EQ(FolderOfNextClipboardRun(), work);
+}
+
 }  // namespace
