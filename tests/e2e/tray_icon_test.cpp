@@ -192,11 +192,7 @@ TEST_F(Tray, TipAndLeftClickFollowASettingThatChangesTheClipboardsClass) {
 
     // "Ignore signatures" makes the signed message plain text to the hot key and the tip alike.
     gui::PostCommand(app.Main(), 32791);
-    gui::WindowQuery options;
-    options.pid = app.Pid();
-    options.title = "Corvane Options";
-    options.visibleOnly = true;
-    HWND sheet = gui::WaitForWindow(options);
+    HWND sheet = gui::WaitForShownWindow(app.Pid(), "Corvane Options");
     ASSERT_NE(sheet, nullptr) << "no options sheet";
     ::PostMessageA(sheet, PSM_SETCURSEL, 2, 0);
     HWND ignore = nullptr;
