@@ -130,6 +130,24 @@ TEST_F(DroppedFiles, ExtensionsDecideTheProcedureAndIgnoreKeysSendsAKeyFileToDec
     EXPECT_EQ(FolderOfNextClipboardRun(), work);
 }
 
+TEST_F(DroppedFiles, AFailedDecryptionEndsTheDrop) {
+    // PGP's report would overwrite the user's pres.txt beside the first file: it is refused.
+    std::string first = gui::FreshDir("e2e-drop-fail-a");
+    std::string letter = File(first, "letter.pgp", kArmored);
+    std::string report = File(first, "pres.txt", "mine\r\n");
+    std::string other = File(gui::FreshDir("e2e-drop-fail-b"), "other.pgp", kArmored);
+    Start();
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {letter, other}));
+
+    EXPECT_EQ(NextMessage(), "This file is not one of Corvane's temporary files:\n" + report +
+                                 "\nCorvane needs its name. Move or rename the file, then try again.");
+    gui::Sleep(500);
+    EXPECT_TRUE(Runs().empty()) << "the file after the failed one was handled";
+    std::string kept;
+    EXPECT_TRUE(gui::ReadFileText(report, kept) && kept == "mine\r\n");
+    EXPECT_EQ(FolderOfNextClipboardRun(), work);
+}
+
 TEST_F(DroppedFiles, FiftyFilesAtOnceAreEachHandledInTheirOwnFolderInTheShellsOrder) {
     std::string folders[2] = {gui::FreshDir("e2e-drop-many-a"), gui::FreshDir("e2e-drop-many-b")};
     Strings dropped;
