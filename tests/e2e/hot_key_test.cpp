@@ -111,4 +111,21 @@ TEST_F(HotKey, IsIgnoredWhileACommandWaitsForTheUser) {
     EXPECT_TRUE(Runs().empty());
 }
 
+TEST_F(HotKey, PressedDuringAPgpRunActsAfterTheRun) {
+    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nsleep 2000\nwrite m.txt " + StubEscape(kDecrypted) +
+                                                "\nplaintext m.txt\n");
+    ASSERT_TRUE(gui::SetClipboardText(kArmored));
+    Start(corvane::Bit(corvane::kBitHideOnStartup), false);
+    ASSERT_TRUE(Press());
+    ASSERT_TRUE(WaitRuns(1));
+    ASSERT_TRUE(Press());
+    // Taken up once the decryption has ended: the decrypted text is plain, so it is encrypted.
+    HWND list = nullptr;
+    HWND recipients = corvane::WaitForRecipientList(app.Pid(), list);
+    ASSERT_NE(recipients, nullptr) << "the press during the run was lost";
+    EXPECT_EQ(Clipboard(), kDecrypted);
+    gui::CancelDialog(recipients);
+    EXPECT_EQ(Runs().size(), 1u);
+}
+
 }  // namespace
