@@ -45,6 +45,12 @@ protected:
         gui::WaitUntil([&] { return !::IsWindow(box.window); });
         return box.text;
     }
+    gui::WindowQuery RecipientQuery() {
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.title = "Recipient";
+        return query;
+    }
     // A clipboard decryption shows where the temporary files go now.
     std::string FolderOfNextClipboardRun() {
         size_t before = Runs().size();
@@ -118,6 +124,11 @@ TEST_F(DroppedFiles, ExtensionsDecideTheProcedureAndIgnoreKeysSendsAKeyFileToDec
     HWND recipients = corvane::WaitForRecipientList(app.Pid(), list);
     ASSERT_NE(recipients, nullptr) << "the archive was not encrypted";
     EXPECT_TRUE(Runs().empty());
+    // While a dropped file is handled the taskbar icon starts nothing else.
+    ASSERT_TRUE(corvane::ClickTrayIcon());
+    gui::Sleep(500);
+    EXPECT_EQ(gui::FindWindows(RecipientQuery()), std::vector<HWND>{recipients});
+    EXPECT_TRUE(Visible());
     ASSERT_TRUE(gui::CancelDialog(recipients));
     ASSERT_TRUE(WaitRuns(2));
     gui::Sleep(300);
