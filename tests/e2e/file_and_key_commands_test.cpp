@@ -51,13 +51,7 @@ protected:
         if (!gui::ReadFileText(pgp + "pgpstub.log", log)) return {};
         return ParseStubLog(log);
     }
-    HWND WaitWindow(const char* title) {
-        gui::WindowQuery query;
-        query.pid = app.Pid();
-        query.title = title;
-        query.visibleOnly = true;
-        return gui::WaitForWindow(query);
-    }
+    HWND WaitWindow(const char* title) { return gui::WaitForShownWindow(app.Pid(), title); }
     bool ChooseOnRow(HWND window, HWND list, int row, UINT id) {
         return gui::ChooseOnRow(app.Pid(), window, list, row, id);
     }
