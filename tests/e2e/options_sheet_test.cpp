@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/gui_driver.h"
+#include "pgpstub_log.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ using corvane::Bit;
 using gui::SendTimed;
 
 constexpr WORD kOptions = 32791;
+constexpr WORD kDecrypt = 32787;
+constexpr int kBitSavePassPhrase = 20;
 enum Page { kEncryption, kDecryption, kSigning, kDisplay, kPgp, kKeys, kKeyServer, kOther };
 const char* const kCaptions[] = {"Encryption", "Decryption", "Signing",    "Display",
                                  "PGP",        "Keys and key rings", "Key server", "Other"};
@@ -52,6 +55,7 @@ protected:
         }
         app.Close();
         corvane::WipeSettings();
+        ::DeleteFileA((pgp + "pgpstub.txt").c_str());
     }
 
     void Open() {
@@ -519,6 +523,65 @@ TEST_F(OptionsSheet, BrowseButtonsFillOnlyTheirOwnField) {
     Ok();
     EXPECT_EQ(StoredString("DefaultFolder"), chosen);
     EXPECT_EQ(StoredDword("PGPTimeOut"), 33000u);
+}
+
+TEST_F(OptionsSheet, ATakenHotKeyIsReported) {
+    ASSERT_TRUE(::RegisterHotKey(nullptr, 8, MOD_CONTROL | MOD_ALT, VK_F11)) << "another program has the key";
+    Open();
+    Show(kOther);
+    SendTimed(Control(1073), HKM_SETHOTKEY, MAKEWORD(VK_F11, HOTKEYF_CONTROL | HOTKEYF_ALT));
+    PressOk();
+    EXPECT_EQ(Answer(), "The hot key is already in use by another program.\n"
+                        "Please choose another one on the page \"Other\" of the options.");
+    EXPECT_TRUE(gui::WaitUntil([this] { return !::IsWindow(sheet); }));
+    EXPECT_EQ(StoredDword("DefHotVirtual"), static_cast<DWORD>(VK_F11)) << "kept, for a later start";
+    ::UnregisterHotKey(nullptr, 8);
+}
+
+TEST_F(OptionsSheet, TurningOffSavingThePassPhraseForgetsIt) {
+    if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in is not built";
+    const char armored[] =
+        "-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\n\r\nhIwDQLezKQ==\r\n-----END PGP MESSAGE-----\r\n";
+    ::DeleteFileA((pgp + "pgpstub.log").c_str());
+    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen m.tmp -o m.txt\nwrite m.txt the plan\\r\\n\nplaintext m.txt\n");
+    gui::reg::WriteString(corvane::kSettingsKey, "DefaultFolder", gui::FreshDir("e2e-options-pass"));
+    corvane::SeedBoolean(corvane::kDefaultBoolean | Bit(kBitSavePassPhrase));
+    ASSERT_TRUE(app.StartReady());
+    auto runs = [this] {
+        std::string log;
+        return gui::ReadFileText(pgp + "pgpstub.log", log) ? ParseStubLog(log) : std::vector<StubRun>();
+    };
+    gui::WindowQuery passPhrase;
+    passPhrase.pid = app.Pid();
+    passPhrase.title = "Pass phrase";
+    passPhrase.visibleOnly = true;
+
+    ASSERT_TRUE(gui::SetClipboardText(armored));
+    gui::Sleep(400);   // the viewer chain has told Corvane
+    gui::PostCommand(app.Main(), kDecrypt);
+    HWND dialog = gui::WaitForWindow(passPhrase);
+    ASSERT_TRUE(dialog) << "no pass phrase dialog";
+    ASSERT_TRUE(gui::SetTextOf(gui::Child(dialog, 1044), "first secret"));
+    ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
+    ASSERT_TRUE(gui::WaitUntil([&] { return runs().size() == 1; }));
+    EXPECT_TRUE(runs()[0].pgppassSet);
+    EXPECT_EQ(runs()[0].pgppassHash, StubHashText("first secret"));
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }));
+
+    for (int round = 0; round < 2; ++round) {   // off, then on again
+        Open();
+        Show(kOther);
+        Click(1042);
+        Ok();
+    }
+    ASSERT_TRUE(gui::SetClipboardText(armored));
+    gui::Sleep(400);
+    gui::PostCommand(app.Main(), kDecrypt);
+    dialog = gui::WaitForWindow(passPhrase);
+    ASSERT_TRUE(dialog) << "the pass phrase is still held";
+    ASSERT_TRUE(gui::ClickChild(dialog, IDCANCEL));
+    EXPECT_TRUE(gui::WaitUntil([dialog] { return !::IsWindow(dialog); }));
+    EXPECT_EQ(runs().size(), 1u);
 }
 
 }  // namespace
