@@ -135,6 +135,23 @@ protected:
             },
             gui::kTimeoutMs, 0);
     }
+    // The stand-in decrypts any armored text; Corvane holds the pass phrase it is given.
+    void UseStandIn() {
+        ::DeleteFileA((pgp + "pgpstub.log").c_str());
+        gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen m.tmp -o m.txt\nwrite m.txt the plan\\r\\n\nplaintext m.txt\n");
+        corvane::SeedBoolean(corvane::kDefaultBoolean | Bit(kBitSavePassPhrase));
+    }
+    std::vector<StubRun> Runs() {
+        std::string log;
+        return gui::ReadFileText(pgp + "pgpstub.log", log) ? ParseStubLog(log) : std::vector<StubRun>();
+    }
+    // "Decrypt" on an armored text put on the clipboard.
+    void Decrypt() {
+        ASSERT_TRUE(gui::SetClipboardText(
+            "-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\n\r\nhIwDQLezKQ==\r\n-----END PGP MESSAGE-----\r\n"));
+        gui::Sleep(400);   // the viewer chain has told Corvane
+        gui::PostCommand(app.Main(), kDecrypt);
+    }
     std::string SecretRingWithBobOnly() {
         std::string ring;
         EXPECT_TRUE(gui::ReadFileText(rings + "\\secring.pgp", ring));
@@ -446,8 +463,13 @@ TEST_F(OptionsSheet, KeyServerCommandsAndDefaults) {
 }
 
 TEST_F(OptionsSheet, ClearingTheDefaultFolder) {
+    if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in is not built";
+    UseStandIn();
     std::string folder = gui::FreshDir("e2e-options-default");
     gui::reg::WriteString(corvane::kSettingsKey, "DefaultFolder", folder);
+    gui::StartOptions options;
+    options.setEnv["PGPPASS"] = "alice secret";   // no pass phrase dialog
+    ASSERT_TRUE(app.StartReady(options));
     Open();
     Show(kOther);
     EXPECT_TRUE(Checked(1076));
@@ -459,6 +481,10 @@ TEST_F(OptionsSheet, ClearingTheDefaultFolder) {
     EXPECT_FALSE(Enabled(1075));
     Ok();
     EXPECT_EQ(StoredString("DefaultFolder"), "");
+    // PGP and the temporary files are back in the program's folder.
+    ASSERT_NO_FATAL_FAILURE(Decrypt());
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 1; }));
+    EXPECT_EQ(::lstrcmpiA(Runs()[0].cwd.c_str(), gui::BinDir().c_str()), 0) << Runs()[0].cwd;
 
     Open();
     Show(kOther);
@@ -540,32 +566,22 @@ TEST_F(OptionsSheet, ATakenHotKeyIsReported) {
 
 TEST_F(OptionsSheet, TurningOffSavingThePassPhraseForgetsIt) {
     if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in is not built";
-    const char armored[] =
-        "-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\n\r\nhIwDQLezKQ==\r\n-----END PGP MESSAGE-----\r\n";
-    ::DeleteFileA((pgp + "pgpstub.log").c_str());
-    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen m.tmp -o m.txt\nwrite m.txt the plan\\r\\n\nplaintext m.txt\n");
+    UseStandIn();
     gui::reg::WriteString(corvane::kSettingsKey, "DefaultFolder", gui::FreshDir("e2e-options-pass"));
-    corvane::SeedBoolean(corvane::kDefaultBoolean | Bit(kBitSavePassPhrase));
     ASSERT_TRUE(app.StartReady());
-    auto runs = [this] {
-        std::string log;
-        return gui::ReadFileText(pgp + "pgpstub.log", log) ? ParseStubLog(log) : std::vector<StubRun>();
-    };
     gui::WindowQuery passPhrase;
     passPhrase.pid = app.Pid();
     passPhrase.title = "Pass phrase";
     passPhrase.visibleOnly = true;
 
-    ASSERT_TRUE(gui::SetClipboardText(armored));
-    gui::Sleep(400);   // the viewer chain has told Corvane
-    gui::PostCommand(app.Main(), kDecrypt);
+    ASSERT_NO_FATAL_FAILURE(Decrypt());
     HWND dialog = gui::WaitForWindow(passPhrase);
     ASSERT_TRUE(dialog) << "no pass phrase dialog";
     ASSERT_TRUE(gui::SetTextOf(gui::Child(dialog, 1044), "first secret"));
     ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
-    ASSERT_TRUE(gui::WaitUntil([&] { return runs().size() == 1; }));
-    EXPECT_TRUE(runs()[0].pgppassSet);
-    EXPECT_EQ(runs()[0].pgppassHash, StubHashText("first secret"));
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 1; }));
+    EXPECT_TRUE(Runs()[0].pgppassSet);
+    EXPECT_EQ(Runs()[0].pgppassHash, StubHashText("first secret"));
     ASSERT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }));
 
     for (int round = 0; round < 2; ++round) {   // off, then on again
@@ -574,14 +590,12 @@ TEST_F(OptionsSheet, TurningOffSavingThePassPhraseForgetsIt) {
         Click(1042);
         Ok();
     }
-    ASSERT_TRUE(gui::SetClipboardText(armored));
-    gui::Sleep(400);
-    gui::PostCommand(app.Main(), kDecrypt);
+    ASSERT_NO_FATAL_FAILURE(Decrypt());
     dialog = gui::WaitForWindow(passPhrase);
     ASSERT_TRUE(dialog) << "the pass phrase is still held";
     ASSERT_TRUE(gui::ClickChild(dialog, IDCANCEL));
     EXPECT_TRUE(gui::WaitUntil([dialog] { return !::IsWindow(dialog); }));
-    EXPECT_EQ(runs().size(), 1u);
+    EXPECT_EQ(Runs().size(), 1u);
 }
 
 }  // namespace
