@@ -5,8 +5,16 @@
 
 bool CClipboard::Open(HWND owner) {
     Close();
-    m_open = ::OpenClipboard(owner) != FALSE;
-    return m_open;
+    // Another program (a clipboard manager, a viewer reading the last change) often holds the
+    // clipboard for a moment; give it that moment before calling the clipboard unavailable.
+    const int kTries = 25;
+    const DWORD kPauseMs = 20;
+    for (int i = 0; i < kTries; ++i) {
+        if (::OpenClipboard(owner)) return m_open = true;
+        if (::GetLastError() != ERROR_ACCESS_DENIED || i + 1 == kTries) break;
+        ::Sleep(kPauseMs);
+    }
+    return m_open = false;
 }
 
 void CClipboard::Close() {

@@ -79,3 +79,58 @@ TEST(ClipboardOwner, SilentOwnerOfPromisedTextIsReportedWithinABound) {
 }
 
 }  // namespace
+
+// Another program holding the clipboard open for a moment, as clipboard managers do after a change.
+class BriefHolder {
+public:
+    explicit BriefHolder(DWORD holdMs) : m_holdMs(holdMs) {
+        m_open = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = ::CreateThread(nullptr, 0, &Run, this, 0, nullptr);
+        ::WaitForSingleObject(m_open, 5000);
+    }
+    ~BriefHolder() {
+        ::WaitForSingleObject(m_thread, m_holdMs + 5000);
+        ::CloseHandle(m_thread);
+        ::CloseHandle(m_open);
+    }
+    bool held = false;
+
+private:
+    static DWORD WINAPI Run(LPVOID p) {
+        BriefHolder* self = static_cast<BriefHolder*>(p);
+        HWND window = ::CreateWindowA("STATIC", "brief holder", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                      ::GetModuleHandleA(nullptr), nullptr);
+        self->held = ::OpenClipboard(window) != FALSE;
+        ::SetEvent(self->m_open);
+        if (self->held) {
+            ::Sleep(self->m_holdMs);
+            ::CloseClipboard();
+        }
+        ::DestroyWindow(window);
+        return 0;
+    }
+    DWORD m_holdMs;
+    HANDLE m_open, m_thread;
+};
+
+TEST(ClipboardOwner, AClipboardHeldForAMomentIsWaitedForAndOneHeldLongerIsReported) {
+    TestDialog dialog;
+    MessageCapture capture;
+    ASSERT_TRUE(SetClipboardText("before"));
+    {
+        BriefHolder holder(150);
+        ASSERT_TRUE(holder.held);
+        EXPECT_TRUE(dialog.PutClipboardText("after"));
+    }
+    EXPECT_TRUE(capture.messages().empty());
+    EXPECT_EQ(ClipboardText(), "after");
+
+    {
+        BriefHolder holder(3000);
+        ASSERT_TRUE(holder.held);
+        EXPECT_FALSE(dialog.PutClipboardText("lost"));
+    }
+    ASSERT_EQ(capture.messages().size(), 1u);
+    EXPECT_EQ(capture.messages()[0].text.substr(0, 28), "Couldn't open clipboard.\nE4,");
+    EXPECT_EQ(ClipboardText(), "after");
+}
