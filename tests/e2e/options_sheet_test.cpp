@@ -298,15 +298,19 @@ TEST_F(OptionsSheet, SigningCommentAndWrapColumn) {
     EXPECT_EQ(StoredDword("WrapChars"), 90u);
     EXPECT_EQ(StoredString("Comment"), std::string(60, 'a') + "quoted 100% " + std::string(28, 'b'));
 
-    // Clearing "Use comment" empties the comment, which then becomes the program's name.
+    // Clearing "Use comment" empties the comment, which then becomes the program's name; with
+    // wrapping off the column nobody can edit is kept.
     Open();
     Show(kSigning);
     Click(1040);
     EXPECT_EQ(Text(1060), "");
     EXPECT_FALSE(Enabled(1060));
+    Click(1049);
+    Type(1050, "5");
     Ok();
     EXPECT_EQ(StoredString("Comment"), "Corvane 1.42");
-    EXPECT_EQ(StoredDword("Boolean") & Bit(3), 0u);
+    EXPECT_EQ(StoredDword("Boolean") & (Bit(3) | Bit(29)), 0u);
+    EXPECT_EQ(StoredDword("WrapChars"), 90u);
 }
 
 TEST_F(OptionsSheet, DefaultUserFromTheSecretRing) {
@@ -398,8 +402,10 @@ TEST_F(OptionsSheet, RefusedKeyRingsAndKeyServerTexts) {
     ExpectRefused(std::string("The path to PGP cannot hold a line break nor any of these characters:\n") +
                   "\" % & | < > ^");
     Type(1082, pgp);
-    Type(1131, "0");
-    ExpectRefused("Please enter an integer between 1 and 4294967.");
+    for (const char* seconds : {"0", "3601"}) {   // a run's time-out is one second to one hour
+        Type(1131, seconds);
+        ExpectRefused("Please enter an integer between 1 and 3600.");
+    }
     Type(1131, "30");
 
     Show(kOther);
