@@ -18,6 +18,7 @@ using corvane::Bit;
 using Strings = std::vector<std::string>;
 
 constexpr WORD kFileEncrypt = 32794;
+constexpr WORD kEncrypt = 32785;
 constexpr WORD kPublicKeyRing = 32841;
 constexpr int kList = 1090;
 constexpr int kBitArmorFiles = 2;
@@ -74,6 +75,15 @@ protected:
         }
         return false;
     }
+    // Starts Corvane and opens "Public key ring..." on the fixture ring's eight keys.
+    void StartWithPublicRing(HWND& window, HWND& list) {
+        ASSERT_TRUE(app.StartReady());
+        gui::PostCommand(app.Main(), kPublicKeyRing);
+        window = WaitWindow("Public key ring");
+        ASSERT_TRUE(window);
+        list = gui::Child(window, kList);
+        ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 8; }));
+    }
     std::string Clipboard() {
         std::string text;
         return gui::GetClipboardText(text) ? text : "<no text>";
@@ -126,12 +136,8 @@ TEST_F(FileAndKeyCommands, ThreeFilesEncryptedToRecipientsChosenOnce) {
 
 TEST_F(FileAndKeyCommands, KeyListRemoveAndDisableReachPgpAndTheListIsReadAgain) {
     Scenario("quiet\nkeyring\n");
-    ASSERT_TRUE(app.StartReady());
-    gui::PostCommand(app.Main(), kPublicKeyRing);
-    HWND window = WaitWindow("Public key ring");
-    ASSERT_TRUE(window);
-    HWND list = gui::Child(window, kList);
-    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 8; }));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithPublicRing(window, list));
     ASSERT_EQ(gui::ListViewText(list, 0, 1), "0x25E49B99");
 
     // "Remove" on Heidi: PGP asks in its console, the batch file pauses, then the list is read again.
@@ -154,6 +160,31 @@ TEST_F(FileAndKeyCommands, KeyListRemoveAndDisableReachPgpAndTheListIsReadAgain)
     EXPECT_TRUE(gui::WaitUntil([&] { return gui::IsShown(window) && gui::ListViewImage(list, 3) == 1; }))
         << gui::ListViewImage(list, 3);
     EXPECT_EQ(gui::ListViewCount(list), 7);
+    ASSERT_TRUE(gui::ClickChild(window, IDCANCEL));
+}
+
+// Keys added while a key ring window is open (here through the clipboard's key question, which the
+// hot key reaches with the window hidden; a key server's retrieval takes the same road): the open
+// window shows the ring as PGP left it.
+TEST_F(FileAndKeyCommands, KeysAddedElsewhereShowInTheOpenKeyRingWindow) {
+    std::string oscar;
+    ASSERT_TRUE(gui::ReadFileText(corvane::FixtureRings() + "\\..\\keys\\oscar.asc", oscar));
+    Scenario("quiet\nkeyring\n");
+    ASSERT_TRUE(gui::SetClipboardText("Oscar's key:\r\n" + oscar));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithPublicRing(window, list));
+
+    gui::PostCommand(app.Main(), kEncrypt);
+    gui::MessageBoxInfo box;
+    ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box));
+    EXPECT_EQ(box.caption, "PGP key found");
+    ASSERT_TRUE(gui::AnswerMessageBox(box.window, IDYES));
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 1; }));
+    EXPECT_EQ(Runs()[0].args, (Strings{"-ka", "m.tmp"}));
+    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), gui::kTimeoutMs, 1));
+    EXPECT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 9; })) << gui::ListViewCount(list);
+    EXPECT_NE(gui::ListViewText(list, 0, 0).find("Oscar"), std::string::npos) << "added at the front";
+    EXPECT_TRUE(gui::IsShown(window));
     ASSERT_TRUE(gui::ClickChild(window, IDCANCEL));
 }
 

@@ -27,21 +27,26 @@ std::string FolderOf(const std::string& path) { return path.substr(0, path.size(
 
 bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// PGP in batch mode does not replace an output file; in a console it would ask.
+// PGP in batch mode does not replace an output file (exit code 3); in a console it asks.
 bool MayWrite(const std::string& out, bool batch) {
     if (!Exists(out)) return true;
-    std::printf("\nOutput file '%s' already exists.\n", out.c_str());
-    if (batch) return false;
-    std::printf("Overwrite (y/N)? ");
+    if (batch) {
+        std::printf("\n\aOutput file '%s' already exists.\n", out.c_str());
+        std::printf("\nFor a usage summary, type:  pgp -h\nFor more detailed help, consult the PGP User's Guide.\n");
+        return false;
+    }
+    std::printf("\n\aOutput file '%s' already exists.  Overwrite (y/N)? ", out.c_str());
     StubWaitForKey();
     std::printf("y\n");
     return true;
 }
 
+void NoSuchFile(const std::string& file) { std::printf("\n\aFile '%s' does not exist.\n", file.c_str()); }
+
 int Encrypt(const std::string& option, const std::string& file, bool batch) {
     std::string content;
     if (!StubReadFile(file, content)) {
-        std::printf("\nFile '%s' does not exist.\n", file.c_str());
+        NoSuchFile(file);
         return 1;
     }
     bool armor = option.find('a') != std::string::npos;
@@ -58,7 +63,7 @@ int Encrypt(const std::string& option, const std::string& file, bool batch) {
 
 int SignDetached(const std::string& file, bool batch) {
     if (!Exists(file)) {
-        std::printf("\nFile '%s' does not exist.\n", file.c_str());
+        NoSuchFile(file);
         return 1;
     }
     std::string out = WithoutExtension(file) + ".sig";
@@ -71,7 +76,7 @@ int SignDetached(const std::string& file, bool batch) {
 int Decrypt(const std::string& file, bool restoreName, bool batch) {
     std::string text;
     if (!StubReadFile(file, text)) {
-        std::printf("\nFile '%s' does not exist.\n", file.c_str());
+        NoSuchFile(file);
         return 1;
     }
     std::string message = StubDearmor(text);
@@ -82,9 +87,11 @@ int Decrypt(const std::string& file, bool restoreName, bool batch) {
     size_t line = message.find('\n');
     std::string name = message.substr(sizeof kMarker - 1, line - (sizeof kMarker - 1));
     std::string out = restoreName ? FolderOf(file) + name : WithoutExtension(file);
+    // PGP names the output before it finds that the name is taken.
+    std::printf("Plaintext filename: %s", out.c_str());
     if (!MayWrite(out, batch)) return 3;
+    std::printf("\n");
     if (!StubWriteFile(out, message.substr(line + 1))) return 2;
-    std::printf("Plaintext filename: %s\n", out.c_str());
     return 1;  // no good signature was checked
 }
 

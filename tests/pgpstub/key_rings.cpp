@@ -152,7 +152,7 @@ const Key* PublicKey(Ring& ring, const std::string& id, const char* action) {
     if (!ring.Load(RingPath("pubring.pgp"))) return nullptr;
     if (action) std::printf("\n%s key ring: '%s', userid \"%s\".\n", action, ring.path.c_str(), id.c_str());
     const Key* key = ring.Find(id);
-    if (!key) std::printf("\nKey not found in key ring '%s'.\n", ring.path.c_str());
+    if (!key) std::printf("\n\aKey not found in key ring '%s'.\n", ring.path.c_str());
     return key;
 }
 

@@ -154,6 +154,21 @@ TEST_F(FileProcedure, MissingOrStaleArmoredResultIsReportedAndNothingIsCopied) {
     EXPECT_EQ(ClipboardText(), "-----BEGIN PGP MESSAGE-----\r\n");
 }
 
+TEST_F(FileProcedure, ShortNamesOnTheCommandLineAndForTheArmoredResult) {
+    stub.Scenario("quiet\nfileops\n");
+    d.ShortFileNames = 1;
+    std::string path = File("A Rather Long Name.txt");
+    std::string shortPath = path;
+    ToShortPath(shortPath);
+    ASSERT_NE(shortPath, path);
+    EXPECT_TRUE(Run(PROC_FILE_ENCRYPT, path));
+    EXPECT_EQ(Args(), (Strings{"-ea", shortPath, "0x61538389", "0x40B7B329", "+batchmode"}));
+    std::string armored = ReadBytes(shortPath.substr(0, shortPath.size() - 4) + ".asc");
+    EXPECT_EQ(armored.rfind("-----BEGIN PGP MESSAGE-----", 0), 0u) << armored;
+    EXPECT_EQ(ClipboardText(), armored);
+    EXPECT_TRUE(capture.messages().empty());
+}
+
 TEST_F(FileProcedure, SignersRecipientsConventionalAndShortNames) {
     stub.Scenario("quiet\n");
     d.CopyArmoredFiles = 0;
@@ -273,6 +288,18 @@ TEST_F(FileProcedure, CheckChoosesBothFilesOrEndsWhenEitherIsCancelled) {
     EXPECT_EQ(Args(), (Strings{sig, data, "+batchmode"}));
     ASSERT_EQ(Results().size(), 1u);
     EXPECT_NE(Results()[0].text.find("Good signature"), std::string::npos) << Results()[0].text;
+
+    // With ShowDosWindow PGP reports in its console, which waits for a key; no window follows.
+    d.ShowDosWindow = 1;
+    {
+        PauseAnswerer answerer(stub, 2);
+        EXPECT_TRUE(Run(PROC_FILE_CHECK, ""));
+    }
+    ASSERT_EQ(stub.Runs().size(), 2u);
+    EXPECT_EQ(Args(1), (Strings{sig, data}));
+    EXPECT_EQ(stub.Runs()[1].console, "visible");
+    EXPECT_EQ(Results().size(), 1u);
+    EXPECT_FALSE(Exists(stub.Work("pres.txt")));
     EXPECT_TRUE(capture.messages().empty());
 }
 

@@ -158,18 +158,24 @@ TEST_F(KeyCommand, RemoveDisableAndRevokeChangeTheRingAsPgpDoes) {
     Rows after = Ring();
     EXPECT_EQ(after.Find("0x25E49B99"), nullptr);
     EXPECT_EQ(after.rows.size(), 7u);
+    // The row was read before the ring changed: PGP says so in its console, the ring stays whole.
     {
-        PauseAnswerer answerer(stub, 2, 1);
+        PauseAnswerer answerer(stub, 2);
+        EXPECT_TRUE(Run(PROC_KEY_REMOVE, kHeidi));
+    }
+    EXPECT_EQ(Ring().rows.size(), 7u);
+    {
+        PauseAnswerer answerer(stub, 3, 1);
         EXPECT_TRUE(Run(PROC_KEY_DISABLE, kFrank));
     }
     ASSERT_NE(Ring().Find("0x341669D1"), nullptr);
     EXPECT_EQ(Ring().Find("0x341669D1")->kind, KeyKind::Public) << "Enable of the disabled key";
     {
-        PauseAnswerer answerer(stub, 3, 2);
+        PauseAnswerer answerer(stub, 4, 2);
         EXPECT_TRUE(Run(PROC_KEY_REVOKE, kAlice));
     }
     EXPECT_EQ(Ring().Find("0x40B7B329")->kind, KeyKind::Revoked);
-    EXPECT_EQ(stub.Runs().size(), 3u);
+    EXPECT_EQ(stub.Runs().size(), 4u);
     EXPECT_TRUE(capture.messages().empty());
 }
 

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 #include "app/win32/taskbar_icon.h"
 #include "keyserver/win32/key_server_job.h"
@@ -14,6 +15,8 @@
 #include "settings/settings_record.h"
 #include "ui/dialog.h"
 #include "wipe/win32/wipe_job.h"
+
+class CKeyListCtrl;
 
 class CMainDialog : public CDialog, public SettingsRecord {
 public:
@@ -73,6 +76,10 @@ public:
                     int* conventional, bool groups);
     // The key ring windows of the main menu ("Public key ring...", "Private key ring...").
     void ShowKeyRingWindow(bool publicRing);
+    // Keys added from elsewhere (the clipboard's key question, a key server): the lists of the
+    // open key ring windows read their rings again.
+    void ReloadKeyRingWindows();
+    std::vector<CKeyListCtrl*> OpenKeyRingLists;
 
     // ---- settings (src/settings/win32) ----
     void LoadSettings();

@@ -245,9 +245,13 @@ void CKeyListCtrl::AddGroups() {
     RefreshCount();
 }
 
-void CKeyListCtrl::ReloadAll() {
+void CKeyListCtrl::ReloadRows() {
     Reload();
     if (groupsShown) AddGroups();
+}
+
+void CKeyListCtrl::ReloadAll() {
+    ReloadRows();
     HWND parent = ParentWindow();
     if (parent && !::IsWindowVisible(parent)) ::ShowWindow(parent, SW_SHOW);
 }

@@ -75,7 +75,9 @@ public:
     void EditGroup();
     void DeleteGroup();
     void OpenGroupEditor(const std::string& name);
-    // Re-reads rows (and groups when shown), then shows a hidden parent again.
+    // Re-reads rows, and groups when shown.
+    void ReloadRows();
+    // ReloadRows, then shows a hidden parent again.
     void ReloadAll();
 
     // Where key commands go; tests put their own here. Null: the main window's procedure engine.

@@ -3,6 +3,8 @@
 #include "app/win32/main_dialog.h"
 #include "keys/win32/user_id_dialog.h"
 
+#include <algorithm>
+
 void CMainDialog::ShowKeyRingWindow(bool publicRing) {
     CUserIdDialog dialog(m_hWnd);
     dialog.doneMode = true;
@@ -14,5 +16,13 @@ void CMainDialog::ShowKeyRingWindow(bool publicRing) {
     dialog.keyRingPath = publicRing ? Pubring : Secring;
     dialog.groups = publicRing;
     dialog.caption = publicRing ? "Public key ring" : "Private key ring";
+    OpenKeyRingLists.push_back(&dialog.list);
     dialog.DoModal();
+    OpenKeyRingLists.erase(std::remove(OpenKeyRingLists.begin(), OpenKeyRingLists.end(), &dialog.list),
+                           OpenKeyRingLists.end());
+}
+
+void CMainDialog::ReloadKeyRingWindows() {
+    for (CKeyListCtrl* list : OpenKeyRingLists)
+        if (::IsWindow(list->Handle())) list->ReloadRows();
 }

@@ -46,5 +46,6 @@ int CMainDialog::AddKeyFromText(const std::string& text, bool askFirst) {
     bool ran = RunPgp(RUN_INTERACTIVE, true, false, false);
     if (!ran) CommandLine.clear();
     if (!ran || !LeaveTempFiles) WipeFile(kInputFile, 1, true, true);
+    if (ran) ReloadKeyRingWindows();
     return 0;
 }
