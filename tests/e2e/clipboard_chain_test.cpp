@@ -12,6 +12,7 @@ using namespace shell_test;
 
 constexpr UINT kLeave = WM_APP + 10;   // to a viewer: leave the chain
 constexpr UINT kHang = WM_APP + 11;    // to a viewer: stop answering for wp milliseconds
+constexpr UINT kDie = WM_APP + 12;     // to a viewer: its window goes without leaving the chain
 
 // A viewer that keeps the chain as a well-behaved program does, counting what reaches it.
 struct Viewer {
@@ -44,6 +45,9 @@ LRESULT CALLBACK ViewerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case kHang:
         ::Sleep(static_cast<DWORD>(wp));
+        return 0;
+    case kDie:
+        ::DestroyWindow(hwnd);
         return 0;
     default:
         return ::DefWindowProcA(hwnd, msg, wp, lp);
@@ -135,6 +139,21 @@ TEST_F(ClipboardChain, ViewerThatStopsAnsweringDoesNotStopCorvane) {
     DWORD start = ::GetTickCount();
     ASSERT_TRUE(SetClipboard(kArmored, "Decrypt")) << corvane::TrayTip();
     EXPECT_LT(::GetTickCount() - start, 7000u) << "Corvane waited for the hung viewer";
+    ASSERT_TRUE(corvane::ClickTrayIcon());
+    EXPECT_TRUE(WaitRuns(1));
+    EXPECT_TRUE(gui::WaitUntil([&] { return Clipboard() == kDecrypted; })) << Clipboard();
+}
+
+TEST_F(ClipboardChain, ViewerWhoseWindowWentWithoutLeavingDoesNotStopCorvane) {
+    Viewers viewers;
+    Start(corvane::Bit(corvane::kBitHideOnStartup), false);
+    ASSERT_TRUE(SetClipboard("one\r\n", "Encrypt")) << corvane::TrayTip();
+    ::SendMessageA(viewers.a.window, kDie, 0, 0);
+    ASSERT_FALSE(::IsWindow(viewers.a.window));
+
+    DWORD start = ::GetTickCount();
+    ASSERT_TRUE(SetClipboard(kArmored, "Decrypt")) << corvane::TrayTip();
+    EXPECT_LT(::GetTickCount() - start, 3000u);
     ASSERT_TRUE(corvane::ClickTrayIcon());
     EXPECT_TRUE(WaitRuns(1));
     EXPECT_TRUE(gui::WaitUntil([&] { return Clipboard() == kDecrypted; })) << Clipboard();

@@ -45,6 +45,12 @@ protected:
         gui::WaitUntil([&] { return !::IsWindow(box.window); });
         return box.text;
     }
+    gui::WindowQuery RecipientQuery() {
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.title = "Recipient";
+        return query;
+    }
     // A clipboard decryption shows where the temporary files go now.
     std::string FolderOfNextClipboardRun() {
         size_t before = Runs().size();
@@ -103,6 +109,74 @@ TEST_F(DroppedFiles, PathsNoProcedureCanWorkOnAreReportedAndTheNextFileIsHandled
     EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid()));
     EXPECT_EQ(FolderOfNextClipboardRun(), work);
     EXPECT_TRUE(gui::FileExists(keys));
+}
+
+TEST_F(DroppedFiles, ExtensionsDecideTheProcedureAndIgnoreKeysSendsAKeyFileToDecryption) {
+    std::string folder = gui::FreshDir("e2e-drop-kinds");
+    std::string archive = File(folder, "notes.tar.gz", "not really gzip\r\n");
+    std::string letter = File(folder, "LETTER.PGP", kArmored);
+    std::string keys = File(folder, "keys.asc", kKeyBlock);
+    Start(corvane::Bit(kBitIgnoreKeys));
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {archive, letter, keys}));
+
+    // Encryption asks for its recipients; declined, the drop goes on with the next file.
+    HWND list = nullptr;
+    HWND recipients = corvane::WaitForRecipientList(app.Pid(), list);
+    ASSERT_NE(recipients, nullptr) << "the archive was not encrypted";
+    EXPECT_TRUE(Runs().empty());
+    // While a dropped file is handled the taskbar icon starts nothing else.
+    ASSERT_TRUE(corvane::ClickTrayIcon());
+    gui::Sleep(500);
+    EXPECT_EQ(gui::FindWindows(RecipientQuery()), std::vector<HWND>{recipients});
+    EXPECT_TRUE(Visible());
+    ASSERT_TRUE(gui::CancelDialog(recipients));
+    ASSERT_TRUE(WaitRuns(2));
+    gui::Sleep(300);
+    std::vector<StubRun> runs = Runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].args, (Strings{"-p", ShortLower(letter), "+batchmode"}));
+    // With IgnoreKeys the key block is not added: the file is decrypted like any other.
+    EXPECT_EQ(runs[1].args, (Strings{"-p", ShortLower(keys), "+batchmode"}));
+    for (const StubRun& run : runs) EXPECT_EQ(run.cwd, folder);
+    EXPECT_EQ(FolderOfNextClipboardRun(), work);
+}
+
+TEST_F(DroppedFiles, AFailedDecryptionEndsTheDrop) {
+    // PGP's report would overwrite the user's pres.txt beside the first file: it is refused.
+    std::string first = gui::FreshDir("e2e-drop-fail-a");
+    std::string letter = File(first, "letter.pgp", kArmored);
+    std::string report = File(first, "pres.txt", "mine\r\n");
+    std::string other = File(gui::FreshDir("e2e-drop-fail-b"), "other.pgp", kArmored);
+    Start();
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {letter, other}));
+
+    EXPECT_EQ(NextMessage(), "This file is not one of Corvane's temporary files:\n" + report +
+                                 "\nCorvane needs its name. Move or rename the file, then try again.");
+    gui::Sleep(500);
+    EXPECT_TRUE(Runs().empty()) << "the file after the failed one was handled";
+    std::string kept;
+    EXPECT_TRUE(gui::ReadFileText(report, kept) && kept == "mine\r\n");
+    EXPECT_EQ(FolderOfNextClipboardRun(), work);
+}
+
+TEST_F(DroppedFiles, FiftyFilesAtOnceAreEachHandledInTheirOwnFolderInTheShellsOrder) {
+    std::string folders[2] = {gui::FreshDir("e2e-drop-many-a"), gui::FreshDir("e2e-drop-many-b")};
+    Strings dropped;
+    for (int i = 0; i < 50; ++i)
+        dropped.push_back(File(folders[i % 2], "letter" + std::to_string(i) + ".pgp", kArmored));
+    Start();
+    ASSERT_TRUE(gui::DropFiles(app.Main(), dropped));
+
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() >= 50; }, 120000)) << Runs().size();
+    gui::Sleep(300);
+    std::vector<StubRun> runs = Runs();
+    ASSERT_EQ(runs.size(), 50u);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(dropped[i]);
+        EXPECT_EQ(runs[i].args, (Strings{"-p", ShortLower(dropped[i]), "+batchmode"}));
+        EXPECT_EQ(runs[i].cwd, folders[i % 2]);
+    }
+    EXPECT_EQ(FolderOfNextClipboardRun(), work);
 }
 
 }  // namespace

@@ -51,13 +51,7 @@ protected:
         if (!gui::ReadFileText(pgp + "pgpstub.log", log)) return {};
         return ParseStubLog(log);
     }
-    HWND WaitWindow(const char* title) {
-        gui::WindowQuery query;
-        query.pid = app.Pid();
-        query.title = title;
-        query.visibleOnly = true;
-        return gui::WaitForWindow(query);
-    }
+    HWND WaitWindow(const char* title) { return gui::WaitForShownWindow(app.Pid(), title); }
     // Right-clicks the row and chooses the command in its menu. A pointer move that reaches the list
     // late can leave it without a row under the pointer and show the menu of the empty area, which a
     // user would close and open again; so does this.

@@ -82,4 +82,50 @@ TEST_F(HotKey, CombinationTakenByAnotherProgramDoesNothingInCorvane) {
     EXPECT_EQ(gui::FindWindows(shown), std::vector<HWND>{app.Main()}) << "Corvane showed a window";
 }
 
+TEST_F(HotKey, IsIgnoredWhileACommandWaitsForTheUser) {
+    ASSERT_TRUE(gui::SetClipboardText("plain words\r\n"));
+    Start(corvane::Bit(corvane::kBitHideOnStartup), false);
+    gui::WindowQuery recipients;
+    recipients.pid = app.Pid();
+    recipients.title = "Recipient";
+    HWND list = nullptr;
+
+    // A second press while the encryption asks for recipients starts no second encryption.
+    ASSERT_TRUE(Press());
+    HWND dialog = corvane::WaitForRecipientList(app.Pid(), list);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(Press());
+    gui::Sleep(1000);
+    EXPECT_EQ(gui::FindWindows(recipients), std::vector<HWND>{dialog});
+    for (HWND h : gui::FindWindows(recipients)) gui::CancelDialog(h);
+    ASSERT_TRUE(gui::WaitForNoWindow(recipients));
+    gui::Sleep(300);
+    EXPECT_EQ(gui::FindWindows(recipients).size(), 0u) << "a press was kept for later";
+
+    // Once the command has ended the key works again.
+    ASSERT_TRUE(Press());
+    dialog = corvane::WaitForRecipientList(app.Pid(), list);
+    ASSERT_NE(dialog, nullptr);
+    gui::CancelDialog(dialog);
+    EXPECT_TRUE(gui::WaitForNoWindow(recipients));
+    EXPECT_TRUE(Runs().empty());
+}
+
+TEST_F(HotKey, PressedDuringAPgpRunActsAfterTheRun) {
+    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nsleep 2000\nwrite m.txt " + StubEscape(kDecrypted) +
+                                                "\nplaintext m.txt\n");
+    ASSERT_TRUE(gui::SetClipboardText(kArmored));
+    Start(corvane::Bit(corvane::kBitHideOnStartup), false);
+    ASSERT_TRUE(Press());
+    ASSERT_TRUE(WaitRuns(1));
+    ASSERT_TRUE(Press());
+    // Taken up once the decryption has ended: the decrypted text is plain, so it is encrypted.
+    HWND list = nullptr;
+    HWND recipients = corvane::WaitForRecipientList(app.Pid(), list);
+    ASSERT_NE(recipients, nullptr) << "the press during the run was lost";
+    EXPECT_EQ(Clipboard(), kDecrypted);
+    gui::CancelDialog(recipients);
+    EXPECT_EQ(Runs().size(), 1u);
+}
+
 }  // namespace

@@ -250,6 +250,23 @@ TEST_F(OptionsSheet, CancelChangesNothingAndKeepsTheHotKey) {
     EXPECT_TRUE(HotKeyHidesTheWindow(MOD_CONTROL | MOD_SHIFT, VK_F8)) << "the hot key was not registered again";
 }
 
+TEST_F(OptionsSheet, NewHotKeyTakenByAnotherProgramIsReported) {
+    ASSERT_TRUE(::RegisterHotKey(nullptr, 0x4714, MOD_CONTROL | MOD_SHIFT, VK_F6));
+    Open();
+    Show(kOther);
+    SendTimed(Control(1073), HKM_SETHOTKEY, MAKEWORD(VK_F6, HOTKEYF_CONTROL | HOTKEYF_SHIFT));
+    Ok();
+    EXPECT_EQ(Answer(), "The hot key is already in use by another program.\n"
+                        "Please choose another one on the page \"Other\" of the options.");
+    EXPECT_EQ(StoredDword("DefHotVirtual"), static_cast<DWORD>(VK_F6)) << "the choice is kept";
+    // The other program still gets its key.
+    gui::PressKey(MOD_CONTROL | MOD_SHIFT, VK_F6);
+    MSG msg = {};
+    EXPECT_TRUE(gui::WaitUntil([&] { return ::PeekMessageA(&msg, nullptr, WM_HOTKEY, WM_HOTKEY, PM_REMOVE) != FALSE; }));
+    ::UnregisterHotKey(nullptr, 0x4714);
+    EXPECT_TRUE(gui::IsShown(app.Main()));
+}
+
 TEST_F(OptionsSheet, PagesNeverShownKeepTheirValues) {
     gui::reg::WriteDword(corvane::kSettingsKey, "PGPTimeOut", 25500);
     gui::reg::WriteString(corvane::kSettingsKey, "DefaultUserID", "0x40B7B329");

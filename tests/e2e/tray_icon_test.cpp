@@ -3,6 +3,7 @@
 // with its clipboard items, clicks during a PGP run, and the icon after the taskbar restarts.
 #include <windows.h>
 #include <shellapi.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,36 @@ TEST_F(Tray, IconIsAddedAgainWhenTheTaskbarIsCreatedAgain) {
         << corvane::TrayTip();
     ASSERT_TRUE(corvane::ClickTrayIcon());
     EXPECT_TRUE(gui::WaitUntil([&] { return !Visible(); }));
+}
+
+TEST_F(Tray, TipAndLeftClickFollowASettingThatChangesTheClipboardsClass) {
+    ASSERT_TRUE(gui::SetClipboardText(kSigned));
+    Start(corvane::Bit(corvane::kBitHideOnStartup), false);
+    ASSERT_TRUE(SetClipboard(kSigned, "Check signature")) << corvane::TrayTip();
+
+    // "Ignore signatures" makes the signed message plain text to the hot key and the tip alike.
+    gui::PostCommand(app.Main(), 32791);
+    HWND sheet = gui::WaitForShownWindow(app.Pid(), "Corvane Options");
+    ASSERT_NE(sheet, nullptr) << "no options sheet";
+    ::PostMessageA(sheet, PSM_SETCURSEL, 2, 0);
+    HWND ignore = nullptr;
+    ASSERT_TRUE(gui::WaitUntil([&] {
+        HWND page = reinterpret_cast<HWND>(gui::SendTimed(sheet, PSM_GETCURRENTPAGEHWND));
+        ignore = page ? gui::Child(page, 1039) : nullptr;
+        return ignore && gui::IsShown(ignore);
+    }));
+    gui::SendTimed(ignore, BM_CLICK);
+    ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    ASSERT_TRUE(gui::WaitUntil([&] { return !::IsWindow(sheet); }));
+
+    EXPECT_TRUE(gui::WaitUntil([] { return corvane::MoveOverTrayIcon() && corvane::TrayTip() == "Encrypt"; }))
+        << corvane::TrayTip();
+    ASSERT_TRUE(corvane::ClickTrayIcon());
+    HWND list = nullptr;
+    HWND recipients = corvane::WaitForRecipientList(app.Pid(), list);
+    ASSERT_NE(recipients, nullptr) << "the left click did not encrypt";
+    gui::CancelDialog(recipients);
+    EXPECT_TRUE(Runs().empty());
 }
 
 }  // namespace

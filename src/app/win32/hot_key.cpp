@@ -6,6 +6,9 @@
 
 LRESULT CMainDialog::OnHotKey(WPARAM id, LPARAM keys) {
     (void)id;
+    // As with the taskbar icon's clicks: a dialog of the command in progress would otherwise
+    // start a second procedure inside the first.
+    if (InCommand || PgpRunning) return 1;
     if (LOWORD(keys) == DefHotModifiers && HIWORD(keys) == DefHotVirtual) HotKeyAction();
     return 1;
 }

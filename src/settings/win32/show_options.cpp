@@ -20,7 +20,6 @@ void CMainDialog::ShowOptions() {
         // Temporary files follow the folder in use; without a default folder that is the program's.
         ::SetCurrentDirectoryA(DefaultFolder.empty() ? ProgramFolder.c_str() : DefaultFolder.c_str());
         RefreshPgpEnvironment();
-        UpdateClipboardAction();
         SaveSettings();   // at once; with saving turned off this erases the stored settings
     }
 
@@ -33,5 +32,10 @@ void CMainDialog::ShowOptions() {
                               "Please choose another one on the page \"Other\" of the options.",
                       "Corvane", MB_OK | MB_ICONEXCLAMATION);
     }
-    ReadClipboard();
+    // The action follows the class as the new settings give it (IgnoreSignatures, IgnoreKeys), not
+    // the one read before; a failed read has been reported once already.
+    if (ReadClipboard())
+        UpdateClipboardAction();
+    else
+        SetClipboardActionFromClass();
 }

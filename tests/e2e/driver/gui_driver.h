@@ -95,6 +95,8 @@ std::vector<HWND> FindWindows(const WindowQuery& query);
 HWND FindWindowOf(const WindowQuery& query);
 HWND WaitForWindow(const WindowQuery& query, DWORD timeoutMs = kTimeoutMs);
 bool WaitForNoWindow(const WindowQuery& query, DWORD timeoutMs = kTimeoutMs);
+// A shown top-level window of that process with exactly that title; null when none came.
+HWND WaitForShownWindow(DWORD pid, const std::string& title, DWORD timeoutMs = kTimeoutMs);
 
 std::string ClassOf(HWND window);
 // WM_GETTEXT, works across processes. Some messages are not answered across processes under Wine

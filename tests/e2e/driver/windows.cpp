@@ -57,6 +57,14 @@ HWND WaitForWindow(const WindowQuery& query, DWORD timeoutMs) {
     return found;
 }
 
+HWND WaitForShownWindow(DWORD pid, const std::string& title, DWORD timeoutMs) {
+    WindowQuery query;
+    query.pid = pid;
+    query.title = title;
+    query.visibleOnly = true;
+    return WaitForWindow(query, timeoutMs);
+}
+
 bool WaitForNoWindow(const WindowQuery& query, DWORD timeoutMs) {
     return WaitUntil([&] { return FindWindowOf(query) == nullptr; }, timeoutMs);
 }
