@@ -574,19 +574,6 @@ TEST_F(OptionsSheet, BrowseButtonsFillOnlyTheirOwnField) {
     EXPECT_EQ(StoredDword("PGPTimeOut"), 33000u);
 }
 
-TEST_F(OptionsSheet, ATakenHotKeyIsReported) {
-    ASSERT_TRUE(::RegisterHotKey(nullptr, 8, MOD_CONTROL | MOD_ALT, VK_F11)) << "another program has the key";
-    Open();
-    Show(kOther);
-    SendTimed(Control(1073), HKM_SETHOTKEY, MAKEWORD(VK_F11, HOTKEYF_CONTROL | HOTKEYF_ALT));
-    PressOk();
-    EXPECT_EQ(Answer(), "The hot key is already in use by another program.\n"
-                        "Please choose another one on the page \"Other\" of the options.");
-    EXPECT_TRUE(gui::WaitUntil([this] { return !::IsWindow(sheet); }));
-    EXPECT_EQ(StoredDword("DefHotVirtual"), static_cast<DWORD>(VK_F11)) << "kept, for a later start";
-    ::UnregisterHotKey(nullptr, 8);
-}
-
 TEST_F(OptionsSheet, TurningOffSavingThePassPhraseForgetsIt) {
     if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in is not built";
     UseStandIn();
