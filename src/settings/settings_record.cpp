@@ -64,7 +64,7 @@ void SettingsRecord::UnpackKeyServerBoolean(uint32_t value) { Unpack(*this, kKey
 void SettingsRecord::DefaultKeyServerBoolean() { Defaults(*this, kKeyServerBooleanBits); }
 
 uint32_t EffectivePgpTimeOut(uint32_t stored) {
-    if (stored < 1000 || stored > 3600000) return SettingsRecord().PGPTimeOut;
+    if (stored < kShortestPgpTimeOutMs || stored > kLongestPgpTimeOutMs) return SettingsRecord().PGPTimeOut;
     return stored;
 }
 

@@ -89,6 +89,8 @@ extern const SettingsBit kKeyServerBooleanBits[2];
 
 // The time-out a hidden PGP run gets: the stored PGPTimeOut when it lies between one second and
 // one hour, else the default (0 would end every run at once, 0xFFFFFFFF never).
+constexpr uint32_t kShortestPgpTimeOutMs = 1000;
+constexpr uint32_t kLongestPgpTimeOutMs = 3600000;
 uint32_t EffectivePgpTimeOut(uint32_t stored);
 
 // DefaultUserID as loaded: a non-empty text without a leading double quote is put in quotes,

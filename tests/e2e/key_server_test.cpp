@@ -281,6 +281,8 @@ TEST_F(KeyServer, EachFaultGivesItsMessage) {
         {"no CR LF", gui::FaultServer::Answer::NoCrLf, "Corvane Error", "Network error.\nInvalid HTTP response."},
         {"no blank line", gui::FaultServer::Answer::NoBlankLine, "Corvane",
          "Unable to retrieve the key.\n\nHTTP/1.0 200 OK\r\nContent-type: text/plain\r\nServer: scripted"},
+        {"endless headers", gui::FaultServer::Answer::EndlessHeaders, "Corvane Error",
+         "Network error.\nInvalid HTTP response.\nThe headers do not end."},
         {"20 MiB", gui::FaultServer::Answer::Huge, "Corvane Error",
          "Network error.\nInvalid HTTP response.\nThe answer is larger than 16 MiB."},
     };
@@ -330,6 +332,59 @@ TEST_F(KeyServer, CancelWhileTheServerStallsEndsQuietly) {
     gui::MessageBoxInfo box;
     EXPECT_FALSE(gui::WaitForMessageBox(app.Pid(), box, 1000)) << box.text;
     ExpectWorkerEnded();
+}
+
+TEST_F(KeyServer, CancelWhileConnectingEndsQuietly) {
+    gui::FaultServer server;
+    int port = server.StartHangingConnects();
+    ASSERT_NE(port, 0) << "no loopback listener whose connects wait";
+    UseServer("127.0.0.1", port, false);
+    Start();
+    Retrieve("0x7");
+    HWND progress = ProgressWindow();
+    ASSERT_TRUE(gui::WaitUntil([&] { return (progress = ProgressWindow()) != nullptr; }));
+    const std::string connecting = "Connect: Contacting host 127.0.0.1...";
+    ASSERT_TRUE(gui::WaitUntil([&] { return Status(progress) == connecting; }, kStepsMs));
+    gui::Sleep(1000);
+    ASSERT_EQ(Status(progress), connecting) << "the connect did not wait";
+    ASSERT_TRUE(gui::ClickChild(progress, IDCANCEL));
+    EXPECT_TRUE(gui::WaitUntil([&] { return !::IsWindow(progress) || Status(progress) == "Canceling..."; }));
+    EXPECT_TRUE(Gone(progress, gui::kTimeoutMs)) << "the window stays";
+    gui::MessageBoxInfo box;
+    EXPECT_FALSE(gui::WaitForMessageBox(app.Pid(), box, 1000)) << box.text;
+    ExpectWorkerEnded();
+    // That new job waits in its connect too: closing Corvane ends it.
+    EXPECT_TRUE(app.Close(20000)) << "Corvane did not end during a connect";
+}
+
+TEST_F(KeyServer, ClosingCorvaneWhileTheDownloadQuestionIsOpen) {
+    gui::FaultServer server;
+    ASSERT_TRUE(server.Start());
+    server.SetText("HTTP/1.0 200 OK\r\nContent-type: text/html\r\n\r\n<html><body><pre>"
+                   "pub  1024/0x12345678 2026-01-01 Quinn Test &lt;quinn@example.org&gt;</pre></body></html>");
+    server.SetAnswer(gui::FaultServer::Answer::Text);
+    UseServer("127.0.0.1", server.Port(), true);
+    Start();
+    Retrieve("0x12345678");
+    HWND listing = WaitWindow("Download this key?");
+    ASSERT_TRUE(listing) << "no listing";
+    EXPECT_NE(gui::TextOf(gui::Child(listing, 1064)).find("Quinn Test <quinn@example.org>"), std::string::npos);
+    // The stop answers the question itself ("No"): closing never waits for a person.
+    EXPECT_TRUE(app.Close(20000)) << "Corvane did not end while the question was open";
+    EXPECT_EQ(server.Requests().size(), 1u) << "the key was downloaded after all";
+    EXPECT_TRUE(Runs().empty());
+}
+
+TEST_F(KeyServer, ClosingCorvaneWhileANetworkErrorIsShown) {
+    UseServer("127.0.0.1", gui::FaultServer::RefusedPort(), false);
+    Start();
+    Retrieve("0x8");
+    gui::MessageBoxInfo box;
+    ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box, kStepsMs)) << "no error box";
+    EXPECT_EQ(box.caption, "Corvane Error");
+    // As the taskbar menu's "Exit" does, with the box left open.
+    ::PostMessageA(app.Main(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.Proc().WaitExit(20000)) << "Corvane does not end while its error box is open";
 }
 
 TEST_F(KeyServer, BusyQuestionWhileAJobRuns) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/gui_driver.h"
+#include "pgpstub_log.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ using corvane::Bit;
 using gui::SendTimed;
 
 constexpr WORD kOptions = 32791;
+constexpr WORD kDecrypt = 32787;
+constexpr int kBitSavePassPhrase = 20;
 enum Page { kEncryption, kDecryption, kSigning, kDisplay, kPgp, kKeys, kKeyServer, kOther };
 const char* const kCaptions[] = {"Encryption", "Decryption", "Signing",    "Display",
                                  "PGP",        "Keys and key rings", "Key server", "Other"};
@@ -52,6 +55,7 @@ protected:
         }
         app.Close();
         corvane::WipeSettings();
+        ::DeleteFileA((pgp + "pgpstub.txt").c_str());
     }
 
     void Open() {
@@ -130,6 +134,23 @@ protected:
                 return gui::WaitUntil([this] { return !gui::IsShown(app.Main()); }, 500);
             },
             gui::kTimeoutMs, 0);
+    }
+    // The stand-in decrypts any armored text; Corvane holds the pass phrase it is given.
+    void UseStandIn() {
+        ::DeleteFileA((pgp + "pgpstub.log").c_str());
+        gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen m.tmp -o m.txt\nwrite m.txt the plan\\r\\n\nplaintext m.txt\n");
+        corvane::SeedBoolean(corvane::kDefaultBoolean | Bit(kBitSavePassPhrase));
+    }
+    std::vector<StubRun> Runs() {
+        std::string log;
+        return gui::ReadFileText(pgp + "pgpstub.log", log) ? ParseStubLog(log) : std::vector<StubRun>();
+    }
+    // "Decrypt" on an armored text put on the clipboard.
+    void Decrypt() {
+        ASSERT_TRUE(gui::SetClipboardText(
+            "-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\n\r\nhIwDQLezKQ==\r\n-----END PGP MESSAGE-----\r\n"));
+        gui::Sleep(400);   // the viewer chain has told Corvane
+        gui::PostCommand(app.Main(), kDecrypt);
     }
     std::string SecretRingWithBobOnly() {
         std::string ring;
@@ -294,15 +315,19 @@ TEST_F(OptionsSheet, SigningCommentAndWrapColumn) {
     EXPECT_EQ(StoredDword("WrapChars"), 90u);
     EXPECT_EQ(StoredString("Comment"), std::string(60, 'a') + "quoted 100% " + std::string(28, 'b'));
 
-    // Clearing "Use comment" empties the comment, which then becomes the program's name.
+    // Clearing "Use comment" empties the comment, which then becomes the program's name; with
+    // wrapping off the column nobody can edit is kept.
     Open();
     Show(kSigning);
     Click(1040);
     EXPECT_EQ(Text(1060), "");
     EXPECT_FALSE(Enabled(1060));
+    Click(1049);
+    Type(1050, "5");
     Ok();
     EXPECT_EQ(StoredString("Comment"), "Corvane 1.42");
-    EXPECT_EQ(StoredDword("Boolean") & Bit(3), 0u);
+    EXPECT_EQ(StoredDword("Boolean") & (Bit(3) | Bit(29)), 0u);
+    EXPECT_EQ(StoredDword("WrapChars"), 90u);
 }
 
 TEST_F(OptionsSheet, DefaultUserFromTheSecretRing) {
@@ -394,8 +419,10 @@ TEST_F(OptionsSheet, RefusedKeyRingsAndKeyServerTexts) {
     ExpectRefused(std::string("The path to PGP cannot hold a line break nor any of these characters:\n") +
                   "\" % & | < > ^");
     Type(1082, pgp);
-    Type(1131, "0");
-    ExpectRefused("Please enter an integer between 1 and 4294967.");
+    for (const char* seconds : {"0", "3601"}) {   // a run's time-out is one second to one hour
+        Type(1131, seconds);
+        ExpectRefused("Please enter an integer between 1 and 3600.");
+    }
     Type(1131, "30");
 
     Show(kOther);
@@ -459,8 +486,13 @@ TEST_F(OptionsSheet, KeyServerCommandsAndDefaults) {
 }
 
 TEST_F(OptionsSheet, ClearingTheDefaultFolder) {
+    if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in is not built";
+    UseStandIn();
     std::string folder = gui::FreshDir("e2e-options-default");
     gui::reg::WriteString(corvane::kSettingsKey, "DefaultFolder", folder);
+    gui::StartOptions options;
+    options.setEnv["PGPPASS"] = "alice secret";   // no pass phrase dialog
+    ASSERT_TRUE(app.StartReady(options));
     Open();
     Show(kOther);
     EXPECT_TRUE(Checked(1076));
@@ -472,6 +504,10 @@ TEST_F(OptionsSheet, ClearingTheDefaultFolder) {
     EXPECT_FALSE(Enabled(1075));
     Ok();
     EXPECT_EQ(StoredString("DefaultFolder"), "");
+    // PGP and the temporary files are back in the program's folder.
+    ASSERT_NO_FATAL_FAILURE(Decrypt());
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 1; }));
+    EXPECT_EQ(::lstrcmpiA(Runs()[0].cwd.c_str(), gui::BinDir().c_str()), 0) << Runs()[0].cwd;
 
     Open();
     Show(kOther);
@@ -536,6 +572,40 @@ TEST_F(OptionsSheet, BrowseButtonsFillOnlyTheirOwnField) {
     Ok();
     EXPECT_EQ(StoredString("DefaultFolder"), chosen);
     EXPECT_EQ(StoredDword("PGPTimeOut"), 33000u);
+}
+
+TEST_F(OptionsSheet, TurningOffSavingThePassPhraseForgetsIt) {
+    if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in is not built";
+    UseStandIn();
+    gui::reg::WriteString(corvane::kSettingsKey, "DefaultFolder", gui::FreshDir("e2e-options-pass"));
+    ASSERT_TRUE(app.StartReady());
+    gui::WindowQuery passPhrase;
+    passPhrase.pid = app.Pid();
+    passPhrase.title = "Pass phrase";
+    passPhrase.visibleOnly = true;
+
+    ASSERT_NO_FATAL_FAILURE(Decrypt());
+    HWND dialog = gui::WaitForWindow(passPhrase);
+    ASSERT_TRUE(dialog) << "no pass phrase dialog";
+    ASSERT_TRUE(gui::SetTextOf(gui::Child(dialog, 1044), "first secret"));
+    ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 1; }));
+    EXPECT_TRUE(Runs()[0].pgppassSet);
+    EXPECT_EQ(Runs()[0].pgppassHash, StubHashText("first secret"));
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }));
+
+    for (int round = 0; round < 2; ++round) {   // off, then on again
+        Open();
+        Show(kOther);
+        Click(1042);
+        Ok();
+    }
+    ASSERT_NO_FATAL_FAILURE(Decrypt());
+    dialog = gui::WaitForWindow(passPhrase);
+    ASSERT_TRUE(dialog) << "the pass phrase is still held";
+    ASSERT_TRUE(gui::ClickChild(dialog, IDCANCEL));
+    EXPECT_TRUE(gui::WaitUntil([dialog] { return !::IsWindow(dialog); }));
+    EXPECT_EQ(Runs().size(), 1u);
 }
 
 }  // namespace

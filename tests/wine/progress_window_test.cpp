@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -32,6 +33,7 @@ struct ProgressWindow : public testing::Test {
         job.progressWindow = dialog.Handle();
     }
     void TearDown() override {
+        CloseListener();
         dialog.Destroy();
         for (HANDLE e : {job.cancelledEvent, job.failedEvent, job.cancelEvent}) ::CloseHandle(e);
         ::DeleteCriticalSection(&lock);
@@ -42,10 +44,30 @@ struct ProgressWindow : public testing::Test {
         lstrcpyA(job.detail, detail);
         ::SendMessageA(dialog.Handle(), message, 0, 0);
     }
+    // A server that accepts (in its queue) and then says nothing; the socket is connected to it
+    // and is the job's.
+    void ConnectToSilentServer(CKeySocket& socket) {
+        listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
+        int size = sizeof address;
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 1), 0);
+        ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+        ASSERT_TRUE(socket.Create());
+        ASSERT_TRUE(socket.Connect("127.0.0.1", ::ntohs(address.sin_port))) << socket.LastError();
+        job.socket = &socket;
+    }
+    void CloseListener() {
+        if (listener != INVALID_SOCKET) ::closesocket(listener);
+        listener = INVALID_SOCKET;
+    }
     int Position() { return static_cast<int>(::SendMessageA(dialog.Item(IDC_PROGRESS_BAR), PBM_GETPOS, 0, 0)); }
     std::string Status() { return dialog.GetItemText(IDC_PROGRESS_TEXT); }
 
     CRITICAL_SECTION lock;
+    SOCKET listener = INVALID_SOCKET;
     KeyServerJob job;
     CProgressDialog dialog;
 };
@@ -75,20 +97,8 @@ TEST_F(ProgressWindow, StepsAdvanceTheBarUpTo100) {
 }
 
 TEST_F(ProgressWindow, CancelAbandonsTheWaitingReceive) {
-    // A server that accepts and then says nothing.
-    SOCKET listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
-
     CKeySocket socket;
-    ASSERT_TRUE(socket.Create());
-    ASSERT_TRUE(socket.Connect("127.0.0.1", ::ntohs(address.sin_port))) << socket.LastError();
-    job.socket = &socket;
+    ASSERT_NO_FATAL_FAILURE(ConnectToSilentServer(socket));
     int received = 1;
     std::thread worker([&] {
         char buffer[64];
@@ -117,7 +127,27 @@ TEST_F(ProgressWindow, CancelAbandonsTheWaitingReceive) {
     Step(0, "", WM_PROGRESS_END);
     EXPECT_FALSE(::IsWindow(job.progressWindow));
     job.socket = nullptr;
-    ::closesocket(listener);
+}
+
+TEST_F(ProgressWindow, AStopJustBeforeAWaitEndsThatWait) {
+    CKeySocket socket;
+    ASSERT_NO_FATAL_FAILURE(ConnectToSilentServer(socket));
+    // The worker has just tested the stop and is about to receive when Cancel comes.
+    CProgressDialog::RequestStop(job);
+    std::atomic<bool> done(false);
+    int received = 1;
+    std::thread worker([&] {
+        char buffer[64];
+        received = socket.Receive(buffer, sizeof buffer);
+        done = true;
+    });
+    for (int waited = 0; !done && waited < 5000; waited += 10) ::Sleep(10);
+    EXPECT_TRUE(done) << "the receive waits although a stop was requested";
+    if (!done) CloseListener();   // ends the wait
+    worker.join();
+    EXPECT_EQ(received, -1);
+    EXPECT_EQ(socket.LastError(), WSAEINTR);
+    job.socket = nullptr;
 }
 
 }  // namespace

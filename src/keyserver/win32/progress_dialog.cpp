@@ -56,7 +56,9 @@ void CProgressDialog::ShowCanceling() {
 void CProgressDialog::RequestStop(KeyServerJob& job) {
     ::EnterCriticalSection(job.lock);
     ::SetEvent(job.cancelEvent);
-    if (job.socket && job.socket->IsBlocking()) job.socket->CancelBlockingCall();
+    // Also when no call waits right now: the worker may be between its stop test and its next
+    // wait, and that wait must end too.
+    if (job.socket) job.socket->CancelBlockingCall();
     ::LeaveCriticalSection(job.lock);
 }
 

@@ -18,7 +18,8 @@ public:
     void Destroy();
     // "Canceling..." shown at once.
     void ShowCanceling();
-    // Sets the cancel event and abandons a blocking socket call, under the job's lock.
+    // Sets the cancel event and abandons the socket's waiting or next blocking call, under the
+    // job's lock.
     static void RequestStop(KeyServerJob& job);
 
 protected:

@@ -31,6 +31,10 @@ void CMainDialog::StopKeyServerWorker() {
         KeyServerProgress.ShowCanceling();
         CProgressDialog::RequestStop(keyServerJob);
         ::EnumThreadWindows(::GetThreadId(KeyServerThread), AnswerWorkerWindow, 0);
+        // The stop may come from inside the handling of a message the worker sent: the network
+        // error box runs a message loop in which Corvane can be closed or a command given. The
+        // worker waits for that answer, so it is given now, or the worker could never end.
+        if (::InSendMessage()) ::ReplyMessage(1);
         // The worker sends its messages to this thread: handle them while waiting. The wait is
         // for the thread's end, not only for its acknowledgement, because the job it uses lives in
         // this window.

@@ -9,8 +9,9 @@
 
 namespace {
 
-// The time-out is kept in milliseconds in a 32-bit value.
-const long long kLongestTimeOutSeconds = 4294967;
+// What PGP's runs take: a longer time-out would not be used.
+const long long kShortestTimeOutSeconds = kShortestPgpTimeOutMs / 1000;
+const long long kLongestTimeOutSeconds = kLongestPgpTimeOutMs / 1000;
 
 std::string NarrowName(const WCHAR* name) {
     char text[64] = {};
@@ -51,7 +52,7 @@ void CSetupPage6::DoDataExchange(CDataExchange& dx) {
     } else {
         dx.Text(IDC_PGP_PATH, values.PGPPath);
     }
-    dx.Number(IDC_PGP_TIMEOUT, m_timeOutSeconds, 1, kLongestTimeOutSeconds);
+    dx.Number(IDC_PGP_TIMEOUT, m_timeOutSeconds, kShortestTimeOutSeconds, kLongestTimeOutSeconds);
 }
 
 BOOL CSetupPage6::OnInitDialog() {

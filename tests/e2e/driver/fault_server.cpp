@@ -25,6 +25,25 @@ void SendText(SOCKET s, const std::string& text) {
     }
 }
 
+// A stream socket bound to a free loopback port (in `local`), listening with that backlog unless
+// it is negative; INVALID_SOCKET when that fails.
+SOCKET LoopbackSocket(int backlog, sockaddr_in& local) {
+    StartWinsock();
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return s;
+    local = {};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
+    int size = sizeof local;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        (backlog >= 0 && ::listen(s, backlog) != 0) ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&local), &size) != 0) {
+        ::closesocket(s);
+        return INVALID_SOCKET;
+    }
+    return s;
+}
+
 // The request as far as the blank line and, for a POST, its announced body.
 std::string ReadRequest(SOCKET s) {
     std::string request;
@@ -45,7 +64,7 @@ std::string ReadRequest(SOCKET s) {
 
 }  // namespace
 
-FaultServer::FaultServer() : m_listener(INVALID_SOCKET) {
+FaultServer::FaultServer() : m_listener(INVALID_SOCKET), m_fullListener(INVALID_SOCKET) {
     ::InitializeCriticalSection(&m_lock);
     m_stop = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
 }
@@ -53,6 +72,8 @@ FaultServer::FaultServer() : m_listener(INVALID_SOCKET) {
 FaultServer::~FaultServer() {
     ::SetEvent(m_stop);
     if (m_listener != INVALID_SOCKET) ::closesocket(m_listener);
+    for (UINT_PTR s : m_queued) ::closesocket(s);
+    if (m_fullListener != INVALID_SOCKET) ::closesocket(m_fullListener);
     if (m_thread) {
         ::WaitForSingleObject(m_thread, 10000);
         ::CloseHandle(m_thread);
@@ -62,18 +83,9 @@ FaultServer::~FaultServer() {
 }
 
 bool FaultServer::Start() {
-    StartWinsock();
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in local;
+    SOCKET s = LoopbackSocket(4, local);
     if (s == INVALID_SOCKET) return false;
-    sockaddr_in local = {};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
-    int size = sizeof local;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || ::listen(s, 4) != 0 ||
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&local), &size) != 0) {
-        ::closesocket(s);
-        return false;
-    }
     m_listener = s;
     m_port = ::ntohs(local.sin_port);
     m_thread = ::CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
@@ -81,16 +93,32 @@ bool FaultServer::Start() {
 }
 
 int FaultServer::RefusedPort() {
-    StartWinsock();
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in local = {};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
-    int size = sizeof local;
-    ::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&local), &size);
+    sockaddr_in local;
+    SOCKET s = LoopbackSocket(-1, local);
+    if (s == INVALID_SOCKET) return 0;
     ::closesocket(s);
     return ::ntohs(local.sin_port);
+}
+
+int FaultServer::StartHangingConnects() {
+    sockaddr_in local;
+    SOCKET s = LoopbackSocket(0, local);
+    if (s == INVALID_SOCKET) return 0;
+    m_fullListener = s;
+    // Connect until one is left waiting: from then on the queue is full.
+    for (int i = 0; i < 32; ++i) {
+        SOCKET c = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        u_long nonBlocking = 1;
+        ::ioctlsocket(c, FIONBIO, &nonBlocking);
+        ::connect(c, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        m_queued.push_back(c);
+        fd_set writable;
+        FD_ZERO(&writable);
+        FD_SET(c, &writable);
+        timeval wait = {0, 500000};
+        if (::select(0, nullptr, &writable, nullptr, &wait) == 0) return ::ntohs(local.sin_port);
+    }
+    return 0;
 }
 
 void FaultServer::SetAnswer(Answer answer) {
@@ -154,6 +182,13 @@ void FaultServer::Handle(UINT_PTR client) {
     case Answer::NoBlankLine:
         SendText(s, "HTTP/1.0 200 OK\r\nContent-type: text/plain\r\nServer: scripted\r\n");
         break;
+    case Answer::EndlessHeaders: {
+        SendText(s, "HTTP/1.0 200 OK\r\n");
+        std::string lines;
+        while (lines.size() < 64 * 1024) lines += "X-Filler: 0123456789abcdef0123456789abcdef\r\n";
+        for (size_t sent = 0; sent < 4u * 1024 * 1024; sent += lines.size()) SendText(s, lines);
+        break;
+    }
     case Answer::Stall: {
         SendText(s, "HTTP/1.0 200 OK\r\nContent-type: text/html\r\n\r\n<html><body><pre>");
         ::EnterCriticalSection(&m_lock);

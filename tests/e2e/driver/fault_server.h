@@ -1,6 +1,7 @@
 // A scripted HTTP server on 127.0.0.1 for the key server tests: it answers each connection with
 // the faults a real key server does not produce (a redirect, nothing, no CR LF, no blank line,
-// an answer that stalls, one far too large), and keeps the requests it got.
+// headers that go on and on, an answer that stalls, one far too large), and keeps the requests
+// it got.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +18,7 @@ public:
         Empty,         // closes at once after the request
         NoCrLf,        // LF line ends only
         NoBlankLine,   // a status line and headers, no blank line, then text
+        EndlessHeaders,  // a status line, then 4 MiB of header lines without their blank line
         Stall,         // the start of a 200 answer, then nothing until the client goes
         Huge,          // 200 with a 20 MiB body
         Text,          // 200 with the text set by SetText
@@ -37,6 +39,9 @@ public:
 
     // A loopback port nothing listens on (bound once, then closed).
     static int RefusedPort();
+    // A loopback port whose listener never accepts and whose queue is full, so that a connect
+    // to it waits (the system drops the connection request) until it is abandoned.
+    int StartHangingConnects();
 
 private:
     static DWORD WINAPI ThreadMain(void* self);
@@ -44,6 +49,8 @@ private:
     void Handle(UINT_PTR client);
 
     UINT_PTR m_listener;
+    UINT_PTR m_fullListener;
+    std::vector<UINT_PTR> m_queued;   // the connections that fill the full listener's queue
     int m_port = 0;
     HANDLE m_thread = nullptr;
     HANDLE m_stop = nullptr;
