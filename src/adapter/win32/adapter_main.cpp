@@ -14,6 +14,7 @@
 #include "adapter/pgp_report.h"
 #include "adapter/pgp_request.h"
 #include "adapter/win32/engine_process.h"
+#include "common/win32/file_exists.h"
 #include "adapter/win32/key_commands.h"
 #include "pgp/config_text.h"
 

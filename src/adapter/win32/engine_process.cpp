@@ -100,11 +100,6 @@ bool WriteWholeFile(const std::string& path, const std::string& data) {
     return ok;
 }
 
-bool FileExists(const std::string& path) {
-    DWORD a = GetFileAttributesA(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::string NewScratchFile(const std::string& beside) {
     std::string folder = ".";
     size_t slash = beside.find_last_of("\\/:");

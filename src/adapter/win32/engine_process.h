@@ -19,7 +19,6 @@ EngineRun RunEngine(const Args& args, const std::string* passPhrase, bool captur
 std::string AdapterFolder();   // with a trailing backslash
 bool ReadWholeFile(const std::string& path, std::string& data);
 bool WriteWholeFile(const std::string& path, const std::string& data);
-bool FileExists(const std::string& path);
 // A new empty hidden file in the folder of beside (or the current folder), for intermediate data.
 std::string NewScratchFile(const std::string& beside);
 // Overwrites the file once with zeros and deletes it; a missing file is fine.

@@ -7,6 +7,7 @@
 #include "adapter/output_names.h"
 #include "adapter/pgp_report.h"
 #include "adapter/win32/engine_process.h"
+#include "common/win32/file_exists.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "app/dropped_file.h"
 #include "app/win32/main_dialog.h"
+#include "common/win32/file_exists.h"
 #include "common/win32/short_path.h"
 #include "pgp/error_codes.h"
 #include "pgp/win32/error_reporter.h"
@@ -71,8 +72,7 @@ bool CMainDialog::HandleDroppedFile(const std::string& path) {
         return false;
     }
     // A folder, or a file gone since the drop: nothing PGP could work on.
-    DWORD attributes = ::GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (!FileExists(path)) {
         ReportError(ERR_FILE_OPEN, path);
         return true;
     }

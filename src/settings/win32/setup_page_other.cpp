@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "common/win32/directory_dialog.h"
+#include "common/win32/file_exists.h"
 #include "settings/options_rules.h"
 #include "resource.h"
 
@@ -13,11 +14,9 @@ void CSetupPage5::DoDataExchange(CDataExchange& dx) {
     dx.ComboIndex(IDC_OTHER_ON_PLAIN, values.DefaultOnPlain);
     if (dx.save && IsChecked(IDC_OTHER_USE_FOLDER)) {
         std::string folder = GetItemText(IDC_OTHER_FOLDER);
-        DWORD attributes = ::GetFileAttributesA(folder.c_str());
         if (!FitsPathSetting(folder)) {
             dx.Fail(IDC_OTHER_FOLDER, "The default folder's name cannot hold a double quote or a line break.");
-        } else if (!folder.empty() &&
-                   (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))) {
+        } else if (!folder.empty() && !FolderExists(folder)) {
             dx.Fail(IDC_OTHER_FOLDER, "The default folder\n" + folder + "\ndoes not exist.");
         }
     }
