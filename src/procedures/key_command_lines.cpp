@@ -4,9 +4,9 @@
 #include "procedures/procedure_code.h"
 #include "procedures/report_cleanup.h"
 
-const KeyCommandSpec* FindKeyCommand(int code) {
+const KeyCommandForm* FindKeyCommand(int code) {
     using M = KeyRunMode;
-    static const KeyCommandSpec table[] = {
+    static const KeyCommandForm table[] = {
         {PROC_KEY_EXTRACT, "-kxa", true, M::Extract},
         {PROC_KEY_REMOVE, "-kr", true, M::Console},
         {PROC_KEY_REVOKE, "-kd", false, M::Console},
@@ -17,15 +17,15 @@ const KeyCommandSpec* FindKeyCommand(int code) {
         {PROC_KEY_FINGERPRINT, "-kvc", true, M::Report},
         {PROC_KEY_SIGNATURES, "-kc", true, M::Report},
     };
-    for (const KeyCommandSpec& spec : table)
-        if (spec.code == code) return &spec;
+    for (const KeyCommandForm& form : table)
+        if (form.code == code) return &form;
     return nullptr;
 }
 
-std::string KeyCommandLine(const KeyCommandSpec& spec, const std::string& userIds, const std::string& signer) {
-    std::string line = std::string(spec.option) + " " + userIds;
-    if (spec.code == PROC_KEY_SIGN && !signer.empty()) line += " -u " + signer;
-    if (spec.mode == KeyRunMode::Extract) line += std::string(" ") + kArmorFile;
+std::string KeyCommandLine(const KeyCommandForm& form, const std::string& userIds, const std::string& signer) {
+    std::string line = std::string(form.option) + " " + userIds;
+    if (form.code == PROC_KEY_SIGN && !signer.empty()) line += " -u " + signer;
+    if (form.mode == KeyRunMode::Extract) line += std::string(" ") + kArmorFile;
     return line;
 }
 

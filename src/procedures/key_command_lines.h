@@ -10,7 +10,7 @@ enum class KeyRunMode {
     Extract,         // hidden batch run writing m.asc
 };
 
-struct KeyCommandSpec {
+struct KeyCommandForm {
     int code;            // a ProcedureCode
     const char* option;  // "-kr", "-kd", ...
     bool publicRing;     // the ring a missing user ID is chosen from
@@ -18,11 +18,11 @@ struct KeyCommandSpec {
 };
 
 // The entry of a key command that works on one user ID, or null for any other code.
-const KeyCommandSpec* FindKeyCommand(int code);
+const KeyCommandForm* FindKeyCommand(int code);
 
 // option + " " + user ID pieces; signing adds " -u " + signer when one is given, extraction adds
 // " m.asc". The pieces must already be fit for the batch line.
-std::string KeyCommandLine(const KeyCommandSpec& spec, const std::string& userIds, const std::string& signer);
+std::string KeyCommandLine(const KeyCommandForm& form, const std::string& userIds, const std::string& signer);
 
 // A user ID text that names no key: blank, or nothing but empty quotes (an empty row's key ID).
 // PGP would take an empty user ID as matching every key.

@@ -27,11 +27,11 @@ TEST(KeyCommandLines, EachCommandItsOptionRingAndRun) {
         {PROC_KEY_SIGNATURES, "", "-kc \"0x1A2B3C4D\"", true, M::Report},
     };
     for (const Case& c : cases) {
-        const KeyCommandSpec* spec = FindKeyCommand(c.code);
-        ASSERT_NE(spec, nullptr) << c.code;
-        EXPECT_EQ(KeyCommandLine(*spec, "\"0x1A2B3C4D\"", c.signer), c.line);
-        EXPECT_EQ(spec->publicRing, c.publicRing) << c.code;
-        EXPECT_EQ(spec->mode, c.mode) << c.code;
+        const KeyCommandForm* form = FindKeyCommand(c.code);
+        ASSERT_NE(form, nullptr) << c.code;
+        EXPECT_EQ(KeyCommandLine(*form, "\"0x1A2B3C4D\"", c.signer), c.line);
+        EXPECT_EQ(form->publicRing, c.publicRing) << c.code;
+        EXPECT_EQ(form->mode, c.mode) << c.code;
     }
     // Only the signing command takes a signer.
     EXPECT_EQ(KeyCommandLine(*FindKeyCommand(PROC_KEY_REMOVE), "\"x\"", "\"me\""), "-kr \"x\"");

@@ -15,11 +15,11 @@ namespace procedures {
 namespace {
 
 // The user ID of the command: the one given, else one chosen from the command's ring.
-bool KeyUserId(CMainDialog& d, const KeyCommandSpec& spec, std::string& piece) {
+bool KeyUserId(CMainDialog& d, const KeyCommandForm& form, std::string& piece) {
     std::string ids = d.Recipients;
     if (NamesNoKey(ids)) {
         ids.clear();
-        if (!d.AskUserIds(ids, spec.publicRing, false, "", nullptr, false)) return false;
+        if (!d.AskUserIds(ids, form.publicRing, false, "", nullptr, false)) return false;
         if (NamesNoKey(ids)) return false;
         d.Recipients = ids;
     }
@@ -40,21 +40,21 @@ bool ExtractKeyProcedure(CMainDialog& d, ProcedureRun& run, const std::string& u
 }  // namespace
 
 bool KeyProcedure(CMainDialog& d, ProcedureRun& run, int code) {
-    const KeyCommandSpec* spec = FindKeyCommand(code);
-    if (!spec) return false;
+    const KeyCommandForm* form = FindKeyCommand(code);
+    if (!form) return false;
     std::string userIds;
-    if (!KeyUserId(d, *spec, userIds)) return false;
-    if (spec->mode == KeyRunMode::Extract) return ExtractKeyProcedure(d, run, d.Recipients);
+    if (!KeyUserId(d, *form, userIds)) return false;
+    if (form->mode == KeyRunMode::Extract) return ExtractKeyProcedure(d, run, d.Recipients);
 
     std::string signer;
     if (code == PROC_KEY_SIGN && d.DefaultUserAvailable && !UserIdsPiece(d, d.DefaultUserID, signer)) return false;
-    std::string line = KeyCommandLine(*spec, userIds, signer);
-    if (spec->mode == KeyRunMode::Report && !d.ShowDosWindow) {
+    std::string line = KeyCommandLine(*form, userIds, signer);
+    if (form->mode == KeyRunMode::Report && !d.ShowDosWindow) {
         if (code == PROC_KEY_FINGERPRINT) return d.ShowKeyReport(line, "Key fingerprint", "E12", 11);
         return d.ShowKeyReport(line, "Key signatures", "E13", 12);
     }
     d.CommandLine = line;
-    bool ran = d.RunPgp(RUN_INTERACTIVE, spec->mode != KeyRunMode::ConsoleNoPause, false, false);
+    bool ran = d.RunPgp(RUN_INTERACTIVE, form->mode != KeyRunMode::ConsoleNoPause, false, false);
     if (!ran) d.CommandLine.clear();
     // PGP's answer is not judged here: the key windows read the ring again.
     return ran;
