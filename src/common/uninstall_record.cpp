@@ -1,6 +1,6 @@
 #include "common/uninstall_record.h"
 
-#include "common/path_text.h"
+#include "common/install_folder.h"
 
 namespace product {
 const char kName[] = "Corvane";
@@ -47,15 +47,14 @@ RecordValue Number(const std::string& name, uint32_t number) {
 
 }  // namespace
 
-std::vector<RecordValue> UninstallRecordValues(const std::string& destinationTyped) {
-    std::string folder = WithTrailingBackslash(destinationTyped);
+std::vector<RecordValue> UninstallRecordValues(const std::string& destination) {
+    std::string path = NormalisedFolder(destination);
+    std::string folder = path + "\\";
     std::vector<RecordValue> values;
     for (size_t i = 0; i < kRecordFileValues; ++i)
         values.push_back(Text("file" + std::to_string(i), (folder + kCarriedFiles[i].name).substr(0, kRecordPathLimit)));
     values.push_back(Text("file4", folder + product::kHelpIndexName));
 
-    std::string path = destinationTyped;
-    while (!path.empty() && path.back() == '\\') path.pop_back();
     values.push_back(Text("path", path));
     values.push_back(Number("files", 5));
     for (int i = 0; i < kRecordKeyCount; ++i) {

@@ -43,9 +43,10 @@ struct RecordValue {
     uint32_t number = 0;
 };
 
-// The record's values in the order they are written, for the destination folder as the user
-// typed it. The groups are: the carried files (0 to 3), the help index (4), the rest.
-std::vector<RecordValue> UninstallRecordValues(const std::string& destinationTyped);
+// The record's values in the order they are written, for the destination folder in its
+// normalised form (NormalisedFolder), as the uninstaller compares it. The groups are: the
+// carried files (0 to 3), the help index (4), the rest.
+std::vector<RecordValue> UninstallRecordValues(const std::string& destination);
 constexpr size_t kRecordFileValues = 4;        // the first group
 constexpr size_t kRecordPathLimit = 259;       // recorded carried-file paths are cut to this
 

@@ -14,8 +14,13 @@ std::string TildeName(const std::string& fileName);
 // name and a backslash ("D:\Apps" -> "D:\Apps\Corvane\"). An empty pick stays empty.
 std::string BrowsedDestination(const std::string& picked);
 
-// The drive root whose free space is tested: the first three characters of the folder.
+// The root whose free space is tested, with its backslash: "D:\" for a folder on drive D:,
+// "\\server\share\" for one on a network share; "" for a folder that is neither.
 std::string DriveRootOf(const std::string& folder);
+
+// Whether Setup can install into the (normalised) folder and record it so that the uninstaller
+// finds every file again: an absolute folder of plain names whose recorded file paths fit.
+bool UsableDestination(const std::string& folder);
 
 // Only more free space than needed will do.
 inline bool EnoughSpace(uint64_t freeBytes, uint64_t needed) { return freeBytes > needed; }

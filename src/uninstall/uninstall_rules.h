@@ -2,11 +2,19 @@
 // and which recorded paths and keys it is willing to remove.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The record's key path from the command line -"Software\...\Uninstall": everything after the
 // first "-" and the opening quote, without the closing quote and a trailing backslash.
 std::string RecordKeyPath(const std::string& commandLine);
+
+// Setup records 5 files and 4 registry entries. A record that lists more than this is damaged or
+// made up, and working through it could take days: it is refused as a whole.
+constexpr uint32_t kRecordEntryLimit = 100;
+inline bool RecordCountsPlausible(uint32_t files, uint32_t keys) {
+    return files <= kRecordEntryLimit && keys <= kRecordEntryLimit;
+}
 
 enum class RegistryRoot { ClassesRoot, CurrentUser, LocalMachine };
 // "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER"; anything else is the local machine.

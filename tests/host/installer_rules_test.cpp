@@ -2,6 +2,7 @@
 // uninstaller's argument, the WININIT.INI text, and which recorded entries it will remove.
 #include <gtest/gtest.h>
 
+#include "common/install_folder.h"
 #include "common/uninstall_record.h"
 #include "setup/install_rules.h"
 #include "uninstall/uninstall_rules.h"
@@ -46,7 +47,6 @@ TEST(InstallRules, NamesSpaceAndPacing) {
     EXPECT_EQ(BrowsedDestination("D:\\Apps"), "D:\\Apps\\Corvane\\");
     EXPECT_EQ(BrowsedDestination("D:\\"), "D:\\Corvane\\");
     EXPECT_EQ(BrowsedDestination(""), "");
-    EXPECT_EQ(DriveRootOf("D:\\Apps\\Corvane\\"), "D:\\");
     EXPECT_FALSE(EnoughSpace(280000, kInstallBytesNeeded));   // exactly enough is not enough
     EXPECT_TRUE(EnoughSpace(280001, kInstallBytesNeeded));
     EXPECT_TRUE(EnoughSpace(uint64_t(1) << 40, kInstallBytesNeeded));
@@ -54,6 +54,43 @@ TEST(InstallRules, NamesSpaceAndPacing) {
     EXPECT_EQ(AdvanceSteps(96, 6), 4);
     EXPECT_EQ(AdvanceSteps(100, 3), 0);
     EXPECT_EQ(AdvanceSteps(40, 100), 60);
+}
+
+// The destination as typed, in the form Setup records, and whether the uninstaller then finds
+// every recorded file in the recorded folder and may remove that folder.
+TEST(InstallFolder, WhatSetupRecordsIsWhatTheUninstallerRemoves) {
+    struct { std::string typed, recorded, root; } cases[] = {
+        {"D:\\Apps\\Corvane", "D:\\Apps\\Corvane", "D:\\"},
+        {"D:\\Apps\\Corvane ", "D:\\Apps\\Corvane", "D:\\"},
+        {"  D:\\Apps\\Corvane \\ ", "D:\\Apps\\Corvane", "D:\\"},
+        {"D:\\Apps.\\Corvane..\\", "D:\\Apps\\Corvane", "D:\\"},
+        {"D:\\Apps\\\\Corvane\\\\", "D:\\Apps\\Corvane", "D:\\"},
+        {"d:/apps/corvane/", "d:\\apps\\corvane", "d:\\"},
+        {"\\\\server\\share\\Corvane\\", "\\\\server\\share\\Corvane", "\\\\server\\share\\"},
+        {"//server/share/Corvane ", "\\\\server\\share\\Corvane", "\\\\server\\share\\"},
+        {"\\\\server\\\\share\\Corvane", "\\\\server\\share\\Corvane", "\\\\server\\share\\"},
+        {"X:\\", "X:", "X:\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string folder = NormalisedFolder(c.typed);
+        EXPECT_EQ(folder, c.recorded);
+        EXPECT_TRUE(UsableDestination(folder));
+        EXPECT_EQ(DriveRootOf(folder), c.root);
+        std::vector<RecordValue> values = UninstallRecordValues(c.typed);
+        EXPECT_EQ(values[5].text, c.recorded);
+        for (size_t i = 0; i <= kRecordFileValues; ++i) EXPECT_TRUE(IsRecordedProductFile(values[i].text, values[5].text));
+        EXPECT_EQ(IsRemovableFolder(values[5].text, "C:\\WINDOWS", "C:\\WINDOWS\\system32"), c.recorded.size() > 3);
+    }
+    // What Setup cannot record so that it is found again is refused before anything is written.
+    const std::string fits = "D:\\" + std::string(259 - 3 - 12, 'x');   // + "\\Corvane.exe" is 259
+    struct { std::string folder; bool usable; } refused[] = {
+        {fits, true}, {fits + "y", false}, {"", false}, {"Corvane", false}, {"\\\\server", false},
+        {"D:\\a\\..\\b", false}, {"D:\\a:b", false}, {"D:\\a*", false}, {"\\\\?\\D:\\a", false},
+        {"\\\\.\\pipe\\x", false}, {"D:\\...", false},
+    };
+    for (const auto& r : refused) EXPECT_EQ(UsableDestination(NormalisedFolder(r.folder)), r.usable) << r.folder;
+    EXPECT_EQ(DriveRootOf("Corvane"), "");
 }
 
 TEST(UninstallRules, RecordKeyPathFromTheCommandLine) {
@@ -74,19 +111,36 @@ TEST(UninstallRules, RecordKeyPathFromTheCommandLine) {
 }
 
 TEST(UninstallRules, WininitText) {
-    const std::string path = "c:\\corvane\\corvane.exe";
-    std::string withSection = "[rename]\r\nc:\\a.exe=c:\\a.ex~", without = "[boot]\r\nx=1", blanks = "[rename]\r\n \t\r\n\r\n";
-    std::string empty;
-    struct { const std::string* existing; std::string text; } cases[] = {
-        {&withSection, "[rename]\r\nc:\\a.exe=c:\\a.ex~\r\nNUL=" + path},
-        {&without, "[boot]\r\nx=1\r\n[rename]\r\nNUL=" + path},
-        {nullptr, "[rename]\r\nNUL=" + path},
-        {&blanks, "[rename]\r\nNUL=" + path},
-        {&empty, "\r\n[rename]\r\nNUL=" + path},
+    const std::string path = "c:\\corvane\\corvane.exe", nul = "NUL=" + path;
+    struct { const char* shape; std::string existing, text; } cases[] = {
+        {"section last", "[rename]\r\nc:\\a.exe=c:\\a.ex~", "[rename]\r\nc:\\a.exe=c:\\a.ex~\r\n" + nul},
+        {"no section", "[boot]\r\nx=1", "[boot]\r\nx=1\r\n[rename]\r\n" + nul},
+        {"blank lines at the end", "[rename]\r\n \t\r\n\r\n", "[rename]\r\n" + nul},
+        {"empty file", "", "\r\n[rename]\r\n" + nul},
+        {"only a commented header", "; [rename]", "; [rename]\r\n[rename]\r\n" + nul},
+        {"commented header and a section", "; [rename]\r\n[boot]\r\nx=1\r\n",
+         "; [rename]\r\n[boot]\r\nx=1\r\n[rename]\r\n" + nul},
+        {"header in a value", "[boot]\r\nshell=[rename]", "[boot]\r\nshell=[rename]\r\n[rename]\r\n" + nul},
+        {"section not last",
+         "[rename]\r\na=b\r\n\r\n[boot]\r\nx=1\r\n",
+         "[rename]\r\na=b\r\n" + nul + "\r\n\r\n[boot]\r\nx=1\r\n"},
+        {"empty section not last, other case, blanks", "; keep\r\n  [Rename] \r\n[boot]\r\n",
+         "; keep\r\n  [Rename] \r\n" + nul + "\r\n[boot]\r\n"},
+        {"two sections: the first counts", "[rename]\r\na=b\r\n[x]\r\n[rename]\r\nc=d",
+         "[rename]\r\na=b\r\n" + nul + "\r\n[x]\r\n[rename]\r\nc=d"},
+        {"bare line feeds", "[rename]\na=b\n[boot]\nx=1\n", "[rename]\na=b\n" + nul + "\r\n[boot]\nx=1\n"},
+        {"capitals, last", "[RENAME]", "[RENAME]\r\n" + nul},
     };
-    for (const auto& c : cases) EXPECT_EQ(WininitWithDelete(c.existing, path), c.text);
-    std::string otherCase = "[RENAME]";   // the section is looked for in exact case
-    EXPECT_EQ(WininitWithDelete(&otherCase, path), "[RENAME]\r\n[rename]\r\nNUL=" + path);
+    for (const auto& c : cases) EXPECT_EQ(WininitWithDelete(&c.existing, path), c.text) << c.shape;
+    EXPECT_EQ(WininitWithDelete(nullptr, path), "[rename]\r\n" + nul);
+}
+
+TEST(UninstallRules, ARecordListingTooManyEntriesIsRefused) {
+    struct { uint32_t files, keys; bool plausible; } cases[] = {
+        {5, 4, true}, {0, 0, true}, {100, 100, true}, {101, 4, false}, {5, 101, false},
+        {300000, 4, false}, {0xFFFFFFFFu, 4, false}, {5, 0xFFFFFFFFu, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RecordCountsPlausible(c.files, c.keys), c.plausible) << c.files << "/" << c.keys;
 }
 
 TEST(UninstallRules, OnlyTheProductsFilesInTheRecordedFolder) {
@@ -103,7 +157,12 @@ TEST(UninstallRules, OnlyTheProductsFilesInTheRecordedFolder) {
         {"C:\\Apps/Corvane.exe", "C:\\Apps", false},
         {"C:\\Apps\\Corvane.exe:stream", "C:\\Apps", false},
         {"C:\\Apps\\Corvane.exe.", "C:\\Apps", false},
-        {"\\\\server\\share\\Corvane.exe", "\\\\server\\share", false},
+        {"\\\\server\\share\\Corvane.exe", "\\\\server\\share", true},
+        {"\\\\Server\\Share\\Apps\\corvane.gid", "\\\\server\\share\\apps\\", true},
+        {"\\\\server\\Corvane.exe", "\\\\server", false},                 // a share needs a name
+        {"\\\\?\\C:\\Apps\\Corvane.exe", "\\\\?\\C:\\Apps", false},
+        {"\\\\server\\share\\Corvane.exe", "C:", false},
+        {"D:\\\xc4rger\\Corvane.exe", "d:\\\xe4rger", true},                 // Windows letters fold too
         {"Corvane.exe", "", false},
         {"C:\\Apps\\Corvane.exe", "", false},
         {"C:\\Apps\\Corv\nane.exe", "C:\\Apps", false},
@@ -124,6 +183,7 @@ TEST(UninstallRules, OnlyAFolderAwayFromTheSystem) {
         {"C:\\WINDOWS\\Fonts", true},       // below the Windows folder, yet not it: only an empty folder goes
         {"C:\\Apps\\..\\WINDOWS", false},
         {"\\\\server\\share", false},
+        {"\\\\server\\share\\Corvane", true},
         {"Corvane", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsRemovableFolder(c.folder, windows, system), c.removed) << c.folder;

@@ -48,9 +48,7 @@ void CInstallDialog::Browse() {
     CDirectoryDialog dialog;
     if (!dialog.Browse(picked, std::string("Please select the root directory for \\") + product::kName)) return;
     if (picked.empty()) return;
-    std::string destination = BrowsedDestination(picked);
-    m_driveRoot = DriveRootOf(destination);
-    SetItemText(IDC_INSTALL_DESTINATION, destination);
+    SetItemText(IDC_INSTALL_DESTINATION, BrowsedDestination(picked));
 }
 
 void CInstallDialog::OnCancel() {

@@ -22,6 +22,7 @@ private:
 
     void Browse();
     void Install();
+    bool ReadDestination();
     bool CheckDiskSpace(unsigned long long bytesNeeded);
     bool PrepareDestination();
     void InstallFile(const std::string& resource, std::string fileName, std::string folder);
@@ -38,7 +39,7 @@ private:
     int Message(const std::string& text, const char* caption, unsigned flags);
 
     std::string m_windowsFolder;     // with a trailing backslash
-    std::string m_driveRoot;         // of the last browsed folder
+    std::string m_driveRoot;         // of the destination
     std::string m_destination;
     std::string m_setupFolder;       // lower case, with a trailing backslash
     std::string m_uninstallCommand;

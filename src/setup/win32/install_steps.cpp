@@ -2,6 +2,7 @@
 // the next start of Windows, and the final message.
 #include <windows.h>
 
+#include "common/install_folder.h"
 #include "common/path_text.h"
 #include "common/uninstall_record.h"
 #include "common/win32/file_exists.h"
@@ -65,7 +66,7 @@ void CInstallDialog::Install() {
     m_restartNeeded = m_errors = m_isNt = false;
     m_position = 0;
     SetItemText(IDC_INSTALL_PERCENT, "0%");
-    if (!CheckDiskSpace(kInstallBytesNeeded) || !PrepareDestination()) {
+    if (!ReadDestination() || !CheckDiskSpace(kInstallBytesNeeded) || !PrepareDestination()) {
         ResetProgress();
         return;
     }
@@ -116,17 +117,29 @@ bool CInstallDialog::CheckDiskSpace(unsigned long long bytesNeeded) {
     return true;
 }
 
-bool CInstallDialog::PrepareDestination() {
-    SetStatus("Creating directory...");
-    m_destination = GetItemText(IDC_INSTALL_DESTINATION);
-    if (m_destination.empty()) {
+bool CInstallDialog::ReadDestination() {
+    std::string typed = GetItemText(IDC_INSTALL_DESTINATION);
+    std::string folder = NormalisedFolder(typed);
+    if (folder.empty()) {
         Message("Directory name required", kErrorCaption, MB_OK | MB_ICONSTOP);
         return false;
     }
-    // The record must name the files as Brisolt will find them: a relative folder or one with "."
-    // or ".." steps is made absolute first, and the edit (which the record is written from) shows it.
-    m_destination = FullPath(WithTrailingBackslash(m_destination));
+    // The record must name the files as Brisolt will find them: the folder in the one form both
+    // compare (a relative folder or "." and ".." steps resolved first), and the edit shows it.
+    folder = NormalisedFolder(FullPath(WithTrailingBackslash(folder)));
+    if (!UsableDestination(folder)) {
+        Message("'" + typed + "' cannot be used as the destination.\nPlease choose another location.", kErrorCaption,
+                MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    m_destination = WithTrailingBackslash(folder);
+    m_driveRoot = DriveRootOf(m_destination);
     SetItemText(IDC_INSTALL_DESTINATION, m_destination);
+    return true;
+}
+
+bool CInstallDialog::PrepareDestination() {
+    SetStatus("Creating directory...");
     Advance(kDestinationPercent);
     if (!::SetCurrentDirectoryA(m_destination.c_str())) {
         if (Message("'" + m_destination + "' doesn't exist.\nDo you want to create this directory?", "Create directory",

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "common/uninstall_record.h"
-#include "resource_setup.h"
 #include "setup/win32/install_dialog.h"
 
 namespace {
@@ -14,7 +13,7 @@ const int kEntryPercent = 6;
 void CInstallDialog::WriteUninstallRecord() {
     SetStatus("Setting up registry...");
     Advance(kRecordPercent);
-    std::vector<RecordValue> values = UninstallRecordValues(GetItemText(IDC_INSTALL_DESTINATION));
+    std::vector<RecordValue> values = UninstallRecordValues(m_destination);
     m_key.Open(HKEY_LOCAL_MACHINE, product::kRecordKey, true);
     for (size_t i = 0; i < values.size(); ++i) {
         // Progress after the carried files and after the help index, as the budget has it.

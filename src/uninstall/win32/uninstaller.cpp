@@ -76,6 +76,12 @@ void CUninstaller::Run(const std::string& commandLine) {
     record.ReadDword("keys", keys, 0);
     record.ReadString("authorpath", makerKey, "");
     record.ReadString("path", folder, "");
+    if (!RecordCountsPlausible(files, keys)) {
+        std::string text = "The uninstall information is damaged: it lists " + std::to_string(files) + " files and " +
+                           std::to_string(keys) + " registry entries.\nNothing was removed.";
+        Ask(text.c_str(), MB_OK | MB_ICONSTOP);
+        return;
+    }
     for (DWORD i = 0; i < files; ++i) {
         std::string path;
         record.ReadString("file" + std::to_string(i), path, "");
