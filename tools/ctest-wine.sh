@@ -17,6 +17,11 @@ make_wine_prefix
 # A drive without free space (devpts reports none), for the installer's disk-space test; made
 # before the session starts, whose mount manager lists the drives once.
 ln -sfn /dev/pts "$WINEPREFIX/dosdevices/x:"
+# Network shares for the installer's destinations: \\localhost\share (the folder C:\share) and
+# \\localhost\full, as full as X:.
+mkdir -p "$WINEPREFIX/drive_c/share" "$WINEPREFIX/dosdevices/unc/localhost"
+ln -sfn ../../../drive_c/share "$WINEPREFIX/dosdevices/unc/localhost/share"
+ln -sfn /dev/pts "$WINEPREFIX/dosdevices/unc/localhost/full"
 CORVANE_OWN_DISPLAY=1 start_display
 start_wineserver
 # The first Wine process of a session starts the session's services, which inherit its output; let

@@ -414,6 +414,134 @@ TEST_F(SetupUninstall, TheBrowsedDrivesSpaceDecidesAndAFailedCheckStopsTheInstal
     }
 }
 
+bool IsFolder(const std::string& path) {
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Free space of a drive or share as the system tells it; false when it cannot be read.
+bool FreeSpace(const char* root, unsigned long long& bytes) {
+    ULARGE_INTEGER free = {};
+    if (!::GetDiskFreeSpaceExA(root, &free, nullptr, nullptr)) return false;
+    bytes = free.QuadPart;
+    return true;
+}
+
+TEST_F(SetupUninstall, TheTypedDestinationsDriveOrShareIsCheckedNotTheBrowsedOne) {
+    struct {
+        const char* typed;
+        const char* root;
+    } cases[] = {{"X:\\Corvane", "X:\\"}, {"\\\\localhost\\full\\Corvane", "\\\\localhost\\full\\"}};
+    SetupRun setup;
+    ASSERT_TRUE(setup.Open());
+    // The last browsed folder is on C:, which has room.
+    std::string browsed = gui::FreshDir("roomy");
+    gui::ClickChild(setup.Dialog(), 1002);
+    HWND browser = gui::WaitForFolderBrowser(setup.Proc().Pid(), "Please select the root directory for \\Corvane");
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(gui::FillFolderBrowser(browser, browsed));
+    ASSERT_TRUE(gui::WaitUntil([&] { return setup.Destination() == browsed + "\\Corvane\\"; })) << setup.Destination();
+    int checked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        unsigned long long free = 1;
+        if (!FreeSpace(c.root, free) || free != 0) {
+            std::printf("no full %s in this session (tools/ctest-wine.sh maps one); its case is left out\n", c.root);
+            continue;
+        }
+        ++checked;
+        gui::SetTextOf(gui::Child(setup.Dialog(), 1005), c.typed);
+        setup.Install();
+        Box box = Answer(setup.Proc(), IDOK);
+        EXPECT_EQ(box.text, std::string("Insufficient disk space available on drive '") + c.root +
+                                "'.\nPlease choose another location.");
+        EXPECT_EQ(box.caption, "Setup error");
+    }
+    EXPECT_GT(checked, 0) << "neither X: nor \\\\localhost\\full is full";
+    EXPECT_FALSE(MachineKeyExists(kRecordKey));
+}
+
+TEST_F(SetupUninstall, InstallsOnANetworkShareTypedWithATrailingBlankAndUninstallsIt) {
+    // tools/ctest-wine.sh makes \\localhost\share the folder C:\share.
+    const std::string share = "\\\\localhost\\share", local = "C:\\share\\Corvane\\";
+    if (!IsFolder("C:\\share") || ::GetFileAttributesA((share + "\\").c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no share \\\\localhost\\share in this session (tools/ctest-wine.sh maps one)";
+    gui::RemoveTree(local);
+    SetupRun setup;
+    ASSERT_TRUE(setup.Open());
+    gui::SetTextOf(gui::Child(setup.Dialog(), 1005), share + "\\Corvane ");
+    setup.Install();
+    EXPECT_EQ(Answer(setup.Proc(), IDYES).text,
+              "'" + share + "\\Corvane\\' doesn't exist.\nDo you want to create this directory?");
+    EXPECT_EQ(Answer(setup.Proc(), IDOK).text, "Installation is complete.");
+    ASSERT_TRUE(setup.Ended());
+    for (const char* name : kProductFiles) EXPECT_TRUE(gui::FileExists(local + name)) << name;
+    EXPECT_EQ(MachineValue(kRecordKey, "path"), share + "\\Corvane");
+    EXPECT_EQ(MachineValue(kRecordKey, "file0"), share + "\\Corvane\\Corvane.exe");
+
+    UninstallRun uninstall;
+    ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
+    Answer(uninstall.process, IDYES, gui::kTimeoutMs);
+    EXPECT_EQ(Answer(uninstall.process, IDOK).text,
+              "Uninstall is complete. The uninstall program will\nbe removed the next time you restart Windows.");
+    ASSERT_TRUE(uninstall.process.WaitExit());
+    for (const char* name : kProductFiles) EXPECT_FALSE(gui::FileExists(local + name)) << name;
+    EXPECT_FALSE(IsFolder(local)) << "the folder is left";
+    EXPECT_FALSE(MachineKeyExists(kMakerKey));
+}
+
+TEST_F(SetupUninstall, ADestinationThatCannotBeRecordedIsRefusedBeforeAnythingIsWritten) {
+    const std::string base = gui::FreshDir("unusable");
+    const std::string longFolder = base + "\\" + std::string(250 - base.size(), 'x');
+    SetupRun setup;
+    ASSERT_TRUE(setup.Open());
+    for (const std::string& typed : {base + "\\a*b", longFolder}) {
+        gui::SetTextOf(gui::Child(setup.Dialog(), 1005), typed);
+        setup.Install();
+        Box box = Answer(setup.Proc(), IDOK);
+        EXPECT_EQ(box.text, "'" + typed + "' cannot be used as the destination.\nPlease choose another location.");
+        EXPECT_EQ(box.caption, "Setup error");
+    }
+    EXPECT_FALSE(IsFolder(longFolder));
+    EXPECT_FALSE(MachineKeyExists(kRecordKey));
+}
+
+TEST_F(SetupUninstall, ARecordListingAbsurdCountsIsRefusedAndNothingIsRemoved) {
+    SetupRun setup;
+    ASSERT_EQ(InstallWith(setup).text, "Installation is complete.");
+    ASSERT_TRUE(setup.Ended());
+    struct {
+        const char* value;
+        std::string message;
+    } cases[] = {
+        {"files", "The uninstall information is damaged: it lists 4294967295 files and 4 registry entries.\n"
+                  "Nothing was removed."},
+        {"keys", "The uninstall information is damaged: it lists 5 files and 4294967295 registry entries.\n"
+                 "Nothing was removed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        HKEY record = nullptr;
+        ASSERT_EQ(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRecordKey, 0, KEY_SET_VALUE, &record), ERROR_SUCCESS);
+        DWORD absurd = 0xFFFFFFFF, usual = std::string(c.value) == "files" ? 5 : 4;
+        ::RegSetValueExA(record, c.value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&absurd), sizeof absurd);
+        ::RegCloseKey(record);
+        UninstallRun uninstall;
+        ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
+        Answer(uninstall.process, IDYES, gui::kTimeoutMs);
+        Box box = Answer(uninstall.process, IDOK, gui::kTimeoutMs);
+        EXPECT_EQ(box.text, c.message);
+        EXPECT_EQ(box.caption, "Uninstall");
+        EXPECT_TRUE(uninstall.process.WaitExit());
+        EXPECT_TRUE(gui::FileExists("C:\\Corvane.exe"));
+        EXPECT_TRUE(MachineKeyExists(kRecordKey));
+        EXPECT_EQ(PendingRenames(), "<missing>");
+        ASSERT_EQ(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRecordKey, 0, KEY_SET_VALUE, &record), ERROR_SUCCESS);
+        ::RegSetValueExA(record, c.value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&usual), sizeof usual);
+        ::RegCloseKey(record);
+    }
+}
+
 TEST_F(SetupUninstall, AFileThatCannotBeWrittenIsReportedAtTheEndAndTheOthersAreWritten) {
     std::string folder = gui::FreshDir("unwritable") + "\\";
     ASSERT_TRUE(::CreateDirectoryA((folder + "ostrev.asc").c_str(), nullptr));   // a folder in the file's place
@@ -482,6 +610,27 @@ TEST_F(SetupUninstall, OnWindows95FilesInUseGoIntoWininit) {
     ASSERT_TRUE(gui::ReadFileText(wininit, text));
     EXPECT_EQ(text, "[rename]\r\nNUL=" + program + "\r\nNUL=" + ShortLower(WindowsFolder() + "\\brisolt.exe"));
     EXPECT_EQ(PendingRenames(), "<missing>");
+}
+
+TEST_F(SetupUninstall, OnWindows95TheDeleteLineGoesIntoTheRealRenameSection) {
+    SetupRun setup;
+    ASSERT_EQ(InstallWith(setup).text, "Installation is complete.");
+    ASSERT_TRUE(setup.Ended());
+    Windows95 windows95;
+    // A commented header first, then the real section, which is not the last one.
+    const std::string wininit = WindowsFolder() + "\\wininit.ini";
+    const std::string before = "; [rename]\r\n[rename]\r\nc:\\old.exe=c:\\old.ex~\r\n\r\n[boot]\r\nshell=x.exe\r\n";
+    ASSERT_TRUE(gui::WriteFileText(wininit, before));
+    UninstallRun uninstall;
+    ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
+    Answer(uninstall.process, IDYES, gui::kTimeoutMs);
+    EXPECT_EQ(Answer(uninstall.process, IDOK).text,
+              "Uninstall is complete. The uninstall program will\nbe removed the next time you restart Windows.");
+    ASSERT_TRUE(uninstall.process.WaitExit());
+    std::string text;
+    ASSERT_TRUE(gui::ReadFileText(wininit, text));
+    EXPECT_EQ(text, "; [rename]\r\n[rename]\r\nc:\\old.exe=c:\\old.ex~\r\nNUL=" +
+                        ShortLower(WindowsFolder() + "\\brisolt.exe") + "\r\n\r\n[boot]\r\nshell=x.exe\r\n");
 }
 
 // A folder in WININIT.INI's place while this lives: nothing can be scheduled there.
