@@ -84,6 +84,11 @@ bool SplitFolder(const std::string& folder, FolderParts& parts) {
     return PlainSteps(parts.steps);
 }
 
+bool IsRootFolder(const std::string& folder) {
+    FolderParts parts;
+    return SplitFolder(folder, parts) && parts.steps.empty();
+}
+
 bool SamePath(const std::string& a, const std::string& b) {
     return FoldAnsiText(WithoutTrailingBackslashes(a)) == FoldAnsiText(WithoutTrailingBackslashes(b));
 }

@@ -22,6 +22,9 @@ std::string NormalisedFolder(const std::string& folder);
 // "." or ".." steps, no blank or dot at a step's end) and the root is a drive letter or a share.
 bool SplitFolder(const std::string& folder, FolderParts& parts);
 
+// Whether the folder is a drive root or a share's root (no steps below the root).
+bool IsRootFolder(const std::string& folder);
+
 // The steps of a path between its backslashes ("a\\\\b" has an empty one).
 std::vector<std::string> PathSteps(const std::string& path);
 // Whether each step is a plain name, as SplitFolder wants them (and registry keys too).

@@ -59,7 +59,7 @@ TEST(InstallRules, NamesSpaceAndPacing) {
 // The destination as typed, in the form Setup records, and whether the uninstaller then finds
 // every recorded file in the recorded folder and may remove that folder.
 TEST(InstallFolder, WhatSetupRecordsIsWhatTheUninstallerRemoves) {
-    struct { std::string typed, recorded, root; } cases[] = {
+    struct { std::string typed, recorded, root; bool isRoot = false; } cases[] = {
         {"D:\\Apps\\Corvane", "D:\\Apps\\Corvane", "D:\\"},
         {"D:\\Apps\\Corvane ", "D:\\Apps\\Corvane", "D:\\"},
         {"  D:\\Apps\\Corvane \\ ", "D:\\Apps\\Corvane", "D:\\"},
@@ -69,7 +69,8 @@ TEST(InstallFolder, WhatSetupRecordsIsWhatTheUninstallerRemoves) {
         {"\\\\server\\share\\Corvane\\", "\\\\server\\share\\Corvane", "\\\\server\\share\\"},
         {"//server/share/Corvane ", "\\\\server\\share\\Corvane", "\\\\server\\share\\"},
         {"\\\\server\\\\share\\Corvane", "\\\\server\\share\\Corvane", "\\\\server\\share\\"},
-        {"X:\\", "X:", "X:\\"},
+        {"X:\\", "X:", "X:\\", true},
+        {"\\\\server\\share\\", "\\\\server\\share", "\\\\server\\share\\", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -80,7 +81,8 @@ TEST(InstallFolder, WhatSetupRecordsIsWhatTheUninstallerRemoves) {
         std::vector<RecordValue> values = UninstallRecordValues(c.typed);
         EXPECT_EQ(values[5].text, c.recorded);
         for (size_t i = 0; i <= kRecordFileValues; ++i) EXPECT_TRUE(IsRecordedProductFile(values[i].text, values[5].text));
-        EXPECT_EQ(IsRemovableFolder(values[5].text, "C:\\WINDOWS", "C:\\WINDOWS\\system32"), c.recorded.size() > 3);
+        EXPECT_EQ(IsRootFolder(values[5].text), c.isRoot);
+        EXPECT_EQ(IsRemovableFolder(values[5].text, "C:\\WINDOWS", "C:\\WINDOWS\\system32"), !c.isRoot);
     }
     // What Setup cannot record so that it is found again is refused before anything is written.
     const std::string fits = "D:\\" + std::string(259 - 3 - 12, 'x');   // + "\\Corvane.exe" is 259

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/install_folder.h"
 #include "common/path_text.h"
 #include "common/uninstall_record.h"
 #include "common/win32/file_exists.h"
@@ -91,7 +92,8 @@ void CUninstaller::Run(const std::string& commandLine) {
         else
             m_refused.push_back(path);
     }
-    if (folder.size() > 3) {
+    // A drive root ("C:") or a share's root ("\\server\share") is never touched.
+    if (folder.size() > 3 && !IsRootFolder(folder)) {
         if (IsRemovableFolder(folder, m_windowsFolder, m_systemFolder))
             ::RemoveDirectoryA(folder.c_str());   // only an empty folder goes; a failure is of no interest
         else
