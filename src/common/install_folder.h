@@ -25,7 +25,7 @@ bool SplitFolder(const std::string& folder, FolderParts& parts);
 // Whether the folder is a drive root or a share's root (no steps below the root).
 bool IsRootFolder(const std::string& folder);
 
-// The steps of a path between its backslashes ("a\\\\b" has an empty one).
+// The steps of a path between its backslashes ("a\\b" has an empty one).
 std::vector<std::string> PathSteps(const std::string& path);
 // Whether each step is a plain name, as SplitFolder wants them (and registry keys too).
 bool PlainSteps(const std::vector<std::string>& steps);
