@@ -58,10 +58,27 @@ bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) 
     RunPlan plan = PlanRun(kind, pause, capture, forceConsole, *this, !PassPhrase.empty());
     ConsoleVisible = plan.visible ? 1 : 0;
     OutputCaptured = plan.captured ? 1 : 0;
+    PgpExitCode = -1;
 
-    std::string text;
-    if (!ToConsoleCharacters(BuildBatchText(EnvironmentBlock, BuildPgpLine(CommandLine, plan), pause), text)) {
+    // By its full path: a pgp.bat, pgp.com or pgp.exe in the current folder (a dropped file's, a
+    // browsed one) or on PATH must never run in PGP's place.
+    std::string program = PgpProgramText(PGPPath);
+    if (program.empty()) {
+        ShowStopMessage(m_hWnd, PgpFolderRefusalMessage(PGPPath));
+        PassPhraseInRun = 0;
+        return false;
+    }
+    std::string pgpLine, oemLine, text;
+    pgpLine = BuildPgpLine(program, CommandLine, plan);
+    if (!ToConsoleCharacters(pgpLine, oemLine) ||
+        !ToConsoleCharacters(BuildBatchText(EnvironmentBlock, pgpLine, pause), text)) {
         ShowBatchRefusal(m_hWnd, CommandLine);
+        PassPhraseInRun = 0;
+        return false;
+    }
+    // cmd would cut a longer line and run the rest as a command of its own.
+    if (oemLine.size() > kBatchLineMax) {
+        ShowStopMessage(m_hWnd, BatchLineTooLongMessage(oemLine.size(), kind));
         PassPhraseInRun = 0;
         return false;
     }
@@ -100,8 +117,10 @@ void CMainDialog::StartAndWait(const std::string& batchPath, bool visible) {
     // Without a folder of its own PGP keeps its scratch files in the user's TEMP, as before.
     CScratchFolder scratch;
     if (scratch.Create()) run.scratchFolder = scratch.Path();
-    DWORD error = 0;
-    if (RunBatchFile(run, &error) == BatchOutcome::NotStarted) {
+    DWORD error = 0, exitCode = 0;
+    BatchOutcome outcome = RunBatchFile(run, &error, &exitCode);
+    PgpExitCode = outcome == BatchOutcome::Ended ? static_cast<long>(exitCode) : -1;
+    if (outcome == BatchOutcome::NotStarted) {
         ::SetLastError(error);
         ReportError(ERR_EXECUTE, std::string());
     }
