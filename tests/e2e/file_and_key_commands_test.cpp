@@ -114,6 +114,43 @@ TEST_F(FileAndKeyCommands, ThreeFilesEncryptedToRecipientsChosenOnce) {
     }
 }
 
+TEST_F(FileAndKeyCommands, AfterAFileInAnotherFolderTheClipboardsTemporaryFilesStayInTheDefaultFolder) {
+    Scenario("quiet\nfileops\n");
+    std::string elsewhere = gui::FreshDir("e2e-file-elsewhere");
+    ASSERT_TRUE(gui::WriteFileText(elsewhere + "\\letter.txt", "letter content\r\n"));
+    ASSERT_TRUE(app.StartReady());
+    auto encryptTo = [&](WORD command, const char* folder) {
+        gui::PostCommand(app.Main(), command);
+        if (folder) {
+            // Into the folder first, as a user browses there, then the file.
+            HWND files = WaitWindow("Encrypt");
+            ASSERT_TRUE(files);
+            ASSERT_TRUE(gui::FillOpenFileDialog(files, folder));
+            gui::Sleep(500);
+            ASSERT_TRUE(::IsWindow(files));
+            ASSERT_TRUE(gui::FillOpenFileDialog(files, "letter.txt"));
+        }
+        HWND recipients = WaitWindow("Recipient");
+        ASSERT_TRUE(recipients) << "no recipient dialog";
+        HWND list = gui::Child(recipients, kList);
+        ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 8; }));
+        ASSERT_TRUE(gui::SelectListViewRow(list, 4, true));  // Dave
+        ASSERT_TRUE(gui::ClickChild(recipients, IDOK));
+    };
+    // The file is chosen in the dialog's own folder, which then is the one it shows last.
+    encryptTo(kFileEncrypt, elsewhere.c_str());
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 1; }, 30000));
+    EXPECT_EQ(Runs()[0].args[1], elsewhere + "\\letter.txt");
+
+    ASSERT_TRUE(gui::SetClipboardText("the plain text\r\n"));
+    encryptTo(kEncrypt, nullptr);
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 2; }, 30000));
+    std::vector<StubRun> runs = Runs();
+    EXPECT_EQ(runs[1].args[0], "-eat");
+    EXPECT_EQ(lstrcmpiA(runs[1].cwd.c_str(), work.c_str()), 0) << "m.tmp was written in " << runs[1].cwd;
+    for (const char* name : {"m.tmp", "m.asc"}) EXPECT_FALSE(gui::FileExists(elsewhere + "\\" + name)) << name;
+}
+
 TEST_F(FileAndKeyCommands, KeyListRemoveAndDisableReachPgpAndTheListIsReadAgain) {
     Scenario("quiet\nkeyring\n");
     HWND window = nullptr, list = nullptr;
