@@ -68,6 +68,14 @@ protected:
         std::string text;
         return gui::GetClipboardText(text) ? text : "<no text>";
     }
+    void ChooseDaveAsRecipient() {
+        HWND recipients = WaitWindow("Recipient");
+        ASSERT_TRUE(recipients) << "no recipient dialog";
+        HWND list = gui::Child(recipients, kList);
+        ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 8; }));
+        ASSERT_TRUE(gui::SelectListViewRow(list, 4, true));  // Dave
+        ASSERT_TRUE(gui::ClickChild(recipients, IDOK));
+    }
 
     corvane::App app;
     std::string pgp, work;
@@ -83,12 +91,7 @@ TEST_F(FileAndKeyCommands, ThreeFilesEncryptedToRecipientsChosenOnce) {
     ASSERT_TRUE(files);
     ASSERT_TRUE(gui::FillOpenFileDialog(files, "\"one.txt\" \"two & two.txt\" \"100% three.txt\""));
 
-    HWND recipients = WaitWindow("Recipient");
-    ASSERT_TRUE(recipients) << "no recipient dialog";
-    HWND list = gui::Child(recipients, kList);
-    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 8; }));
-    ASSERT_TRUE(gui::SelectListViewRow(list, 4, true));  // Dave
-    ASSERT_TRUE(gui::ClickChild(recipients, IDOK));
+    ChooseDaveAsRecipient();
 
     ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 3; }, 30000)) << Runs().size();
     std::vector<StubRun> runs = Runs();
@@ -130,12 +133,7 @@ TEST_F(FileAndKeyCommands, AfterAFileInAnotherFolderTheClipboardsTemporaryFilesS
             ASSERT_TRUE(::IsWindow(files));
             ASSERT_TRUE(gui::FillOpenFileDialog(files, "letter.txt"));
         }
-        HWND recipients = WaitWindow("Recipient");
-        ASSERT_TRUE(recipients) << "no recipient dialog";
-        HWND list = gui::Child(recipients, kList);
-        ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 8; }));
-        ASSERT_TRUE(gui::SelectListViewRow(list, 4, true));  // Dave
-        ASSERT_TRUE(gui::ClickChild(recipients, IDOK));
+        ChooseDaveAsRecipient();
     };
     // The file is chosen in the dialog's own folder, which then is the one it shows last.
     encryptTo(kFileEncrypt, elsewhere.c_str());
