@@ -167,16 +167,16 @@ bool ClearSignClipboard(CMainDialog& d, ProcedureRun& run) {
 
     std::string comment;
     if (d.UseComment && !QuotedValue(d, d.Comment, comment)) return false;
+    // The default user comes from the registry: refused, if it must be, before m.tmp is written.
+    std::string signerPiece;
+    if (d.DefaultUserAvailable && !UserIdsPiece(d, run.signer, signerPiece)) return false;
 
     if (!WriteInputFile(d, run, text, "E7")) return false;
 
-    std::string signer = run.signer;
     if (!d.DefaultUserAvailable) {
         if (!d.AskUserIds(d.Recipients, false, false, "Sender", nullptr, false)) return FailAfterInput(d, run);
-        signer = d.Recipients;
+        if (!UserIdsPiece(d, d.Recipients, signerPiece)) return FailAfterInput(d, run);
     }
-    std::string signerPiece;
-    if (!UserIdsPiece(d, signer, signerPiece)) return FailAfterInput(d, run);
 
     d.CommandLine = ClearSignCommandLine(comment, signerPiece);
     if (!RunPgpOnInput(d, run, PROC_SIGN_OR_CHECK, false, false, false)) return false;
