@@ -205,6 +205,13 @@ TEST(ChildEnvironment, ReplacesAnyPgpPassAndKeepsTheRest) {
     std::vector<char> nothing = BuildChildEnvironment(nullptr, std::vector<EnvironmentSetting>());
     EXPECT_EQ(nothing, (std::vector<char>{'\0', '\0'}));
 
+    // A setting without a value only removes: an inherited ERRORLEVEL would hide PGP's exit code.
+    const char withLevel[] = "errorlevel=0\0PATH=x\0\0";
+    std::vector<char> removed = BuildChildEnvironment(withLevel, {{"ERRORLEVEL", nullptr}});
+    const char removedExpected[] = "PATH=x\0\0";
+    ASSERT_EQ(removed.size(), sizeof removedExpected - 1);
+    EXPECT_EQ(std::memcmp(removed.data(), removedExpected, removed.size()), 0);
+
     std::vector<char> empty = BuildChildEnvironment(nullptr, "p");
     const char alone[] = "PGPPASS=p\0\0";
     ASSERT_EQ(empty.size(), sizeof alone - 1);

@@ -127,12 +127,15 @@ TEST_F(CommandRunner, TimeOutEndsTheInterpreterAndPgpAlike) {
 }
 
 TEST_F(CommandRunner, TheBatchFileEndsWithPgpsExitCode) {
+    // A variable of that name in Corvane's environment would stand in for the real one.
+    ::SetEnvironmentVariableA("ERRORLEVEL", "7");
     for (int code : {0, 1, 3, 31}) {
         stub.Scenario("quiet\nexit " + std::to_string(code) + "\n");
         dialog.CommandLine = "m.tmp -o m.txt";
-        ASSERT_TRUE(dialog.RunPgp(RUN_CAPTURED, false, true, false));
+        EXPECT_TRUE(dialog.RunPgp(RUN_CAPTURED, false, true, false));
         EXPECT_EQ(dialog.PgpExitCode, code);
     }
+    ::SetEnvironmentVariableA("ERRORLEVEL", nullptr);
 }
 
 TEST_F(CommandRunner, APathWithAnAmpersandOrQuotesDoesNotStopTheRun) {

@@ -24,13 +24,13 @@ private:
 };
 
 std::vector<char> RunEnvironment(const BatchRun& run) {
-    std::vector<EnvironmentSetting> settings;
+    // A variable of that name would stand for PGP's exit code at the batch file's end.
+    std::vector<EnvironmentSetting> settings = {{"ERRORLEVEL", nullptr}};
     if (!run.scratchFolder.empty()) {
         settings.push_back({"TMP", &run.scratchFolder});
         settings.push_back({"TEMP", &run.scratchFolder});
     }
     if (run.passPhrase) settings.push_back({kPassPhraseVariable, run.passPhrase});
-    if (settings.empty()) return std::vector<char>();
     LPCH own = ::GetEnvironmentStringsA();
     std::vector<char> block = BuildChildEnvironment(own, settings);
     if (own) ::FreeEnvironmentStringsA(own);
