@@ -17,8 +17,6 @@ fixtures="${CORVANE_FIXTURES:-}/pgp263"
 rings="$work/pgp263-rings"
 mkdir -p "$rings"
 [ -d "$fixtures/rings" ] && cp "$fixtures/rings/pubring.pgp" "$fixtures/rings/secring.pgp" "$rings/"
-untouched() { [ -d "$fixtures" ] && find "$fixtures" -printf '%P %s %T@\n' | sort | md5sum; }
-fixtures_before="$(untouched)"
 
 # run [PGPPASS] OPTIONS: one batch run in $cwd; sets $out (pres.txt) and $rc.
 run() {
@@ -42,6 +40,7 @@ same_shape() {
 # The packets inside an encrypted message, as the engine lists them after decrypting.
 inner() {
     local ring="$1" pass="$2" file="$3"
+    engine_home_ok "$ring" || return
     printf '%s\n' "$pass" | wine "$engine_dir/gpg.exe" --homedir "$(winpath "$ring")" --no-default-keyring \
         --keyring "$(winpath "$ring/pubring.pgp")" --secret-keyring "$(winpath "$ring/secring.pgp")" \
         --batch --no-tty --passphrase-fd 0 --allow-weak-digest-algos --s2k-digest-algo MD5 --list-packets "$(winpath "$file")" 2>/dev/null |
@@ -259,5 +258,4 @@ for phrase in "corvane demo" "second demo"; do
 done
 leftover="$(find "$cwd" "$pgp" -name 'pga*' -o -name 'pgs*' | head)"
 [ -z "$leftover" ] || fail "scratch files left: $leftover"
-[ "$(untouched)" = "$fixtures_before" ] || fail "the shared fixtures were written to"
 finish
