@@ -43,9 +43,17 @@ bool ToConsoleCharacters(const std::string& ansi, std::string& oem) {
 }  // namespace
 
 bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) {
+    PgpExitCode = -1;
     // A line break would start a batch line of its own.
     if (!IsSingleBatchLine(CommandLine)) {
         ShowBatchRefusal(m_hWnd, CommandLine);
+        return false;
+    }
+    // By its full path: a pgp.bat, pgp.com or pgp.exe in the current folder (a dropped file's, a
+    // browsed one) or on PATH must never run in PGP's place.
+    const std::string program = PgpProgramText(PGPPath);
+    if (program.empty()) {
+        ShowStopMessage(m_hWnd, PgpFolderRefusalMessage(PGPPath));
         return false;
     }
     PassPhraseInRun = 0;
@@ -58,18 +66,8 @@ bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) 
     RunPlan plan = PlanRun(kind, pause, capture, forceConsole, *this, !PassPhrase.empty());
     ConsoleVisible = plan.visible ? 1 : 0;
     OutputCaptured = plan.captured ? 1 : 0;
-    PgpExitCode = -1;
 
-    // By its full path: a pgp.bat, pgp.com or pgp.exe in the current folder (a dropped file's, a
-    // browsed one) or on PATH must never run in PGP's place.
-    std::string program = PgpProgramText(PGPPath);
-    if (program.empty()) {
-        ShowStopMessage(m_hWnd, PgpFolderRefusalMessage(PGPPath));
-        PassPhraseInRun = 0;
-        return false;
-    }
-    std::string pgpLine, oemLine, text;
-    pgpLine = BuildPgpLine(program, CommandLine, plan);
+    std::string pgpLine = BuildPgpLine(program, CommandLine, plan), oemLine, text;
     if (!ToConsoleCharacters(pgpLine, oemLine) ||
         !ToConsoleCharacters(BuildBatchText(EnvironmentBlock, pgpLine, pause), text)) {
         ShowBatchRefusal(m_hWnd, CommandLine);
