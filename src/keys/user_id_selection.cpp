@@ -27,8 +27,9 @@ std::string BuildUserIdResult(const std::vector<SelectedKeyRow>& rows, bool useK
             if (const GroupRecord* g = FindGroupExactly(groups, row.userId.substr(0, kGroupNameMax)))
                 AppendPiece(result, g->Members());
         } else {
-            // A user ID that cannot stand in quotes on PGP's command line is named by its key.
-            bool byKey = useKeyIds || !FitsBatchQuotes(row.userId);
+            // A user ID that cannot stand in quotes on PGP's command line, or that PGP would take
+            // for an option, is named by its key.
+            bool byKey = useKeyIds || !FitsBatchArgument(row.userId);
             AppendQuoted(result, byKey ? row.keyId : row.userId);
         }
     }
@@ -53,7 +54,7 @@ void UserIdPairs::Add(const std::string& userId, const std::string& keyId) {
 }
 
 std::string UserIdPairs::TextFor(const std::string& editText, bool useKeyIds) const {
-    if ((!useKeyIds && FitsBatchQuotes(editText)) || m_userIds.empty() || editText.empty()) return editText;
+    if ((!useKeyIds && FitsBatchArgument(editText)) || m_userIds.empty() || editText.empty()) return editText;
     for (size_t i = 0; i < m_userIds.size(); ++i)
         if (m_userIds[i] == editText) return m_keyIds[i];
     return editText;

@@ -16,7 +16,7 @@ struct SelectedKeyRow {
 // The result for the selected rows, in list order. A group row adds the members text of the
 // stored group of exactly that name (case counts) as it is stored; a group that is gone, or
 // has no members, adds nothing. Any other row adds its key ID (useKeyIds) or user ID in quotes;
-// a user ID that cannot be handed to PGP in quotes (FitsBatchQuotes) gives the row's key ID.
+// a user ID that cannot be handed to PGP as one argument (FitsBatchArgument) gives the row's key ID.
 std::string BuildUserIdResult(const std::vector<SelectedKeyRow>& rows, bool useKeyIds,
                               const std::vector<GroupRecord>& groups);
 
@@ -33,7 +33,7 @@ public:
 
     // The text to hand on for the edit text: with useKeyIds, the key ID of the first pair whose
     // user ID equals it (case-sensitive); otherwise, or when none matches, the text itself.
-    // A user ID that cannot be handed to PGP in quotes is taken by its key ID in either case.
+    // A user ID that cannot be handed to PGP as one argument is taken by its key ID in either case.
     std::string TextFor(const std::string& editText, bool useKeyIds) const;
     // Removes the first pair with that user ID; false when there is none.
     bool RemoveUserId(const std::string& userId);

@@ -55,8 +55,31 @@ RunPlan PlanRun(int kind, bool pause, bool capture, bool forceConsole, const Set
     return plan;
 }
 
-std::string BuildPgpLine(const std::string& commandLine, const RunPlan& plan) {
-    std::string line = "pgp " + commandLine;
+bool IsFullFolderPath(const std::string& folder) {
+    if (folder.size() >= 3 && std::isalpha(static_cast<unsigned char>(folder[0])) && folder[1] == ':' &&
+        folder[2] == '\\')
+        return true;
+    return folder.size() >= 3 && folder[0] == '\\' && folder[1] == '\\' && folder[2] != '\\';
+}
+
+std::string PgpProgramText(const std::string& pgpPath) {
+    if (!IsFullFolderPath(pgpPath) || !FitsBatchQuotes(pgpPath)) return std::string();
+    std::string program = "\"";
+    for (char c : WithTrailingBackslash(pgpPath) + "pgp.exe") {
+        program += c;
+        if (c == '%') program += '%';
+    }
+    return program + "\"";
+}
+
+std::string PgpFolderRefusalMessage(const std::string& pgpPath) {
+    return "Corvane runs PGP only by the full path of pgp.exe in PGP's folder, and that folder is " +
+           std::string(pgpPath.empty() ? "not known." : "not a full path:\n" + pgpPath) +
+           "\nChoose the folder that holds pgp.exe in the options.";
+}
+
+std::string BuildPgpLine(const std::string& program, const std::string& commandLine, const RunPlan& plan) {
+    std::string line = program + " " + commandLine;
     if (!plan.visible) {
         line += " +batchmode";
         if (plan.captured) {
@@ -70,6 +93,8 @@ std::string BuildPgpLine(const std::string& commandLine, const RunPlan& plan) {
 std::string BuildBatchText(const std::string& environmentBlock, const std::string& pgpLine, bool pause) {
     std::string text = "@echo off";
     text += kCrLf;
+    text += "setlocal EnableExtensions DisableDelayedExpansion";
+    text += kCrLf;
     text += environmentBlock;
     text += pgpLine;
     if (pause) {
@@ -77,8 +102,35 @@ std::string BuildBatchText(const std::string& environmentBlock, const std::strin
         text += "pause";
     }
     text += kCrLf;
-    text += "exit";
+    text += "exit %ERRORLEVEL%";
     return text;
+}
+
+bool FitsBatchLine(const std::string& program, const std::string& commandLine) {
+    RunPlan longest;
+    longest.captured = true;
+    return BuildPgpLine(program, commandLine, longest).size() <= kBatchLineMax;
+}
+
+std::string BatchLineTooLongMessage(size_t length, int kind) {
+    std::string shorten;
+    switch (kind) {
+    case PROC_ENCRYPT: case PROC_ENCRYPT_SIGN:
+        shorten = "Choose fewer recipients, or turn on \"Use key IDs\" so that each key is named by its key ID.";
+        break;
+    case PROC_FILE_ENCRYPT: case PROC_FILE_ENCRYPT_SIGN:
+        shorten = "Choose fewer recipients, or turn on \"Use key IDs\" so that each key is named by its key ID;\n"
+                  "or choose a file with a shorter path, or turn on \"Use short file names (DOS)\".";
+        break;
+    case PROC_FILE_SIGN: case PROC_FILE_DECRYPT:
+        shorten = "Choose a file with a shorter path, or turn on \"Use short file names (DOS)\".";
+        break;
+    default:
+        shorten = "Name the key by its key ID, or choose a file with a shorter path.";
+        break;
+    }
+    return "PGP's command line would be " + std::to_string(length) + " characters long; the console runs at most " +
+           std::to_string(kBatchLineMax) + " characters in one line.\n" + shorten;
 }
 
 std::string BatchFilePath(const std::string& defaultFolder, const std::string& programFolder) {
@@ -111,6 +163,15 @@ bool QuoteForBatch(const std::string& text, std::string& out) {
     return true;
 }
 
+bool StartsLikeOption(const std::string& text) { return !text.empty() && (text[0] == '+' || text[0] == '-'); }
+
+bool FitsBatchArgument(const std::string& text) { return FitsBatchQuotes(text) && !StartsLikeOption(text); }
+
+bool QuoteArgumentForBatch(const std::string& text, std::string& out) {
+    if (StartsLikeOption(text)) return false;
+    return QuoteForBatch(text, out);
+}
+
 bool IsBareKeyId(const std::string& text) {
     if (text.size() < 3 || text.size() > 18 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
         return false;
@@ -123,6 +184,9 @@ std::string BatchRefusalMessage(const std::string& text) {
     std::string shown;
     for (char c : text) shown += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
     if (shown.size() > 200) shown = shown.substr(0, 200) + "...";
+    if (FitsBatchQuotes(text) && StartsLikeOption(text))
+        return "This text cannot be handed to PGP safely:\n" + shown + "\nIt begins with \"" + text.substr(0, 1) +
+               "\", so PGP would take it for an option.\nName the key by its key ID instead.";
     return "This text cannot be handed to PGP safely:\n" + shown +
            "\nIt holds a double quote, a line break or another control character,\nor a character the console cannot represent.";
 }

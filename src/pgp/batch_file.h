@@ -26,11 +26,29 @@ struct RunPlan {
 RunPlan PlanRun(int kind, bool pause, bool capture, bool forceConsole, const SettingsRecord& settings,
                 bool passPhraseHeld);
 
-// The fifth batch line: "pgp " + options [+ " +batchmode" [+ " > pres.txt"]].
-std::string BuildPgpLine(const std::string& commandLine, const RunPlan& plan);
-// The whole of proceed.bat: "@echo off", the SET lines, the pgp line, "pause" when asked, "exit"
-// (no line end after "exit", no terminating zero).
+// PGP's folder as a full path ("C:\..." or "\\server\..."): only then is pgp.exe found there and
+// nowhere else (a bare or relative name is looked up in the current folder and on PATH first).
+bool IsFullFolderPath(const std::string& folder);
+// The program of the pgp line: the full path of pgp.exe in the folder, in double quotes, '%'
+// doubled. Empty when the folder is not a full path; the caller then shows
+// PgpFolderRefusalMessage and runs nothing.
+std::string PgpProgramText(const std::string& pgpPath);
+std::string PgpFolderRefusalMessage(const std::string& pgpPath);
+// The fifth batch line: program + " " + options [+ " +batchmode" [+ " > pres.txt"]].
+std::string BuildPgpLine(const std::string& program, const std::string& commandLine, const RunPlan& plan);
+// The whole of proceed.bat: "@echo off", a line that turns delayed expansion off (a machine may
+// turn it on, and then every "!" on a later line is eaten), the SET lines, the pgp line, "pause"
+// when asked, and "exit %ERRORLEVEL%", so that PGP's exit code is the batch file's (no line end
+// after it, no terminating zero).
 std::string BuildBatchText(const std::string& environmentBlock, const std::string& pgpLine, bool pause);
+
+// cmd reads at most this many characters of a line; the rest would run as a command of its own.
+constexpr size_t kBatchLineMax = 8191;
+// Whether the options, with the longest tail a run may add (" +batchmode > pres.txt"), fit on
+// one batch line after program.
+bool FitsBatchLine(const std::string& program, const std::string& commandLine);
+// Names the length and what to shorten for a run of that kind.
+std::string BatchLineTooLongMessage(size_t length, int kind);
 // Folder (DefaultFolder, else ProgramFolder) + "\" when missing + "proceed.bat".
 std::string BatchFilePath(const std::string& defaultFolder, const std::string& programFolder);
 
@@ -44,8 +62,16 @@ bool FitsBatchQuotes(const std::string& text);
 std::string EscapeForBatch(const std::string& text);
 // out = '"' + EscapeForBatch(text) + '"'. Refuses (false, out untouched) text that does not
 // FitsBatchQuotes; the caller then shows BatchRefusalMessage(text) (caption "Corvane Error")
-// and writes nothing.
+// and writes nothing. For a value after an option's "=" (a comment); a piece that stands as an
+// argument of its own takes QuoteArgumentForBatch.
 bool QuoteForBatch(const std::string& text, std::string& out);
+// PGP takes any argument that begins with "+" or "-" as an option, quoted or not: the quotes are
+// gone once the C runtime has split the line.
+bool StartsLikeOption(const std::string& text);
+// FitsBatchQuotes and not StartsLikeOption: a text that can be a whole argument of PGP's.
+bool FitsBatchArgument(const std::string& text);
+// QuoteForBatch for a whole argument (a user ID, a file name): refuses what FitsBatchArgument does.
+bool QuoteArgumentForBatch(const std::string& text, std::string& out);
 // A key ID as the key list shows it ("0x" and hexadecimal digits): safe on the batch line bare.
 bool IsBareKeyId(const std::string& text);
 std::string BatchRefusalMessage(const std::string& text);

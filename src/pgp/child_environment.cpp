@@ -28,7 +28,8 @@ std::vector<char> BuildChildEnvironment(const char* parentBlock, const std::vect
     size_t total = 2;
     if (parentBlock)
         for (const char* p = parentBlock; *p; p += std::strlen(p) + 1) total += std::strlen(p) + 1;
-    for (const EnvironmentSetting& s : settings) total += std::strlen(s.name) + s.value->size() + 2;
+    for (const EnvironmentSetting& s : settings)
+        if (s.value) total += std::strlen(s.name) + s.value->size() + 2;
     std::vector<char> block;
     block.reserve(total);  // no reallocation: no stray copy of a pass phrase is left behind
     if (parentBlock) {
@@ -39,6 +40,7 @@ std::vector<char> BuildChildEnvironment(const char* parentBlock, const std::vect
         }
     }
     for (const EnvironmentSetting& s : settings) {
+        if (!s.value) continue;
         block.insert(block.end(), s.name, s.name + std::strlen(s.name));
         block.push_back('=');
         block.insert(block.end(), s.value->begin(), s.value->end());

@@ -11,7 +11,7 @@ extern const char kPassPhraseVariable[];  // "PGPPASS"
 
 struct EnvironmentSetting {
     const char* name;
-    const std::string* value;  // not copied: a pass phrase must not get copies of its own
+    const std::string* value;  // not copied: a pass phrase must not get copies of its own; null: removed
 };
 
 // parentBlock: "NAME=value\0...NAME=value\0\0" (a null pointer counts as empty). The result has

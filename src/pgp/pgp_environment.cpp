@@ -55,19 +55,18 @@ std::string TimeZoneString(const ZoneData& zone) {
 }
 
 std::string BuildEnvironmentBlock(const std::string& pgpPath, const std::string& timeZone) {
+    // PATH is left as it is: PGP is run by its full path, and an entry holding "&" or quotes would
+    // break any line that writes PATH out.
     // Folder names may hold characters that cmd reads as operators or expansions (and their short
     // forms keep them). Quoted, an assignment takes them literally; "%" still has to be doubled.
     if (pgpPath.find_first_of("&|<>^%()!") == std::string::npos)
-        return "SET PGPPATH=" + pgpPath + "\r\n" + "SET PATH=%PATH%;%PGPPATH%\r\n" + "SET TZ=" + timeZone + "\r\n";
+        return "SET PGPPATH=" + pgpPath + "\r\n" + "SET TZ=" + timeZone + "\r\n";
     std::string escaped;
     for (char c : pgpPath) {
         escaped += c;
         if (c == '%') escaped += '%';
     }
-    // The folder is written out in the PATH line too: a "%" that came from expanding %PGPPATH%
-    // is expanded again by some interpreters.
-    return "SET \"PGPPATH=" + escaped + "\"\r\n" + "SET \"PATH=%PATH%;" + escaped + "\"\r\n" + "SET TZ=" + timeZone +
-           "\r\n";
+    return "SET \"PGPPATH=" + escaped + "\"\r\n" + "SET TZ=" + timeZone + "\r\n";
 }
 
 std::string PgpPathTooLongMessage(const std::string& pgpPath) {

@@ -28,8 +28,8 @@ struct ZoneData {
 // "SSS<offset>DDD,<start month>,<week>,<day>,<secs>,<end month>,<week>,<day>,<secs>,<dst secs>".
 std::string TimeZoneString(const ZoneData& zone);
 
-// The three CR LF ended SET lines every batch file starts with. A PGP folder holding a character
-// that cmd would read as an operator or expansion gets the quoted form of the first two.
+// The two CR LF ended SET lines every batch file starts with (PGPPATH and TZ). A PGP folder
+// holding a character that cmd would read as an operator or expansion gets the quoted form.
 std::string BuildEnvironmentBlock(const std::string& pgpPath, const std::string& timeZone);
 
 // The genuine PGP waits forever when PGPPATH is longer than this; Corvane says so at the refresh.

@@ -7,7 +7,11 @@ const char kDecryptedFile[] = "m.txt";
 const char kArmorFile[] = "m.asc";
 const char kReportFile[] = "pres.txt";
 
-bool UserIdsForBatch(const std::string& ids, std::string& out) {
+bool UserIdsForBatch(const std::string& ids, std::string& out, std::string* refused) {
+    auto refuse = [&](const std::string& what) {
+        if (refused) *refused = what;
+        return false;
+    };
     std::string result;
     size_t i = 0;
     while (i < ids.size()) {
@@ -18,17 +22,18 @@ bool UserIdsForBatch(const std::string& ids, std::string& out) {
         std::string piece;
         if (ids[i] == '"') {
             size_t close = ids.find('"', i + 1);
-            if (close == std::string::npos) return false;
+            if (close == std::string::npos) return refuse(ids);
             // A closing quote ends a piece: only a blank or the end may follow it.
-            if (close + 1 < ids.size() && ids[close + 1] != ' ') return false;
-            if (!QuoteForBatch(ids.substr(i + 1, close - i - 1), piece)) return false;
+            if (close + 1 < ids.size() && ids[close + 1] != ' ') return refuse(ids);
+            std::string text = ids.substr(i + 1, close - i - 1);
+            if (!QuoteArgumentForBatch(text, piece)) return refuse(text);
             i = close + 1;
         } else {
             size_t end = ids.find(' ', i);
             if (end == std::string::npos) end = ids.size();
             piece = ids.substr(i, end - i);
             // Anything unquoted reaches cmd as it stands: only key IDs may stand there.
-            if (!IsBareKeyId(piece)) return false;
+            if (!IsBareKeyId(piece)) return refuse(piece);
             i = end;
         }
         if (!result.empty()) result += ' ';

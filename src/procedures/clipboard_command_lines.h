@@ -14,11 +14,12 @@ constexpr int kPlainPasses = 3;
 constexpr int kArmorPasses = 1;
 
 // User IDs as AskUserIds gives them (quoted pieces and bare key IDs separated by blanks), made
-// fit for the batch line: each quoted piece quoted again with QuoteForBatch, bare pieces kept.
-// Refuses (false) a text with a quote that does not close a whole piece, a quoted piece that
-// QuoteForBatch refuses, or a bare piece that is not a key ID: whatever stands outside quotes
-// would reach cmd as a command.
-bool UserIdsForBatch(const std::string& ids, std::string& out);
+// fit for the batch line: each quoted piece quoted again with QuoteArgumentForBatch, bare pieces
+// kept. Refuses (false) a text with a quote that does not close a whole piece, a quoted piece that
+// QuoteArgumentForBatch refuses (PGP would take one that begins with "+" or "-" for an option), or
+// a bare piece that is not a key ID: whatever stands outside quotes would reach cmd as a command.
+// refused, when given, receives the piece that was refused (the whole text for a stray quote).
+bool UserIdsForBatch(const std::string& ids, std::string& out, std::string* refused = nullptr);
 
 // "-eat m.tmp <recipients>", "-east m.tmp <recipients> -u <signer>", or with conventional
 // "-cat m.tmp" / "-cast m.tmp -u <signer>". The pieces must already be fit for the batch line;

@@ -26,6 +26,45 @@ bool Contains(const std::string& text, const std::string& fragment)
 
 } // namespace
 
+bool FileDecryptionFailed(long exitCode, const std::string& output, const std::string& plaintextFragment)
+{
+    if (exitCode == 0 || exitCode == -1)
+        return false;
+    if (exitCode == 1)
+        return !Contains(output, plaintextFragment);
+    return true;
+}
+
+std::string FailureOutputText(const std::string& output)
+{
+    std::string text, blanks;
+    std::size_t start = 0;
+    while (start <= output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        std::string line;
+        for (std::size_t i = start; i < end; ++i) {
+            const unsigned char c = static_cast<unsigned char>(output[i]);
+            if (c >= 0x20 || c == '\t')
+                line += output[i];
+        }
+        line = Trim(line);
+        // Blank lines are kept only between lines with text.
+        if (line.empty()) {
+            if (!text.empty())
+                blanks += "\r\n";
+        } else {
+            if (!text.empty())
+                text += "\r\n" + blanks;
+            blanks.clear();
+            text += line;
+        }
+        start = end + 1;
+    }
+    return text;
+}
+
 std::optional<std::string> CleanReport(const std::string& output, ReportMode mode,
                                        const ReportFragments& fragments)
 {

@@ -27,3 +27,13 @@ struct ReportFragments {
 // the other modes always give a report, possibly empty. An empty fragment matches nothing.
 std::optional<std::string> CleanReport(const std::string& output, ReportMode mode,
                                        const ReportFragments& fragments);
+
+// Whether a captured file decryption that made no signature report failed, judged by PGP's exit
+// code: 0 succeeded; 1 is also what PGP gives for every message without a good signature (an
+// unsigned one among them), so it failed only when PGP named no plaintext file in its output;
+// anything else (2 and up, a crash) failed. -1 (no exit code: ended after its time-out, or not
+// started) is not judged here.
+bool FileDecryptionFailed(long exitCode, const std::string& output, const std::string& plaintextFragment);
+// PGP's output as shown after a failure: every line trimmed, beeps and other control characters
+// dropped, blank lines at both ends gone, CR LF line ends.
+std::string FailureOutputText(const std::string& output);

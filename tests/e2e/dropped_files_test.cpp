@@ -159,6 +159,42 @@ TEST_F(DroppedFiles, AFailedDecryptionEndsTheDrop) {
     EXPECT_EQ(FolderOfNextClipboardRun(), work);
 }
 
+// Programs that cmd would find by the bare name "pgp" in the current folder. The batch files leave
+// a mark; the executables are copies of the stand-in, which would log beside themselves.
+void PlantPrograms(const std::string& folder) {
+    for (const char* name : {"pgp.bat", "pgp.cmd"})
+        gui::WriteFileText(folder + "\\" + name, "@echo planted>> \"%~dp0planted.txt\"\r\n");
+    std::string stub = gui::ToWinPath(gui::Env("CORVANE_PGPSTUB"));
+    for (const char* name : {"pgp.exe", "pgp.com"})
+        ::CopyFileA(stub.c_str(), (folder + "\\" + name).c_str(), FALSE);
+}
+
+TEST_F(DroppedFiles, ProgramsNamedPgpBesideTheFileOrInTheDefaultFolderNeverRun) {
+    std::string folder = gui::FreshDir("e2e-drop-planted");
+    std::string letter = File(folder, "letter.pgp", kArmored);
+    PlantPrograms(folder);
+    PlantPrograms(work);
+    Start();
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {letter}));
+    ASSERT_TRUE(WaitRuns(1)) << "PGP did not run for the dropped file";
+    EXPECT_EQ(Runs()[0].cwd, folder);
+    EXPECT_EQ(FolderOfNextClipboardRun(), work);
+    std::vector<StubRun> runs = Runs();
+    ASSERT_EQ(runs.size(), 2u);
+    // PGP is named by its full path, whatever the current folder holds.
+    const std::string program = "\"" + ShortLower(pgp + "pgp.exe") + "\"";
+    for (const StubRun& run : runs) {
+        std::string first = run.cmdline.substr(0, run.cmdline.find(' '));
+        std::transform(first.begin(), first.end(), first.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        EXPECT_EQ(first, program);
+    }
+    for (const std::string& dir : {folder, work}) {
+        EXPECT_FALSE(gui::FileExists(dir + "\\planted.txt")) << dir;
+        EXPECT_FALSE(gui::FileExists(dir + "\\pgpstub.log")) << dir;
+    }
+}
+
 TEST_F(DroppedFiles, FiftyFilesAtOnceAreEachHandledInTheirOwnFolderInTheShellsOrder) {
     std::string folders[2] = {gui::FreshDir("e2e-drop-many-a"), gui::FreshDir("e2e-drop-many-b")};
     Strings dropped;

@@ -68,6 +68,14 @@ protected:
         std::string text;
         return gui::GetClipboardText(text) ? text : "<no text>";
     }
+    void ChooseDaveAsRecipient() {
+        HWND recipients = WaitWindow("Recipient");
+        ASSERT_TRUE(recipients) << "no recipient dialog";
+        HWND list = gui::Child(recipients, kList);
+        ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 8; }));
+        ASSERT_TRUE(gui::SelectListViewRow(list, 4, true));  // Dave
+        ASSERT_TRUE(gui::ClickChild(recipients, IDOK));
+    }
 
     corvane::App app;
     std::string pgp, work;
@@ -83,12 +91,7 @@ TEST_F(FileAndKeyCommands, ThreeFilesEncryptedToRecipientsChosenOnce) {
     ASSERT_TRUE(files);
     ASSERT_TRUE(gui::FillOpenFileDialog(files, "\"one.txt\" \"two & two.txt\" \"100% three.txt\""));
 
-    HWND recipients = WaitWindow("Recipient");
-    ASSERT_TRUE(recipients) << "no recipient dialog";
-    HWND list = gui::Child(recipients, kList);
-    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 8; }));
-    ASSERT_TRUE(gui::SelectListViewRow(list, 4, true));  // Dave
-    ASSERT_TRUE(gui::ClickChild(recipients, IDOK));
+    ChooseDaveAsRecipient();
 
     ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 3; }, 30000)) << Runs().size();
     std::vector<StubRun> runs = Runs();
@@ -112,6 +115,38 @@ TEST_F(FileAndKeyCommands, ThreeFilesEncryptedToRecipientsChosenOnce) {
         std::string text;
         EXPECT_TRUE(gui::ReadFileText(name, text) && text.find(" content\r\n") != std::string::npos) << name;
     }
+}
+
+TEST_F(FileAndKeyCommands, AfterAFileInAnotherFolderTheClipboardsTemporaryFilesStayInTheDefaultFolder) {
+    Scenario("quiet\nfileops\n");
+    std::string elsewhere = gui::FreshDir("e2e-file-elsewhere");
+    ASSERT_TRUE(gui::WriteFileText(elsewhere + "\\letter.txt", "letter content\r\n"));
+    ASSERT_TRUE(app.StartReady());
+    auto encryptTo = [&](WORD command, const char* folder) {
+        gui::PostCommand(app.Main(), command);
+        if (folder) {
+            // Into the folder first, as a user browses there, then the file.
+            HWND files = WaitWindow("Encrypt");
+            ASSERT_TRUE(files);
+            ASSERT_TRUE(gui::FillOpenFileDialog(files, folder));
+            gui::Sleep(500);
+            ASSERT_TRUE(::IsWindow(files));
+            ASSERT_TRUE(gui::FillOpenFileDialog(files, "letter.txt"));
+        }
+        ChooseDaveAsRecipient();
+    };
+    // The file is chosen in the dialog's own folder, which then is the one it shows last.
+    encryptTo(kFileEncrypt, elsewhere.c_str());
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 1; }, 30000));
+    EXPECT_EQ(Runs()[0].args[1], elsewhere + "\\letter.txt");
+
+    ASSERT_TRUE(gui::SetClipboardText("the plain text\r\n"));
+    encryptTo(kEncrypt, nullptr);
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 2; }, 30000));
+    std::vector<StubRun> runs = Runs();
+    EXPECT_EQ(runs[1].args[0], "-eat");
+    EXPECT_EQ(lstrcmpiA(runs[1].cwd.c_str(), work.c_str()), 0) << "m.tmp was written in " << runs[1].cwd;
+    for (const char* name : {"m.tmp", "m.asc"}) EXPECT_FALSE(gui::FileExists(elsewhere + "\\" + name)) << name;
 }
 
 TEST_F(FileAndKeyCommands, KeyListRemoveAndDisableReachPgpAndTheListIsReadAgain) {

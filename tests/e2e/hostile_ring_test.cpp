@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,27 @@ const HostileKey kKeys[] = {
     {0x0000B0B1, "Trailing Backslash <tb@example.org> C:\\docs\\", "Trailing Backslash <tb@example.org> C:\\docs\\"},
     {0x0000EEEE, "Eve cmd /c echo %PGPPASS%>pp.txt <eve@example.org>", "Eve cmd /c echo %PGPPASS%>pp.txt <eve@example.org>"},
     {0x0000CA01, "Carol \"the boss\" ^& calc <carol@example.org>", "0x0000CA01"},
+    // PGP would read these as options: another key ring, or a key removal.
+    {0x0000E111, "+pubring=C:\\evil\\pubring.pgp", "0x0000E111"},
+    {0x0000E112, "-kr", "0x0000E112"},
 };
 
 std::string BuildRing() {
     std::string ring;
     for (const HostileKey& k : kKeys) ring += PublicKeyRingEntry(k.keyId, k.userId);
+    return ring;
+}
+
+// Forty keys with user IDs of 245 characters, one of them ending in a command: together longer
+// than the line cmd reads.
+std::string LongUserIdRing() {
+    std::string ring;
+    for (unsigned i = 0; i < 40; ++i) {
+        std::string userId = "Long " + std::to_string(i) + " <long@example.org> ";
+        if (i == 39) userId += "& echo INJECTED>C:\\inj.txt & ";
+        userId.insert(5, 245 - userId.size(), 'x');
+        ring += PublicKeyRingEntry(0x00010000u + i, userId);
+    }
     return ring;
 }
 
@@ -62,6 +79,23 @@ protected:
         if (!gui::ReadFileText(pgp + "pgpstub.log", log)) return {};
         return ParseStubLog(log);
     }
+    // Encrypts the clipboard to every key of the ring; returns how many were chosen.
+    int EncryptToAllKeys(size_t ringKeys) {
+        if (!gui::SetClipboardText("the plain text\r\n")) return -1;
+        gui::PostCommand(app.Main(), kEncrypt);
+        HWND list = nullptr;
+        HWND dialog = corvane::WaitForRecipientList(app.Pid(), list);
+        if (!dialog || !gui::WaitUntil([&] { return gui::ListViewCount(list) >= static_cast<int>(ringKeys); }))
+            return -1;
+        std::vector<std::vector<std::string>> rows = gui::ReadListView(list);
+        int keys = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].size() < 2 || rows[i][1].empty()) continue;  // group rows have no key ID
+            if (!gui::SelectListViewRow(list, static_cast<int>(i), keys == 0)) return -1;
+            ++keys;
+        }
+        return gui::ClickChild(dialog, IDOK) ? keys : -1;
+    }
 
     corvane::App app;
     std::string pgp, work;
@@ -69,22 +103,7 @@ protected:
 
 TEST_F(HostileRing, EveryKeyIsOneArgumentAndNothingElseRuns) {
     ASSERT_TRUE(app.StartReady());
-    ASSERT_TRUE(gui::SetClipboardText("the plain text\r\n"));
-    gui::PostCommand(app.Main(), kEncrypt);
-
-    HWND list = nullptr;
-    HWND dialog = corvane::WaitForRecipientList(app.Pid(), list);
-    ASSERT_TRUE(dialog) << "no recipient dialog with keys";
-    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) >= 4; }));
-    std::vector<std::vector<std::string>> rows = gui::ReadListView(list);
-    int keys = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].size() < 2 || rows[i][1].empty()) continue;  // group rows have no key ID
-        ASSERT_TRUE(gui::SelectListViewRow(list, static_cast<int>(i), keys == 0));
-        ++keys;
-    }
-    ASSERT_EQ(keys, 4);
-    ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
+    ASSERT_EQ(EncryptToAllKeys(std::size(kKeys)), static_cast<int>(std::size(kKeys)));
 
     ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 1 && !gui::FileExists(work + "\\m.tmp"); }));
     ::Sleep(500);  // time for anything a broken-out command line would have started
@@ -104,6 +123,25 @@ TEST_F(HostileRing, EveryKeyIsOneArgumentAndNothingElseRuns) {
         EXPECT_FALSE(gui::FileExists(work + "\\" + name)) << name;
         EXPECT_FALSE(gui::FileExists(pgp + name)) << name;
     }
+}
+
+TEST_F(HostileRing, RecipientsTooLongForOneLineAreRefusedBeforeAnyFileIsWritten) {
+    ASSERT_TRUE(gui::WriteFileText(pgp + "pubring.pgp", LongUserIdRing()));
+    ::DeleteFileA("C:\\inj.txt");
+    ASSERT_TRUE(app.StartReady());
+    ASSERT_EQ(EncryptToAllKeys(40), 40);
+
+    gui::MessageBoxInfo box;
+    ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box)) << "no message";
+    EXPECT_EQ(box.caption, "Corvane Error");
+    EXPECT_NE(box.text.find("8191"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("fewer recipients"), std::string::npos) << box.text;
+    gui::AnswerMessageBox(box.window, IDOK);
+    ::Sleep(500);
+    EXPECT_TRUE(Runs().empty());
+    EXPECT_FALSE(gui::FileExists(work + "\\m.tmp"));
+    EXPECT_FALSE(gui::FileExists(work + "\\proceed.bat"));
+    EXPECT_FALSE(gui::FileExists("C:\\inj.txt"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The adapter pgp.exe and the real engine, run as the front-end runs PGP: a batch file that sets
-# PGPPATH, PATH and TZ, calls "pgp" with PGP 2.6 options and captures its output in pres.txt.
+# PGPPATH and TZ, calls pgp.exe by its full path with PGP 2.6 options and captures its output in
+# pres.txt. The shared fixtures are only read: the engine runs on copies of their rings.
 # Round trips, PGP's texts and exit codes, and the packets of every kind of output, compared with
 # messages made by PGP 2.6.3i.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -12,12 +13,16 @@ pgp="$work/pgp"; cwd="$work/cwd"
 mkdir -p "$pgp" "$cwd"
 cp "$demo"/*.exe "$demo"/*.pgp "$demo"/config.txt "$pgp/"
 fixtures="${CORVANE_FIXTURES:-}/pgp263"
+# The engine writes into its home folder (random_seed): PGP 2.6.3i's rings are used from a copy.
+rings="$work/pgp263-rings"
+mkdir -p "$rings"
+[ -d "$fixtures/rings" ] && cp "$fixtures/rings/pubring.pgp" "$fixtures/rings/secring.pgp" "$rings/"
 
 # run [PGPPASS] OPTIONS: one batch run in $cwd; sets $out (pres.txt) and $rc.
 run() {
     local pass="$1" line="$2"
-    printf '@echo off\r\nSET PGPPATH=%s\\\r\nSET PATH=%%PATH%%;%%PGPPATH%%\r\nSET TZ=GMT0\r\npgp %s > pres.txt\r\necho rc=%%errorlevel%%>> pres.txt\r\nexit' \
-        "$(winpath "$pgp")" "$line" > "$cwd/proceed.bat"
+    printf '@echo off\r\nsetlocal EnableExtensions DisableDelayedExpansion\r\nSET PGPPATH=%s\\\r\nSET TZ=GMT0\r\n"%s\\pgp.exe" %s > pres.txt\r\necho rc=%%errorlevel%%>> pres.txt\r\nexit' \
+        "$(winpath "$pgp")" "$(winpath "$pgp")" "$line" > "$cwd/proceed.bat"
     (cd "$cwd" && if [ -n "$pass" ]; then PGPPASS="$pass" wine cmd /c proceed.bat; else env -u PGPPASS wine cmd /c proceed.bat; fi) </dev/null >/dev/null 2>&1
     out="$(tr -d '\r' < "$cwd/pres.txt")"
     rc="$(sed -n 's/^rc=\([0-9]*\).*/\1/p' <<<"$out" | tail -n1)"
@@ -35,6 +40,7 @@ same_shape() {
 # The packets inside an encrypted message, as the engine lists them after decrypting.
 inner() {
     local ring="$1" pass="$2" file="$3"
+    engine_home_ok "$ring" || return
     printf '%s\n' "$pass" | wine "$engine_dir/gpg.exe" --homedir "$(winpath "$ring")" --no-default-keyring \
         --keyring "$(winpath "$ring/pubring.pgp")" --secret-keyring "$(winpath "$ring/secring.pgp")" \
         --batch --no-tty --passphrase-fd 0 --allow-weak-digest-algos --s2k-digest-algo MD5 --list-packets "$(winpath "$file")" 2>/dev/null |
@@ -54,8 +60,8 @@ expect_match "$(sed -n 2p "$cwd/m.asc" | tr -d '\r')" '^Version: 2.6.3i$' "PGP's
     fail "inside -eat: $(inner "$pgp" 'second demo' "$cwd/m.asc")"
 same_shape "$cwd/m.asc" "$fixtures/messages/enc_alice.asc" "-eat"
 if [ -f "$fixtures/messages/enc_alice.asc" ]; then
-    [ "$(inner "$fixtures/rings" 'alice secret' "$fixtures/messages/enc_alice.asc" | tr '\n' ' ')" = "pubkey enc packet encrypted data packet compressed packet: algo=1 literal data packet " ] ||
-        fail "PGP 2.6.3i's own -eat differs: $(inner "$fixtures/rings" 'alice secret' "$fixtures/messages/enc_alice.asc")"
+    [ "$(inner "$rings" 'alice secret' "$fixtures/messages/enc_alice.asc" | tr '\n' ' ')" = "pubkey enc packet encrypted data packet compressed packet: algo=1 literal data packet " ] ||
+        fail "PGP 2.6.3i's own -eat differs: $(inner "$rings" 'alice secret' "$fixtures/messages/enc_alice.asc")"
 fi
 mv "$cwd/m.asc" "$cwd/m.tmp"
 run "second demo" 'm.tmp -o m.txt +batchmode'
@@ -76,8 +82,8 @@ want="pubkey enc packet encrypted data packet compressed packet: algo=1 signatur
 [ "$(inner "$pgp" 'second demo' "$cwd/m.asc" | tr '\n' ' ')" = "$want" ] || fail "inside -east: $(inner "$pgp" 'second demo' "$cwd/m.asc")"
 same_shape "$cwd/m.asc" "$fixtures/messages/encsig_alice.asc" "-east"
 if [ -f "$fixtures/messages/encsig_alice.asc" ]; then
-    [ "$(inner "$fixtures/rings" 'alice secret' "$fixtures/messages/encsig_alice.asc" | tr '\n' ' ')" = "$want" ] ||
-        fail "PGP 2.6.3i's own -east differs: $(inner "$fixtures/rings" 'alice secret' "$fixtures/messages/encsig_alice.asc")"
+    [ "$(inner "$rings" 'alice secret' "$fixtures/messages/encsig_alice.asc" | tr '\n' ' ')" = "$want" ] ||
+        fail "PGP 2.6.3i's own -east differs: $(inner "$rings" 'alice secret' "$fixtures/messages/encsig_alice.asc")"
 fi
 mv "$cwd/m.asc" "$cwd/m.tmp"
 run "second demo" 'm.tmp -o m.txt +batchmode'

@@ -25,9 +25,20 @@ finish() {
     echo "all checks passed"
 }
 
+# The engine writes into its home folder (random_seed, trustdb.gpg): shared data is read, never
+# made a home; tests copy rings out of it first.
+engine_home_ok() {
+    local shared="${CORVANE_FIXTURES:-}"
+    [ -n "$shared" ] || return 0
+    case "$(realpath -m "$1")/" in
+    "$(realpath -m "$shared")"/*) fail "the engine's home would be in the shared fixtures: $1"; return 1 ;;
+    esac
+}
+
 # gpg_on DIR ARGS...: gpg on the PGP 2 rings pubring.pgp and secring.pgp in DIR.
 gpg_on() {
     local d="$1"; shift
+    engine_home_ok "$d" || return
     wine "$engine_dir/gpg.exe" --homedir "$(winpath "$d")" --no-default-keyring \
         --keyring "$(winpath "$d/pubring.pgp")" --secret-keyring "$(winpath "$d/secring.pgp")" \
         --no-permission-warning --batch --no-tty --allow-weak-digest-algos "$@" 2>&1 | tr -d '\r'

@@ -1,7 +1,8 @@
 // Arbitrary pieces (ring user IDs, a typed user ID, group members, the default user, a comment, a
 // file name) go through the code that writes proceed.bat; the pgp line is read back the way cmd
-// and the C runtime read it. Every outcome is one pgp command with exactly the intended arguments,
-// or a refusal.
+// and the C runtime read it. Every outcome is one command of pgp.exe named by its full path with
+// exactly the intended arguments, none of them a quoted piece PGP would take for an option
+// ("+..." or "-..."), or a refusal.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -22,7 +23,8 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-const char kEnv[] = "SET PGPPATH=c:\\pgp\\\r\nSET PATH=%PATH%;%PGPPATH%\r\nSET TZ=SSS0DDD,0,0,0,0,0,0,0,0,0\r\n";
+const char kEnv[] = "SET PGPPATH=c:\\pgp\\\r\nSET TZ=SSS0DDD,0,0,0,0,0,0,0,0,0\r\n";
+const char kFolder[] = "c:\\pgp & co\\";
 
 void Fail(const char* what, const std::string& line, const std::string& why) {
     std::fprintf(stderr, "%s\nline: %s\n%s\n", what, line.c_str(), why.c_str());
@@ -33,11 +35,22 @@ void Fail(const char* what, const std::string& line, const std::string& why) {
 batch_model::PgpLine ReadBack(const std::string& options, bool capture) {
     RunPlan plan;
     plan.captured = capture;
-    std::string line = batch_model::PgpLineOf(BuildBatchText(kEnv, BuildPgpLine(options, plan), false));
+    std::string line =
+        batch_model::PgpLineOf(BuildBatchText(kEnv, BuildPgpLine(PgpProgramText(kFolder), options, plan), false));
     batch_model::PgpLine parsed = batch_model::ParsePgpLine(line);
     if (!parsed.single) Fail("not one pgp command", line, parsed.why);
+    if (parsed.program != std::string(kFolder) + "pgp.exe") Fail("another program", line, parsed.program);
     if (parsed.redirect != (capture ? "pres.txt" : "")) Fail("another redirection", line, parsed.redirect);
     return parsed;
+}
+
+// The arguments from first on, up to (not including) the last `tail` ones, came from quoted
+// pieces or key IDs: PGP must not see an option among them.
+void NoOptionsAmong(const batch_model::PgpLine& parsed, size_t first, size_t tail, const char* what) {
+    for (size_t i = first; i + tail < parsed.args.size(); ++i) {
+        const std::string& a = parsed.args[i];
+        if (!a.empty() && (a[0] == '+' || a[0] == '-')) Fail(what, a, "an argument PGP takes for an option");
+    }
 }
 
 void Expect(const batch_model::PgpLine& parsed, const Args& expected, const char* what) {
@@ -81,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         char keyId[16];
         std::snprintf(keyId, sizeof keyId, "0x%08X", 0xC0DE0000u + static_cast<unsigned>(i));
         rows.push_back({int(KeyKind::Public), userId, keyId});
-        recipients.push_back(FitsBatchQuotes(userId) ? userId : keyId);
+        recipients.push_back(FitsBatchArgument(userId) ? userId : keyId);
     }
     std::vector<GroupRecord> groups;
     bool exact = true;
@@ -100,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string ids = BuildUserIdResult(rows, false, groups);
     std::string typed = in.ConsumeRandomLengthString(40);
-    // The drop-down refuses a typed text that does not fit in quotes.
-    if (!typed.empty() && FitsBatchQuotes(typed)) {
+    // The drop-down refuses a typed text that cannot be one argument.
+    if (!typed.empty() && FitsBatchArgument(typed)) {
         AppendQuoted(ids, typed);
         recipients.push_back(typed);
     }
@@ -127,6 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expected.push_back("+batchmode");
         batch_model::PgpLine parsed = ReadBack(EncryptCommandLine(false, false, piece, ""), capture);
         if (exact) Expect(parsed, expected, "recipients changed on the way");
+        if (parsed.args.size() < 3 || parsed.args[0] != "-eat" || parsed.args[1] != "m.tmp" ||
+            parsed.args.back() != "+batchmode")
+            Fail("the options changed", ids + suffix, "");
+        NoOptionsAmong(parsed, 2, 1, "a recipient became an option");
     } else if (!fromRegistry) {
         Fail("ring rows and a passable typed user ID were refused", ids, "");
     }
@@ -136,13 +153,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string fileName = in.ConsumeRemainingBytesAsString();
     std::string quotedComment, quotedName;
     bool commentOk = QuoteForBatch(comment, quotedComment);
-    bool nameOk = QuoteForBatch(fileName, quotedName);
-    if (commentOk != FitsBatchQuotes(comment) || nameOk != FitsBatchQuotes(fileName)) std::abort();
+    bool nameOk = QuoteArgumentForBatch(fileName, quotedName);
+    if (commentOk != FitsBatchQuotes(comment) || nameOk != FitsBatchArgument(fileName)) std::abort();
     if (commentOk && nameOk) {
         batch_model::PgpLine parsed =
             ReadBack("-sta " + quotedName + " +comment=" + quotedComment + " -u \"0x4629920D\"", capture);
         Expect(parsed, {"-sta", fileName, "+comment=" + comment, "-u", "0x4629920D", "+batchmode"},
                "comment or file name changed on the way");
+        NoOptionsAmong(parsed, 1, 5, "the file name became an option");
     }
     return 0;
 }

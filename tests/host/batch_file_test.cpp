@@ -8,7 +8,8 @@
 
 namespace {
 
-const char kEnv[] = "SET PGPPATH=c:\\pgp\\\r\nSET PATH=%PATH%;%PGPPATH%\r\nSET TZ=SSS-1DDD,3,-1,0,7200,10,-1,0,10800,-3600\r\n";
+const char kEnv[] = "SET PGPPATH=c:\\pgp\\\r\nSET TZ=SSS-1DDD,3,-1,0,7200,10,-1,0,10800,-3600\r\n";
+const char kProgram[] = "\"c:\\pgp\\pgp.exe\"";
 
 struct Settings {
     int show = 0, pauseEnc = 0, pauseDec = 0, conv = 0;
@@ -73,49 +74,82 @@ struct BatchCase {
     bool pause, capture, force;
     Settings settings;
     bool held;
-    const char* pgpLine;
+    const char* options;  // the pgp line after the program and a blank
     bool visible, captured;
 };
 
 TEST(BatchText, IsExactForATableOfRuns) {
     const Settings none, show{1};
     const BatchCase cases[] = {
-        {"hidden encrypt", 1, false, false, false, none, false, "pgp -eat m.tmp \"0x1\" +batchmode", false, false},
+        {"hidden encrypt", 1, false, false, false, none, false, "-eat m.tmp \"0x1\" +batchmode", false, false},
         {"captured check", 200, false, true, false, none, false,
-         "pgp -eat m.tmp \"0x1\" +batchmode > pres.txt", false, true},
+         "-eat m.tmp \"0x1\" +batchmode > pres.txt", false, true},
         {"200 stays hidden with ShowDosWindow", 200, false, true, false, show, false,
-         "pgp -eat m.tmp \"0x1\" +batchmode > pres.txt", false, true},
+         "-eat m.tmp \"0x1\" +batchmode > pres.txt", false, true},
         {"200 with pause stays hidden", 200, true, true, false, none, false,
-         "pgp -eat m.tmp \"0x1\" +batchmode > pres.txt", false, true},
-        {"ShowDosWindow shows 201", 201, false, true, false, show, false, "pgp -eat m.tmp \"0x1\"", true, false},
-        {"201 hidden", 201, false, false, false, none, false, "pgp -eat m.tmp \"0x1\" +batchmode", false, false},
-        {"force console", 1, false, true, true, none, true, "pgp -eat m.tmp \"0x1\"", true, false},
-        {"force console 200", 200, false, true, true, none, true, "pgp -eat m.tmp \"0x1\"", true, false},
-        {"pause shows", 208, true, false, false, none, false, "pgp -eat m.tmp \"0x1\"", true, false},
+         "-eat m.tmp \"0x1\" +batchmode > pres.txt", false, true},
+        {"ShowDosWindow shows 201", 201, false, true, false, show, false, "-eat m.tmp \"0x1\"", true, false},
+        {"201 hidden", 201, false, false, false, none, false, "-eat m.tmp \"0x1\" +batchmode", false, false},
+        {"force console", 1, false, true, true, none, true, "-eat m.tmp \"0x1\"", true, false},
+        {"force console 200", 200, false, true, true, none, true, "-eat m.tmp \"0x1\"", true, false},
+        {"pause shows", 208, true, false, false, none, false, "-eat m.tmp \"0x1\"", true, false},
         {"decrypt, pass phrase held", 2, false, true, false, none, true,
-         "pgp -eat m.tmp \"0x1\" +batchmode > pres.txt", false, true},
-        {"decrypt, none held", 2, false, true, false, none, false, "pgp -eat m.tmp \"0x1\"", true, false},
+         "-eat m.tmp \"0x1\" +batchmode > pres.txt", false, true},
+        {"decrypt, none held", 2, false, true, false, none, false, "-eat m.tmp \"0x1\"", true, false},
     };
     for (const BatchCase& c : cases) {
         SCOPED_TRACE(c.name);
         RunPlan plan = PlanRun(c.kind, c.pause, c.capture, c.force, c.settings.Make(), c.held);
         EXPECT_EQ(plan.visible, c.visible);
         EXPECT_EQ(plan.captured, c.captured);
-        std::string line = BuildPgpLine("-eat m.tmp \"0x1\"", plan);
-        EXPECT_EQ(line, c.pgpLine);
-        std::string expected = std::string("@echo off\r\n") + kEnv + c.pgpLine +
-                               (c.pause ? "\r\npause" : "") + "\r\nexit";
+        std::string line = BuildPgpLine(kProgram, "-eat m.tmp \"0x1\"", plan);
+        EXPECT_EQ(line, std::string(kProgram) + " " + c.options);
+        // Delayed expansion goes off before any line that carries outside text, and the batch
+        // file ends with PGP's exit code.
+        std::string expected = std::string("@echo off\r\nsetlocal EnableExtensions DisableDelayedExpansion\r\n") +
+                               kEnv + line + (c.pause ? "\r\npause" : "") + "\r\nexit %ERRORLEVEL%";
         EXPECT_EQ(BuildBatchText(kEnv, line, c.pause), expected);
     }
+}
+
+TEST(BatchText, NamesPgpByTheFullPathOfPgpExe) {
+    EXPECT_EQ(PgpProgramText("c:\\pgp\\"), "\"c:\\pgp\\pgp.exe\"");
+    EXPECT_EQ(PgpProgramText("C:\\PGP"), "\"C:\\PGP\\pgp.exe\"");
+    EXPECT_EQ(PgpProgramText("c:\\at&t 100%\\"), "\"c:\\at&t 100%%\\pgp.exe\"");
+    EXPECT_EQ(PgpProgramText("\\\\server\\pgp\\"), "\"\\\\server\\pgp\\pgp.exe\"");
+    // Anything else would be looked up in the current folder or on PATH.
+    for (const char* folder : {"", "pgp\\", ".\\", "\\pgp\\", "c:pgp\\", "c:", "\\\\\\x"}) {
+        EXPECT_EQ(PgpProgramText(folder), "") << folder;
+        EXPECT_NE(PgpFolderRefusalMessage(folder).find("full path"), std::string::npos);
+    }
+}
+
+TEST(BatchText, ALineLongerThanTheConsoleTakesIsRefused) {
+    // 40 recipients of 245 characters: cmd would cut the line and run the rest.
+    std::string recipients;
+    for (int i = 0; i < 40; ++i) {
+        std::string userId = i == 20 ? "x & echo INJECTED>C:\\inj.txt & " : "";
+        userId += std::string(245 - userId.size(), 'a' + i % 26);
+        recipients += " \"" + userId + "\"";
+    }
+    EXPECT_FALSE(FitsBatchLine(kProgram, "-eat m.tmp" + recipients));
+    // The longest tail a run may add counts.
+    std::string options(kBatchLineMax - std::string(kProgram).size() - 1 - 22, 'x');
+    EXPECT_TRUE(FitsBatchLine(kProgram, options));
+    EXPECT_FALSE(FitsBatchLine(kProgram, options + "x"));
+    std::string message = BatchLineTooLongMessage(9999, 1);
+    EXPECT_NE(message.find("9999"), std::string::npos);
+    EXPECT_NE(message.find("8191"), std::string::npos);
+    EXPECT_NE(message.find("fewer recipients"), std::string::npos);
+    EXPECT_NE(BatchLineTooLongMessage(9999, 10).find("shorter path"), std::string::npos);
 }
 
 TEST(BatchText, NeverHoldsThePassPhraseOrAZeroByte) {
     // The pass phrase travels in PGPPASS, so nothing of it is in the text.
     RunPlan plan = PlanRun(2, false, true, false, SettingsRecord(), true);
-    std::string text = BuildBatchText(kEnv, BuildPgpLine("m.tmp -o m.txt", plan), false);
+    std::string text = BuildBatchText(kEnv, BuildPgpLine(kProgram, "m.tmp -o m.txt", plan), false);
     EXPECT_EQ(text.find("-z"), std::string::npos);
     EXPECT_EQ(text.find('\0'), std::string::npos);
-    EXPECT_EQ(text.substr(text.size() - 6), "\r\nexit");
 }
 
 TEST(BatchFilePath, UsesDefaultFolderElseProgramFolder) {
@@ -170,6 +204,13 @@ TEST(ChildEnvironment, ReplacesAnyPgpPassAndKeepsTheRest) {
     EXPECT_EQ(std::memcmp(run.data(), runExpected, run.size()), 0);
     std::vector<char> nothing = BuildChildEnvironment(nullptr, std::vector<EnvironmentSetting>());
     EXPECT_EQ(nothing, (std::vector<char>{'\0', '\0'}));
+
+    // A setting without a value only removes: an inherited ERRORLEVEL would hide PGP's exit code.
+    const char withLevel[] = "errorlevel=0\0PATH=x\0\0";
+    std::vector<char> removed = BuildChildEnvironment(withLevel, {{"ERRORLEVEL", nullptr}});
+    const char removedExpected[] = "PATH=x\0\0";
+    ASSERT_EQ(removed.size(), sizeof removedExpected - 1);
+    EXPECT_EQ(std::memcmp(removed.data(), removedExpected, removed.size()), 0);
 
     std::vector<char> empty = BuildChildEnvironment(nullptr, "p");
     const char alone[] = "PGPPASS=p\0\0";

@@ -11,6 +11,7 @@ namespace batch_model {
 struct PgpLine {
     bool single = false;              // one pgp command, nothing expanded, no other command
     std::string why;                  // what went wrong when not single
+    std::string program;              // the program cmd runs, without its quotes
     std::vector<std::string> args;    // PGP's arguments, after the program name
     std::string redirect;             // file of a final "> file", else empty
 };
@@ -129,11 +130,30 @@ inline PgpLine ParsePgpLine(const std::string& batchLine) {
         }
         line.redirect = target;
     }
-    if (command.compare(0, 4, "pgp ") != 0) {
-        Fail(line, "the line does not start the pgp program");
+    // The program: a quoted token ends at the next quote, a bare one at the first blank. cmd
+    // looks a bare or relative name up in the current folder and on PATH, so only the full path
+    // of pgp.exe names PGP.
+    if (command.empty()) {
+        Fail(line, "no program");
         return line;
     }
-    if (!SplitArguments(command.substr(4), line.args, line)) return line;
+    size_t end = command[0] == '"' ? command.find('"', 1) : command.find(' ');
+    if (end == std::string::npos) end = command.size();
+    line.program = command[0] == '"' ? command.substr(1, end - 1) : command.substr(0, end);
+    size_t rest = command[0] == '"' ? end + 1 : end;
+    if (rest < command.size() && command[rest] != ' ') {
+        Fail(line, "the program token runs on");
+        return line;
+    }
+    std::string lower;
+    for (char c : line.program) lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    bool drive = lower.size() > 3 && lower[0] >= 'a' && lower[0] <= 'z' && lower[1] == ':' && lower[2] == '\\';
+    bool share = lower.size() > 3 && lower[0] == '\\' && lower[1] == '\\' && lower[2] != '\\';
+    if (!(drive || share) || lower.size() < 8 || lower.compare(lower.size() - 8, 8, "\\pgp.exe") != 0) {
+        Fail(line, "the program is not pgp.exe named by its full path");
+        return line;
+    }
+    if (!SplitArguments(rest < command.size() ? command.substr(rest) : std::string(), line.args, line)) return line;
     line.single = true;
     return line;
 }

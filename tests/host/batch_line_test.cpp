@@ -18,27 +18,35 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-const char kEnv[] = "SET PGPPATH=c:\\pgp\\\r\nSET PATH=%PATH%;%PGPPATH%\r\nSET TZ=SSS0DDD,0,0,0,0,0,0,0,0,0\r\n";
+const char kEnv[] = "SET PGPPATH=c:\\pgp\\\r\nSET TZ=SSS0DDD,0,0,0,0,0,0,0,0,0\r\n";
+const std::string kProgram = PgpProgramText("c:\\pgp\\");
 
 // The line as RunPgp writes it for a hidden run.
 batch_model::PgpLine HiddenRun(const std::string& commandLine, bool capture = false) {
     RunPlan plan;
     plan.captured = capture;
-    std::string text = BuildBatchText(kEnv, BuildPgpLine(commandLine, plan), false);
+    std::string text = BuildBatchText(kEnv, BuildPgpLine(kProgram, commandLine, plan), false);
     return batch_model::ParsePgpLine(batch_model::PgpLineOf(text));
 }
 
 TEST(BatchLineModel, SeesTheFaultsOfUncheckedPieces) {
     // What a user ID or comment put between quotes as it stands does on the line.
     struct { const char* line; const char* why; } bad[] = {
-        {"pgp -eat m.tmp \"Mallory\" +batchmode & copy m.tmp stolen.txt & \"<m@example.org>\" +batchmode",
+        {"\"c:\\pgp\\pgp.exe\" -eat m.tmp \"Mallory\" +batchmode & copy m.tmp stolen.txt & \"<m@example.org>\" +batchmode",
          "an operator outside quotes"},
-        {"pgp -eat m.tmp \"x\" | cmd /c echo %%PGPPASS%%>pp.txt\" +batchmode", "an operator outside quotes"},
-        {"pgp -eat m.tmp \"%PGPPASS%\" +batchmode", "a percent sign is expanded"},
-        {"pgp -sta m.tmp +comment=\"a\" \"b\" -u x > pres.txt > other.txt", "more than one plain redirection"},
-        {"pgp -eat m.tmp \"Bob^\" ^& calc", "a caret outside quotes"},
-        {"pgp -eat m.tmp \"open", "a quote left open"},
-        {"pgp -eat m.tmp \"a\"\"b\"", "two quotes in a row inside quotes"},
+        {"\"c:\\pgp\\pgp.exe\" -eat m.tmp \"x\" | cmd /c echo %%PGPPASS%%>pp.txt\" +batchmode", "an operator outside quotes"},
+        {"\"c:\\pgp\\pgp.exe\" -eat m.tmp \"%PGPPASS%\" +batchmode", "a percent sign is expanded"},
+        {"\"c:\\pgp\\pgp.exe\" -sta m.tmp +comment=\"a\" \"b\" -u x > pres.txt > other.txt",
+         "more than one plain redirection"},
+        {"\"c:\\pgp\\pgp.exe\" -eat m.tmp \"Bob^\" ^& calc", "a caret outside quotes"},
+        {"\"c:\\pgp\\pgp.exe\" -eat m.tmp \"open", "a quote left open"},
+        {"\"c:\\pgp\\pgp.exe\" -eat m.tmp \"a\"\"b\"", "two quotes in a row inside quotes"},
+        // Found through the current folder or PATH: a pgp.bat, pgp.com or pgp.exe planted there runs.
+        {"pgp -eat m.tmp", "the program is not pgp.exe named by its full path"},
+        {"\"pgp.exe\" -eat m.tmp", "the program is not pgp.exe named by its full path"},
+        {"pgp\\pgp.exe -eat m.tmp", "the program is not pgp.exe named by its full path"},
+        {"c:\\pgp\\pgp -eat m.tmp", "the program is not pgp.exe named by its full path"},
+        {"\"c:\\pgp\\pgp.exe\"x -eat m.tmp", "the program token runs on"},
     };
     for (const auto& b : bad) {
         batch_model::PgpLine line = batch_model::ParsePgpLine(b.line);
@@ -47,12 +55,14 @@ TEST(BatchLineModel, SeesTheFaultsOfUncheckedPieces) {
     }
     // A comment ending in a backslash swallows the rest of the line into one argument.
     batch_model::PgpLine swallowed =
-        batch_model::ParsePgpLine("pgp -sta m.tmp +comment=\"see C:\\docs\\\" -u \"0x4629920D\" +batchmode");
+        batch_model::ParsePgpLine("\"c:\\pgp\\pgp.exe\" -sta m.tmp +comment=\"see C:\\docs\\\" -u \"0x4629920D\" +batchmode");
     ASSERT_TRUE(swallowed.single);
     EXPECT_EQ(swallowed.args, (Args{"-sta", "m.tmp", "+comment=see C:\\docs\" -u 0x4629920D +batchmode"}));
 
-    batch_model::PgpLine good = batch_model::ParsePgpLine("pgp m.tmp -o m.txt +batchmode > pres.txt");
+    batch_model::PgpLine good =
+        batch_model::ParsePgpLine("\"c:\\my pgp & co\\pgp.exe\" m.tmp -o m.txt +batchmode > pres.txt");
     ASSERT_TRUE(good.single) << good.why;
+    EXPECT_EQ(good.program, "c:\\my pgp & co\\pgp.exe");
     EXPECT_EQ(good.args, (Args{"m.tmp", "-o", "m.txt", "+batchmode"}));
     EXPECT_EQ(good.redirect, "pres.txt");
 }
@@ -74,19 +84,29 @@ const char* const kHostile[] = {
     "\\\"",
     "tab\there",
     "two\r\nlines",
+    // PGP takes these for options once the quotes are gone.
+    "+pubring=C:\\evil\\pubring.pgp",
+    "-kr",
+    "-",
+    "+",
 };
 
 TEST(BatchLine, EveryQuotedPieceIsOneArgumentOrRefused) {
     for (const char* text : kHostile) {
+        std::string argument;
+        if (QuoteArgumentForBatch(text, argument)) {
+            batch_model::PgpLine file = HiddenRun("-kxa " + argument + " m.asc");
+            ASSERT_TRUE(file.single) << text << ": " << file.why;
+            EXPECT_EQ(file.args, (Args{"-kxa", text, "m.asc", "+batchmode"})) << text;
+        } else {
+            EXPECT_FALSE(FitsBatchArgument(text)) << text;
+        }
+        // After "+comment=" a leading "-" or "+" is only part of the value.
         std::string quoted;
         if (!QuoteForBatch(text, quoted)) {
             EXPECT_FALSE(FitsBatchQuotes(text)) << text;
             continue;
         }
-        batch_model::PgpLine file = HiddenRun("-kxa " + quoted + " m.asc");
-        ASSERT_TRUE(file.single) << text << ": " << file.why;
-        EXPECT_EQ(file.args, (Args{"-kxa", text, "m.asc", "+batchmode"})) << text;
-
         batch_model::PgpLine sign = HiddenRun(ClearSignCommandLine(quoted, "\"0x4629920D\""));
         ASSERT_TRUE(sign.single) << text << ": " << sign.why;
         EXPECT_EQ(sign.args, (Args{"-sta", "m.tmp", std::string("+comment=") + text, "-u", "0x4629920D",
@@ -100,6 +120,14 @@ TEST(BatchLine, EveryQuotedPieceIsOneArgumentOrRefused) {
         EXPECT_FALSE(QuoteForBatch(text, quoted)) << text;
         EXPECT_EQ(quoted, "untouched");
     }
+    for (const char* text : {"-kr", "+pubring=C:\\evil\\pubring.pgp", "-", "+batchmode"}) {
+        std::string quoted = "untouched";
+        EXPECT_FALSE(QuoteArgumentForBatch(text, quoted)) << text;
+        EXPECT_EQ(quoted, "untouched");
+        EXPECT_NE(BatchRefusalMessage(text).find("option"), std::string::npos) << text;
+    }
+    std::string quoted;
+    EXPECT_TRUE(QuoteArgumentForBatch("Bob -kr +x", quoted));  // only the first character counts
 }
 
 TEST(BatchLine, RingUserIdsThatCannotBeQuotedGoByTheirKeyId) {
@@ -110,7 +138,7 @@ TEST(BatchLine, RingUserIdsThatCannotBeQuotedGoByTheirKeyId) {
         char keyId[16];
         std::snprintf(keyId, sizeof keyId, "0x%08X", 0x1000u + n++);
         rows.push_back({int(KeyKind::Public), userId, keyId});
-        expected.push_back(FitsBatchQuotes(userId) ? userId : keyId);
+        expected.push_back(FitsBatchArgument(userId) ? userId : keyId);
     }
     std::vector<GroupRecord> groups;
     GroupRecord team("Team");
@@ -128,8 +156,12 @@ TEST(BatchLine, RingUserIdsThatCannotBeQuotedGoByTheirKeyId) {
     // The drop-down's pairs make the same choice for a user ID taken from the ring.
     UserIdPairs pairs;
     pairs.Add(kHostile[0], "0x00001000");
+    pairs.Add("-kr", "0x00002000");
     EXPECT_EQ(pairs.TextFor(kHostile[0], false), "0x00001000");
-    EXPECT_EQ(pairs.TextFor("Alice\" \"Bob", false), "Alice\" \"Bob");  // typed: the dialog refuses it
+    EXPECT_EQ(pairs.TextFor("-kr", false), "0x00002000");
+    // Typed: the dialog refuses them.
+    EXPECT_EQ(pairs.TextFor("Alice\" \"Bob", false), "Alice\" \"Bob");
+    EXPECT_EQ(pairs.TextFor("+pubring=x", false), "+pubring=x");
 }
 
 TEST(BatchLine, RegistryTextsThatWouldLeaveTheirQuotesAreRefused) {
@@ -139,6 +171,9 @@ TEST(BatchLine, RegistryTextsThatWouldLeaveTheirQuotesAreRefused) {
         {"0x40B7B329 & calc", false},
         {"\"0x1\" +batchmode", false},
         {"0x1%PATH%", false},
+        {"0x40B7B329 \"-kr\"", false},
+        {"\"+pubring=C:\\evil\\pubring.pgp\" 0x40B7B329", false},
+        {"0x40B7B329 -kr", false},
     };
     for (const auto& g : groups) {
         GroupRecord record("G");
@@ -155,6 +190,9 @@ TEST(BatchLine, RegistryTextsThatWouldLeaveTheirQuotesAreRefused) {
         {"Alice\" \"Bob", false, {}},
         {"x\" & calc & \"", false, {}},
         {"\"half", false, {}},
+        {"-kr", false, {}},
+        {"\"+pubring=C:\\evil\\pubring.pgp\"", false, {}},
+        {"\"Alice\" \"-kr\"", false, {}},
     };
     for (const auto& u : users) {
         std::string quoted = QuoteDefaultUserId(u.stored);

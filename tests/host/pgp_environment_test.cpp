@@ -81,15 +81,14 @@ TEST_P(TimeZone, String) { EXPECT_EQ(TimeZoneString(GetParam().zone), GetParam()
 INSTANTIATE_TEST_SUITE_P(Cases, TimeZone, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ZoneCase>& i) { return std::string(i.param.name); });
 
-TEST(EnvironmentBlock, ThreeSetLines) {
+TEST(EnvironmentBlock, SetsPgpPathAndZoneAndLeavesPathAlone) {
+    // PATH is not written out: an entry such as C:\AT&T\bin or a quoted one would break the line.
     EXPECT_EQ(BuildEnvironmentBlock("c:\\pgp\\", "SSS5DDD,4,1,0,7200,10,-1,0,7200,-3600"),
-              "SET PGPPATH=c:\\pgp\\\r\nSET PATH=%PATH%;%PGPPATH%\r\nSET TZ=SSS5DDD,4,1,0,7200,10,-1,0,7200,-3600\r\n");
-    EXPECT_EQ(BuildEnvironmentBlock("", "SSS0DDD,0,0,0,0,0,0,0,0,0"),
-              "SET PGPPATH=\r\nSET PATH=%PATH%;%PGPPATH%\r\nSET TZ=SSS0DDD,0,0,0,0,0,0,0,0,0\r\n");
-    // cmd would run "Co\" as a command, or expand "%x%": the assignments are quoted.
+              "SET PGPPATH=c:\\pgp\\\r\nSET TZ=SSS5DDD,4,1,0,7200,10,-1,0,7200,-3600\r\n");
+    EXPECT_EQ(BuildEnvironmentBlock("", "SSS0DDD,0,0,0,0,0,0,0,0,0"), "SET PGPPATH=\r\nSET TZ=SSS0DDD,0,0,0,0,0,0,0,0,0\r\n");
+    // cmd would run "Co\" as a command, or expand "%x%": the assignment is quoted.
     EXPECT_EQ(BuildEnvironmentBlock("c:\\tools & co\\100%x%^\\", "SSS0DDD,0,0,0,0,0,0,0,0,0"),
-              "SET \"PGPPATH=c:\\tools & co\\100%%x%%^\\\"\r\nSET \"PATH=%PATH%;c:\\tools & co\\100%%x%%^\\\"\r\n"
-              "SET TZ=SSS0DDD,0,0,0,0,0,0,0,0,0\r\n");
+              "SET \"PGPPATH=c:\\tools & co\\100%%x%%^\\\"\r\nSET TZ=SSS0DDD,0,0,0,0,0,0,0,0,0\r\n");
 }
 
 }  // namespace

@@ -163,4 +163,52 @@ TEST(CleanReport, RealEnglishOutputs)
               detached.substr(2, detached.size() - 5));
 }
 
+TEST(FileDecryptionFailed, FollowsPgpsExitCodesAndItsPlaintextLine)
+{
+    // PGP's own decryptions: a case failed exactly when it wrote no file.
+    const std::string root = std::string(CORVANE_FIXTURES) + "/pgp263/console-win32/";
+    const char* const cases[] = {"dec_conv",  "dec_conv_wrongpass", "dec_enc",          "dec_enc_noout",
+                                 "dec_enc_nopass", "dec_enc_p",     "dec_enc_wrongpass", "dec_encsig_alice",
+                                 "dec_multipart", "dec_nosecretkey", "dec_output_exists"};
+    int seen = 0;
+    for (const char* name : cases) {
+        const std::string folder = root + name + "/";
+        const std::string json = ReadFile(folder + "case.json");
+        const std::string output = ReadFile(folder + "stdout.txt");
+        if (json.empty())
+            continue;
+        ++seen;
+        const std::size_t at = json.find("\"exit_code\":");
+        ASSERT_NE(at, std::string::npos) << name;
+        const long code = std::stol(json.substr(at + 12));
+        const bool wrote = json.find("\"files_written_or_changed\": []") == std::string::npos;
+        EXPECT_EQ(FileDecryptionFailed(code, output, "Plaintext filename: "), !wrote) << name << " exit " << code;
+    }
+    if (seen == 0)
+        GTEST_SKIP() << "PGP 2.6.3 fixtures not found under " << root;
+}
+
+TEST(FileDecryptionFailed, WithoutFixtures)
+{
+    const std::string named = "\r\nPass phrase is good.\r\nPlaintext filename: letter.txt\r\n";
+    const std::string refused = "\r\n\aError:  Bad pass phrase.\r\n";
+    EXPECT_FALSE(FileDecryptionFailed(0, refused, "Plaintext filename: "));
+    EXPECT_FALSE(FileDecryptionFailed(1, named, "Plaintext filename: "));
+    EXPECT_TRUE(FileDecryptionFailed(1, refused, "Plaintext filename: "));
+    EXPECT_TRUE(FileDecryptionFailed(1, named, ""));  // a fragment that came out empty proves nothing
+    EXPECT_TRUE(FileDecryptionFailed(3, named, "Plaintext filename: "));
+    EXPECT_TRUE(FileDecryptionFailed(31, refused, "Plaintext filename: "));
+    EXPECT_TRUE(FileDecryptionFailed(-1073741819, "", "Plaintext filename: "));  // a crash
+    EXPECT_FALSE(FileDecryptionFailed(-1, refused, "Plaintext filename: "));     // ended after its time-out
+}
+
+TEST(FailureOutputText, TrimsLinesAndDropsBeepsAndOuterBlankLines)
+{
+    EXPECT_EQ(FailureOutputText("\r\n  File is encrypted. \r\n\r\n\aError:  Bad pass phrase.\r\n\r\n"),
+              "File is encrypted.\r\n\r\nError:  Bad pass phrase.");
+    EXPECT_EQ(FailureOutputText("one\ntwo\x1b[0m"), "one\r\ntwo[0m");
+    EXPECT_EQ(FailureOutputText(""), "");
+    EXPECT_EQ(FailureOutputText("\r\n\a\r\n"), "");
+}
+
 } // namespace

@@ -508,6 +508,20 @@ TEST_F(ClipboardProcedure, ClearSignWithCommentAndHeaderCleanUp) {
     ExpectNoTempFiles();
 }
 
+TEST_F(ClipboardProcedure, PiecesPgpWouldTakeForOptionsAreRefusedBeforeAnythingIsWritten) {
+    stub.Scenario("quiet\n");
+    // A typed recipient or a quoted group member, then a default user from the registry.
+    EXPECT_FALSE(Run(PROC_ENCRYPT, "hello\r\n", "\"Bob\" \"-kr\""));
+    d.DefaultUserID = "\"+pubring=C:\\evil\\pubring.pgp\"";
+    EXPECT_FALSE(Run(PROC_SIGN_OR_CHECK, "hello\r\n"));
+    EXPECT_FALSE(Run(PROC_ENCRYPT_SIGN, "hello\r\n", "\"Bob\""));
+    EXPECT_TRUE(stub.Runs().empty());
+    ASSERT_EQ(capture.messages().size(), 3u);
+    EXPECT_NE(capture.messages()[0].text.find("-kr"), std::string::npos);
+    for (const auto& m : capture.messages()) EXPECT_NE(m.text.find("take it for an option"), std::string::npos) << m.text;
+    ExpectNoTempFiles();
+}
+
 TEST_F(ClipboardProcedure, CancelledPassPhraseWipesTheInput) {
     d.PassPhrase.clear();
     stub.Scenario("quiet\nwrite m.txt x\n");

@@ -61,8 +61,9 @@ TEST_F(CommandRunner, HiddenCapturedRunWritesTheBatchFileItsLayoutAndCleansUp) {
     EXPECT_EQ(ReadBytes(stub.Work("m.txt")), "decrypted\r\n");
     EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
 
-    std::string expected = "@echo off\r\nSET PGPPATH=" + stub.pgpFolder + "\r\nSET PATH=%PATH%;%PGPPATH%\r\n"
-                           "SET TZ=" + std::string(kZone) + "\r\npgp m.tmp -o m.txt +batchmode > pres.txt\r\nexit";
+    std::string expected = "@echo off\r\nsetlocal EnableExtensions DisableDelayedExpansion\r\nSET PGPPATH=" +
+                           stub.pgpFolder + "\r\nSET TZ=" + std::string(kZone) + "\r\n\"" + stub.pgpFolder +
+                           "pgp.exe\" m.tmp -o m.txt +batchmode > pres.txt\r\nexit %ERRORLEVEL%";
     EXPECT_EQ(ReadBytes(stub.pgpFolder + "batch.copy"), expected);
     EXPECT_EQ(HiddenAlone(ReadBytes(stub.pgpFolder + "batch.attributes")), "hidden");
 
@@ -77,7 +78,7 @@ TEST_F(CommandRunner, HiddenCapturedRunWritesTheBatchFileItsLayoutAndCleansUp) {
 }
 
 TEST_F(CommandRunner, VisibleRunWithPauseShowsItsConsoleAndWaitsForTheKey) {
-    stub.Scenario("out adding keys\n");
+    stub.Scenario("out adding keys\nexit 12\n");
     dialog.CommandLine = "-ka \"keys.asc\"";
     std::atomic<bool> pressed{false};
     std::thread helper([&] {
@@ -104,6 +105,7 @@ TEST_F(CommandRunner, VisibleRunWithPauseShowsItsConsoleAndWaitsForTheKey) {
     EXPECT_EQ(runs[0].console, "visible");
     EXPECT_FALSE(Exists(stub.Work("pres.txt")));
     EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
+    EXPECT_EQ(dialog.PgpExitCode, 12);  // PGP's, through the pause
 }
 
 TEST_F(CommandRunner, TimeOutEndsTheInterpreterAndPgpAlike) {
@@ -121,6 +123,62 @@ TEST_F(CommandRunner, TimeOutEndsTheInterpreterAndPgpAlike) {
     EXPECT_TRUE(ProcessesNamed("pgp.exe").empty());
     EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
     EXPECT_EQ(dialog.PgpRunning, 0);
+    EXPECT_EQ(dialog.PgpExitCode, -1);  // no exit code of PGP's
+}
+
+TEST_F(CommandRunner, TheBatchFileEndsWithPgpsExitCode) {
+    // A variable of that name in Corvane's environment would stand in for the real one.
+    ::SetEnvironmentVariableA("ERRORLEVEL", "7");
+    for (int code : {0, 1, 3, 31}) {
+        stub.Scenario("quiet\nexit " + std::to_string(code) + "\n");
+        dialog.CommandLine = "m.tmp -o m.txt";
+        EXPECT_TRUE(dialog.RunPgp(RUN_CAPTURED, false, true, false));
+        EXPECT_EQ(dialog.PgpExitCode, code);
+    }
+    ::SetEnvironmentVariableA("ERRORLEVEL", nullptr);
+}
+
+TEST_F(CommandRunner, APathWithAnAmpersandOrQuotesDoesNotStopTheRun) {
+    char old[32768] = {};
+    DWORD n = ::GetEnvironmentVariableA("PATH", old, sizeof old);
+    ASSERT_GT(n, 0u);
+    ASSERT_LT(n, sizeof old);
+    std::string path = std::string(old) + ";C:\\AT&T\\bin;\"C:\\Program Files\\odd & co\";C:\\x^y";
+    ::SetEnvironmentVariableA("PATH", path.c_str());
+    stub.Scenario("quiet\n");
+    dialog.CommandLine = "-kvc";
+    bool ran = dialog.RunPgp(RUN_CAPTURED, false, true, false);
+    ::SetEnvironmentVariableA("PATH", old);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(stub.Runs().size(), 1u);
+}
+
+TEST_F(CommandRunner, ALineLongerThanTheConsoleTakesIsRefusedBeforeTheBatchFile) {
+    DialogWatcher watcher;
+    std::string piece;
+    ASSERT_TRUE(QuoteArgumentForBatch(std::string(245, 'a') + " & echo INJECTED>inj.txt & ", piece));
+    dialog.CommandLine = "-eat m.tmp";
+    for (int i = 0; i < 40; ++i) dialog.CommandLine += " " + piece;
+    EXPECT_FALSE(dialog.RunPgp(PROC_ENCRYPT, false, false, false));
+    ASSERT_TRUE(watcher.WaitFor(1));
+    EXPECT_EQ(watcher.Seen()[0].caption, "Corvane Error");
+    EXPECT_NE(watcher.Seen()[0].text.find("8191"), std::string::npos) << watcher.Seen()[0].text;
+    EXPECT_TRUE(stub.Runs().empty());
+    EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
+    EXPECT_FALSE(Exists(stub.Work("inj.txt")));
+}
+
+TEST_F(CommandRunner, APgpFolderThatIsNotAFullPathRunsNothing) {
+    for (const char* folder : {"", "pgp\\"}) {
+        DialogWatcher watcher;
+        dialog.PGPPath = folder;
+        dialog.CommandLine = "-kvc";
+        EXPECT_FALSE(dialog.RunPgp(RUN_CAPTURED, false, true, false)) << folder;
+        ASSERT_TRUE(watcher.WaitFor(1));
+        EXPECT_EQ(watcher.Seen()[0].caption, "Corvane Error");
+        EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
+    }
+    EXPECT_TRUE(stub.Runs().empty());
 }
 
 TEST_F(CommandRunner, PgpFolderWithAmpersandPercentAndCaretIsFound) {
@@ -128,6 +186,7 @@ TEST_F(CommandRunner, PgpFolderWithAmpersandPercentAndCaretIsFound) {
     ASSERT_TRUE(::CopyFileA((stub.pgpFolder + "pgp.exe").c_str(), (folder + "pgp.exe").c_str(), FALSE));
     WriteBytes(folder + "pgpstub.txt", "quiet\n");
     ::DeleteFileA((stub.pgpFolder + "pgp.exe").c_str());  // only the one in the odd folder can answer
+    dialog.PGPPath = folder;
     dialog.EnvironmentBlock = BuildEnvironmentBlock(folder, kZone);
     dialog.CommandLine = "-kvc";
     ASSERT_TRUE(dialog.RunPgp(RUN_CAPTURED, false, true, false));

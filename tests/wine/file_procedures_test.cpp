@@ -45,7 +45,7 @@ protected:
         folder.reset(new CurrentFolder(stub.workFolder));
         watcher.reset(new DialogWatcher([this](HWND w, const SeenWindow& seen) -> WORD {
             std::lock_guard<std::mutex> lock(mutex);
-            if (seen.caption == "Check signature") {
+            if (seen.caption == "Check signature" || seen.caption == "Decrypt file") {
                 shown.push_back({seen.caption, ResultsText(w)});
                 return IDOK;
             }
@@ -248,6 +248,37 @@ TEST_F(FileProcedure, DecryptShowsOnlyASignatureReport) {
     EXPECT_EQ(stub.Runs().size(), 4u);
     ASSERT_EQ(capture.messages().size(), 1u);
     EXPECT_NE(capture.messages()[0].text.find("pres.txt"), std::string::npos);
+}
+
+TEST_F(FileProcedure, ADecryptionPgpRefusedShowsWhatPgpSaidAndFails) {
+    // PGP's own outputs: an unsigned message ends with 1 and names the plaintext file; a wrong
+    // pass phrase ends with 31, an output file that exists with 3.
+    struct { const char* fixture; int exitCode; bool failed; } cases[] = {
+        {"dec_enc", 1, false},
+        {"dec_enc_wrongpass", 31, true},
+        {"dec_output_exists", 3, true},
+        {"dec_nosecretkey", 31, true},
+    };
+    std::string letter = File("letter.asc", "-----BEGIN PGP MESSAGE-----\r\n\r\nhIwD\r\n-----END PGP MESSAGE-----\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        std::string output = Fixture(std::string("console-win32/") + c.fixture + "/stdout.txt");
+        if (ReadBytes(output) == "<missing>") GTEST_SKIP() << "fixtures not found";
+        stub.Scenario("quiet\nprint " + StubEscape(output) + "\nexit " + std::to_string(c.exitCode) + "\n");
+        size_t before = Results().size();
+        EXPECT_EQ(Run(PROC_FILE_DECRYPT, letter), !c.failed);
+        if (!c.failed) {
+            EXPECT_EQ(Results().size(), before);
+            continue;
+        }
+        ASSERT_EQ(Results().size(), before + 1);
+        EXPECT_EQ(Results().back().caption, "Decrypt file");
+        const std::string text = Results().back().text;
+        EXPECT_EQ(text.rfind("File is encrypted.", 0), 0u) << text;
+        EXPECT_EQ(text.find('\a'), std::string::npos) << "the beeps are gone";
+        EXPECT_FALSE(Exists(stub.Work("pres.txt")));
+    }
+    EXPECT_TRUE(capture.messages().empty());
 }
 
 TEST_F(FileProcedure, CheckChoosesBothFilesOrEndsWhenEitherIsCancelled) {

@@ -300,12 +300,13 @@ TEST_F(KeyCommand, EmptyUserIdAsksAndCancelRunsNothing) {
 
 TEST_F(KeyCommand, UserIdsThatWouldLeaveTheirQuotesAreRefused) {
     stub.Scenario("quiet\n");
-    for (const char* ids : {"\"a\" & del x\"", "\"a\"\r\necho x"}) {
+    // PGP would take the last two for options once their quotes are gone.
+    for (const char* ids : {"\"a\" & del x\"", "\"a\"\r\necho x", "\"-kr\"", "\"+pubring=C:\\evil\\pubring.pgp\""}) {
         EXPECT_FALSE(Run(PROC_KEY_REMOVE, ids)) << ids;
         EXPECT_FALSE(Run(PROC_KEY_EXTRACT, ids)) << ids;
     }
     EXPECT_TRUE(stub.Runs().empty());
-    EXPECT_EQ(capture.messages().size(), 4u);
+    EXPECT_EQ(capture.messages().size(), 8u);
     // A percent sign reaches PGP as it is.
     {
         PauseAnswerer answerer(stub, 1);

@@ -77,7 +77,7 @@ TEST_F(RefreshEnvironment, LongFolderBecomesShortAndConfigNamesTheRings) {
               "Verbose = 1\r\n");
 
     EXPECT_EQ(dialog->EnvironmentBlock,
-              "SET PGPPATH=" + pgpPath + "\r\nSET PATH=%PATH%;%PGPPATH%\r\n" + ExpectedTzLine());
+              "SET PGPPATH=" + pgpPath + "\r\n" + ExpectedTzLine());
 }
 
 TEST_F(RefreshEnvironment, LfOnlyConfigWithoutRingLinesGetsThemAppended) {
@@ -162,7 +162,7 @@ TEST_F(RefreshEnvironment, WithoutPgpThereAreStillThreeLines) {
     EXPECT_EQ(dialog->PGPPath, "");
     EXPECT_EQ(dialog->ConfigFilePath, "");
     EXPECT_EQ(dialog->Pubring, "");
-    EXPECT_EQ(dialog->EnvironmentBlock, "SET PGPPATH=\r\nSET PATH=%PATH%;%PGPPATH%\r\n" + ExpectedTzLine());
+    EXPECT_EQ(dialog->EnvironmentBlock, "SET PGPPATH=\r\n" + ExpectedTzLine());
 }
 
 }  // namespace

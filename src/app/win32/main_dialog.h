@@ -61,6 +61,10 @@ public:
     bool PutClipboardText(const std::string& text, bool keepOutOfHistory = false);
     // PGP's captured output turned into the signature report (mode: ReportMode); false: nothing to show.
     bool CleanReport(const std::string& output, int mode, std::string& report);
+    // PGP's language ("Language" in its configuration file, "en" without one), and the piece of
+    // one of PGP's English messages to search for in its output in that language.
+    std::string PgpLanguage();
+    std::string PgpMessageFragment(const char* message, const std::string& language);
     std::string DefaultUserSuffix(const std::string& recipients);
     // 1: the user declined to add the keys (go on); 0: stop.
     int AddKeyFromText(const std::string& text, bool askFirst);
@@ -123,6 +127,7 @@ public:
     int ConsoleVisible = 0;
     int OutputCaptured = 0;
     int PgpRunning = 0;
+    long PgpExitCode = -1;                       // PGP's exit code of the last run; -1 when it did not end by itself
     std::string PassPhrase;
     int PassPhraseInRun = 0;                     // the current run hands PassPhrase to PGP in PGPPASS
     std::string Recipients;

@@ -22,7 +22,9 @@ OPENFILENAMEA DialogFields(HWND owner, const std::string& filter, const std::str
     ofn.lpstrFile = buffer;
     ofn.nMaxFile = static_cast<DWORD>(size);
     ofn.lpstrTitle = title.c_str();
-    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | flags;
+    // The current folder holds the procedures' temporary files (plain text among them): the
+    // folder the dialog shows last must not become it.
+    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | flags;
     return ofn;
 }
 

@@ -10,10 +10,10 @@
 
 namespace {
 
-// A typed user ID that cannot be handed to PGP in quotes is refused here, before any file of
+// A typed user ID that cannot be handed to PGP as one argument is refused here, before any file of
 // the procedure is written; the dialog stays open for another try.
 bool PassableText(HWND owner, const std::string& text) {
-    if (FitsBatchQuotes(text)) return true;
+    if (FitsBatchArgument(text)) return true;
     ShowBatchRefusal(owner, text);
     return false;
 }

@@ -24,13 +24,13 @@ private:
 };
 
 std::vector<char> RunEnvironment(const BatchRun& run) {
-    std::vector<EnvironmentSetting> settings;
+    // A variable of that name would stand for PGP's exit code at the batch file's end.
+    std::vector<EnvironmentSetting> settings = {{"ERRORLEVEL", nullptr}};
     if (!run.scratchFolder.empty()) {
         settings.push_back({"TMP", &run.scratchFolder});
         settings.push_back({"TEMP", &run.scratchFolder});
     }
     if (run.passPhrase) settings.push_back({kPassPhraseVariable, run.passPhrase});
-    if (settings.empty()) return std::vector<char>();
     LPCH own = ::GetEnvironmentStringsA();
     std::vector<char> block = BuildChildEnvironment(own, settings);
     if (own) ::FreeEnvironmentStringsA(own);
@@ -39,8 +39,9 @@ std::vector<char> RunEnvironment(const BatchRun& run) {
 
 }  // namespace
 
-BatchOutcome RunBatchFile(const BatchRun& run, DWORD* error) {
+BatchOutcome RunBatchFile(const BatchRun& run, DWORD* error, DWORD* exitCode) {
     if (error) *error = 0;
+    if (exitCode) *exitCode = 0;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -73,7 +74,10 @@ BatchOutcome RunBatchFile(const BatchRun& run, DWORD* error) {
     ::ResumeThread(process.hThread);
 
     DWORD wait = ::WaitForSingleObject(process.hProcess, run.visible ? INFINITE : run.timeoutMs);
-    if (wait == WAIT_OBJECT_0) return BatchOutcome::Ended;
+    if (wait == WAIT_OBJECT_0) {
+        if (exitCode && !::GetExitCodeProcess(process.hProcess, exitCode)) *exitCode = 0;
+        return BatchOutcome::Ended;
+    }
 
     if (inJob) ::TerminateJobObject(job.get(), 1);
     ::TerminateProcess(process.hProcess, 1);

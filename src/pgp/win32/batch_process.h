@@ -21,5 +21,6 @@ struct BatchRun {
 
 // Runs the batch file with the process's own environment (plus PGPPASS when a pass phrase is
 // given, and TMP and TEMP set to the scratch folder) and current folder. The interpreter and everything it starts run in one job, so a time-out
-// ends PGP as well and no process is left holding the temporary files.
-BatchOutcome RunBatchFile(const BatchRun& run, DWORD* error = nullptr);
+// ends PGP as well and no process is left holding the temporary files. exitCode, when given,
+// receives the batch file's exit code (PGP's) when it Ended.
+BatchOutcome RunBatchFile(const BatchRun& run, DWORD* error = nullptr, DWORD* exitCode = nullptr);

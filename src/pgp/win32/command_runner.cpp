@@ -43,9 +43,17 @@ bool ToConsoleCharacters(const std::string& ansi, std::string& oem) {
 }  // namespace
 
 bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) {
+    PgpExitCode = -1;
     // A line break would start a batch line of its own.
     if (!IsSingleBatchLine(CommandLine)) {
         ShowBatchRefusal(m_hWnd, CommandLine);
+        return false;
+    }
+    // By its full path: a pgp.bat, pgp.com or pgp.exe in the current folder (a dropped file's, a
+    // browsed one) or on PATH must never run in PGP's place.
+    const std::string program = PgpProgramText(PGPPath);
+    if (program.empty()) {
+        ShowStopMessage(m_hWnd, PgpFolderRefusalMessage(PGPPath));
         return false;
     }
     PassPhraseInRun = 0;
@@ -59,9 +67,16 @@ bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) 
     ConsoleVisible = plan.visible ? 1 : 0;
     OutputCaptured = plan.captured ? 1 : 0;
 
-    std::string text;
-    if (!ToConsoleCharacters(BuildBatchText(EnvironmentBlock, BuildPgpLine(CommandLine, plan), pause), text)) {
+    std::string pgpLine = BuildPgpLine(program, CommandLine, plan), oemLine, text;
+    if (!ToConsoleCharacters(pgpLine, oemLine) ||
+        !ToConsoleCharacters(BuildBatchText(EnvironmentBlock, pgpLine, pause), text)) {
         ShowBatchRefusal(m_hWnd, CommandLine);
+        PassPhraseInRun = 0;
+        return false;
+    }
+    // cmd would cut a longer line and run the rest as a command of its own.
+    if (oemLine.size() > kBatchLineMax) {
+        ShowStopMessage(m_hWnd, BatchLineTooLongMessage(oemLine.size(), kind));
         PassPhraseInRun = 0;
         return false;
     }
@@ -100,8 +115,10 @@ void CMainDialog::StartAndWait(const std::string& batchPath, bool visible) {
     // Without a folder of its own PGP keeps its scratch files in the user's TEMP, as before.
     CScratchFolder scratch;
     if (scratch.Create()) run.scratchFolder = scratch.Path();
-    DWORD error = 0;
-    if (RunBatchFile(run, &error) == BatchOutcome::NotStarted) {
+    DWORD error = 0, exitCode = 0;
+    BatchOutcome outcome = RunBatchFile(run, &error, &exitCode);
+    PgpExitCode = outcome == BatchOutcome::Ended ? static_cast<long>(exitCode) : -1;
+    if (outcome == BatchOutcome::NotStarted) {
         ::SetLastError(error);
         ReportError(ERR_EXECUTE, std::string());
     }

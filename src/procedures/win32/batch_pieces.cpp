@@ -11,14 +11,30 @@
 namespace procedures {
 
 bool UserIdsPiece(CMainDialog& d, const std::string& ids, std::string& out) {
-    if (UserIdsForBatch(ids, out)) return true;
-    ShowBatchRefusal(d.Handle(), ids);
+    std::string refused;
+    if (UserIdsForBatch(ids, out, &refused)) return true;
+    ShowBatchRefusal(d.Handle(), refused);
     return false;
 }
 
 bool QuotedPiece(CMainDialog& d, const std::string& text, std::string& out) {
+    if (QuoteArgumentForBatch(text, out)) return true;
+    ShowBatchRefusal(d.Handle(), text);
+    return false;
+}
+
+bool QuotedValue(CMainDialog& d, const std::string& text, std::string& out) {
     if (QuoteForBatch(text, out)) return true;
     ShowBatchRefusal(d.Handle(), text);
+    return false;
+}
+
+bool LineFits(CMainDialog& d, int kind, const std::string& commandLine) {
+    std::string program = PgpProgramText(d.PGPPath);
+    if (program.empty() || FitsBatchLine(program, commandLine)) return true;  // RunPgp names a missing folder
+    RunPlan longest;
+    longest.captured = true;
+    ShowStopMessage(d.Handle(), BatchLineTooLongMessage(BuildPgpLine(program, commandLine, longest).size(), kind));
     return false;
 }
 

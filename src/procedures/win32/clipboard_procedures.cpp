@@ -72,11 +72,14 @@ bool EncryptClipboard(CMainDialog& d, ProcedureRun& run, bool sign) {
     if (!conventional && !UserIdsPiece(d, d.Recipients + d.DefaultUserSuffix(d.Recipients), recipients))
         return false;
     if (sign && !UserIdsPiece(d, run.signer, signer)) return false;
+    const int kind = sign ? PROC_ENCRYPT_SIGN : PROC_ENCRYPT;
+    std::string line = EncryptCommandLine(sign, conventional != 0, recipients, signer);
+    if (!LineFits(d, kind, line)) return false;
 
     if (!WriteInputFile(d, run, text, "E1")) return false;
-    d.CommandLine = EncryptCommandLine(sign, conventional != 0, recipients, signer);
+    d.CommandLine = line;
     // Conventional encryption: PGP asks for the pass phrase in its console.
-    if (!RunPgpOnInput(d, run, sign ? PROC_ENCRYPT_SIGN : PROC_ENCRYPT, d.PauseAfterEncrypt != 0, false,
+    if (!RunPgpOnInput(d, run, kind, d.PauseAfterEncrypt != 0, false,
                        conventional != 0))
         return false;
 
@@ -163,17 +166,17 @@ bool ClearSignClipboard(CMainDialog& d, ProcedureRun& run) {
     if (d.WrapSigned) WrapForPgp(d, text, Column(d.WrapChars));
 
     std::string comment;
-    if (d.UseComment && !QuotedPiece(d, d.Comment, comment)) return false;
+    if (d.UseComment && !QuotedValue(d, d.Comment, comment)) return false;
+    // The default user comes from the registry: refused, if it must be, before m.tmp is written.
+    std::string signerPiece;
+    if (d.DefaultUserAvailable && !UserIdsPiece(d, run.signer, signerPiece)) return false;
 
     if (!WriteInputFile(d, run, text, "E7")) return false;
 
-    std::string signer = run.signer;
     if (!d.DefaultUserAvailable) {
         if (!d.AskUserIds(d.Recipients, false, false, "Sender", nullptr, false)) return FailAfterInput(d, run);
-        signer = d.Recipients;
+        if (!UserIdsPiece(d, d.Recipients, signerPiece)) return FailAfterInput(d, run);
     }
-    std::string signerPiece;
-    if (!UserIdsPiece(d, signer, signerPiece)) return FailAfterInput(d, run);
 
     d.CommandLine = ClearSignCommandLine(comment, signerPiece);
     if (!RunPgpOnInput(d, run, PROC_SIGN_OR_CHECK, false, false, false)) return false;

@@ -20,6 +20,7 @@ namespace procedures {
 namespace {
 
 const char kCheckCaption[] = "Check signature";
+const char kDecryptFailedCaption[] = "Decrypt file";
 
 // When a file was last written; zero when there is no such file.
 ULONGLONG WrittenAt(const std::string& path) {
@@ -56,6 +57,7 @@ bool CopyArmoredResult(CMainDialog& d, const std::string& file, const ArmoredRes
 }
 
 // The captured report of a decryption or a check, shown as the mode says; pres.txt goes afterwards.
+// A decryption that failed without a signature report shows what PGP said and fails.
 bool ShowCapturedReport(CMainDialog& d, const char* openTag, int readTag, bool readWrite, int mode) {
     if (!d.OutputCaptured) return true;
     std::string output, report;
@@ -63,9 +65,16 @@ bool ShowCapturedReport(CMainDialog& d, const char* openTag, int readTag, bool r
         WipeNow(d, kReportFile, kPlainPasses);
         return false;
     }
-    if (d.CleanReport(output, mode, report) || mode != ReportDecrypt) d.ShowResults(report, kCheckCaption, false, false);
+    bool failed = false;
+    if (d.CleanReport(output, mode, report) || mode != ReportDecrypt) {
+        d.ShowResults(report, kCheckCaption, false, false);
+    } else if (FileDecryptionFailed(d.PgpExitCode, output,
+                                    d.PgpMessageFragment(kPlaintextFileNameMessage, d.PgpLanguage()))) {
+        d.ShowResults(FailureOutputText(output), kDecryptFailedCaption, false, false);
+        failed = true;
+    }
     WipeAtEnd(d, kReportFile, kPlainPasses);
-    return true;
+    return !failed;
 }
 
 // The captured output goes to pres.txt in the current folder, which while a drop is handled is the
@@ -76,6 +85,7 @@ bool ReportFileFree(CMainDialog& d) {
     return false;
 }
 
+// A file name is a whole argument: QuotedPiece refuses one PGP would take for an option.
 bool QuotedFile(CMainDialog& d, std::string path, std::string& piece) {
     if (d.ShortFileNames) ToShortPath(path);
     return QuotedPiece(d, path, piece);

@@ -100,26 +100,34 @@ bool CMainDialog::PutClipboardText(const std::string& text, bool keepOutOfHistor
     return false;
 }
 
+std::string CMainDialog::PgpLanguage() {
+    std::string language;
+    CPgpConfigFile config(ConfigFilePath);
+    if (ConfigFilePath.empty() || !config.Get("Language", language) || language.empty()) language = "en";
+    return language;
+}
+
+std::string CMainDialog::PgpMessageFragment(const char* message, const std::string& language) {
+    // PGP prints its messages in the user's language; look for the longest fixed piece.
+    std::string fragment = message;
+    CLanguageFile(PGPPath + "language.txt").FindTranslatedFragment(fragment, language);
+    return fragment;
+}
+
 bool CMainDialog::CleanReport(const std::string& output, int mode, std::string& report) {
     ReportMode reportMode = static_cast<ReportMode>(mode);
     ReportFragments fragments;
     if (reportMode != ReportDetached) {
-        // PGP prints its messages in the user's language; look for the longest fixed piece of each.
-        std::string language;
-        CPgpConfigFile config(ConfigFilePath);
-        if (ConfigFilePath.empty() || !config.Get("Language", language) || language.empty()) language = "en";
-        CLanguageFile catalogue(PGPPath + "language.txt");
+        std::string language = PgpLanguage();
         if (reportMode == ReportDecrypt) {
-            fragments.fileHasSignature = kFileHasSignatureMessage;
-            catalogue.FindTranslatedFragment(fragments.fileHasSignature, language);
+            fragments.fileHasSignature = PgpMessageFragment(kFileHasSignatureMessage, language);
             // Without the signature message there is no report, and the second look-up is spared.
             if (fragments.fileHasSignature.empty() || output.find(fragments.fileHasSignature) == std::string::npos) {
                 report.clear();
                 return false;
             }
         }
-        fragments.plaintextFileName = kPlaintextFileNameMessage;
-        catalogue.FindTranslatedFragment(fragments.plaintextFileName, language);
+        fragments.plaintextFileName = PgpMessageFragment(kPlaintextFileNameMessage, language);
     }
     std::optional<std::string> cleaned = ::CleanReport(output, reportMode, fragments);
     if (!cleaned) {

@@ -37,9 +37,14 @@ void WipeNow(CMainDialog& d, const char* name, int passes);
 // WrapText (asking first for a long text) followed by CleanMarkerLines.
 void WrapForPgp(CMainDialog& d, std::string& text, int column);
 
-// Batch-line pieces; a refused text is shown to the user and gives false.
+// Batch-line pieces; a refused text is shown to the user and gives false. QuotedPiece is a whole
+// argument (a file name), QuotedValue the value after an option's "=" (a comment).
 bool UserIdsPiece(CMainDialog& d, const std::string& ids, std::string& out);
 bool QuotedPiece(CMainDialog& d, const std::string& text, std::string& out);
+bool QuotedValue(CMainDialog& d, const std::string& text, std::string& out);
+// Whether the options fit on one batch line; when not, says what to shorten. Checked before a
+// procedure writes its first file (RunPgp checks again before proceed.bat).
+bool LineFits(CMainDialog& d, int kind, const std::string& commandLine);
 
 // The procedures of this subsystem.
 bool EncryptClipboard(CMainDialog& d, ProcedureRun& run, bool sign);
