@@ -23,7 +23,7 @@ add_executable(host_tests ${HOST_TESTS})
 target_include_directories(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/host)
 target_link_libraries(host_tests PRIVATE corvane_core pgp_adapter_core GTest::gtest_main)
 target_compile_definitions(host_tests PRIVATE
-    CORVANE_FIXTURES="${CMAKE_SOURCE_DIR}/../shared/fixtures"
+    CORVANE_FIXTURES="${CORVANE_FIXTURES_DIR}"
     CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 60)
 

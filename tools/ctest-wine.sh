@@ -25,7 +25,6 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 add_help_association
 # The key server tests talk to a real HKP server on loopback, holding the test keys.
 keys=("$root/tests/e2e/fixtures/keys/kim.asc")
-[ -f "$root/../shared/fixtures/pgp263/keys/alice_pub.asc" ] && keys+=("$root/../shared/fixtures/pgp263/keys/alice_pub.asc")
 if start_hkp_server "$build/test-tmp/hkp-server" "${keys[@]}"; then
     export CORVANE_HKP_PORT="$HKP_PORT"
 fi

@@ -54,8 +54,8 @@ protected:
         app.Close();
         corvane::WipeSettings();
         ::DeleteFileA((pgp + "pgpstub.txt").c_str());
-        // The next tests get the fixture rings back.
-        corvane::PgpFolderWithRings(corvane::FixtureRings());
+        // The next tests get the sample rings back.
+        corvane::PgpFolderWithRings(corvane::SampleRings());
     }
     std::vector<StubRun> Runs() {
         std::string log;

@@ -44,8 +44,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
         corvane::WipeSettings();
-        rings = corvane::FixtureRings();
-        pgp = rings.empty() ? corvane::PgpFolder() : corvane::PgpFolderWithRings(rings);
+        rings = corvane::SampleRings();
+        pgp = corvane::PgpFolderWithRings(rings);
         ASSERT_TRUE(corvane::SeedPgpPath(pgp));
     }
     void TearDown() override {
@@ -331,7 +331,6 @@ TEST_F(OptionsSheet, SigningCommentAndWrapColumn) {
 }
 
 TEST_F(OptionsSheet, DefaultUserFromTheSecretRing) {
-    if (rings.empty()) GTEST_SKIP() << "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
     // A quoted key ID is shown as its user ID and stored again as the key ID.
     gui::reg::WriteString(corvane::kSettingsKey, "DefaultUserID", "\"0x40B7B329\"");
     Open();

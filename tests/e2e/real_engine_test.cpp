@@ -196,11 +196,10 @@ TEST_F(RealEngine, AWrongPassPhraseLeavesNoTextAndAConventionalMessageOfPgp263De
     ASSERT_FALSE(sealed.empty()) << Clipboard();
 
     std::string conventional, plain;
-    const std::string rings = corvane::FixtureRings();
-    if (!rings.empty()) {
-        gui::ReadFileText(rings + "\\..\\messages\\conv.asc", conventional);
-        gui::ReadFileText(rings + "\\..\\messages\\msg.txt", plain);
-    }
+    // Only the genuine PGP 2.6.3i can make this one: it comes from the fixtures beside the clone.
+    const std::string messages = gui::ToWinPath(gui::Env("CORVANE_FIXTURES")) + "\\pgp263\\messages\\";
+    gui::ReadFileText(messages + "conv.asc", conventional);
+    gui::ReadFileText(messages + "msg.txt", plain);
     struct {
         const char* name;
         std::string message, passPhrase, plainText;   // no plain text: the run must fail

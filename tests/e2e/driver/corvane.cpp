@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "driver/gui_driver.h"
+#include "sample_rings.h"
 
 namespace corvane {
 
@@ -47,11 +48,10 @@ bool StandInBuilt() {
     return !stub.empty() && gui::FileExists(stub);
 }
 
-std::string FixtureRings() {
-    std::string fixtures = gui::ToWinPath(gui::Env("CORVANE_FIXTURES"));
-    if (fixtures.empty()) return std::string();
-    std::string rings = fixtures + "\\pgp263\\rings";
-    return gui::FileExists(rings + "\\pubring.pgp") ? rings : std::string();
+std::string SampleRings() {
+    std::string rings = gui::ShortDir("sample-rings");
+    sample_rings::WriteSampleFiles(rings + "\\");
+    return rings;
 }
 
 std::string PgpFolderWithRings(const std::string& rings) {
@@ -63,8 +63,7 @@ std::string PgpFolderWithRings(const std::string& rings) {
 
 std::string PrepareStandInRun(const std::string& workName, std::string& pgp, std::string& work) {
     if (!StandInBuilt()) return "the PGP stand-in is not built";
-    std::string rings = FixtureRings();
-    if (rings.empty()) return "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
+    std::string rings = SampleRings();
     if (!gui::WaitUntil([] { return !InstanceRunning(); })) return "an earlier Corvane still runs";
     WipeSettings();
     pgp = PgpFolderWithRings(rings);

@@ -299,11 +299,12 @@ void WipeSettings();
 std::string PgpFolder();
 // Whether the PGP stand-in has been built (CORVANE_PGPSTUB).
 bool StandInBuilt();
-// The folder of the real PGP 2.6.3 key rings, or empty when the fixtures are absent.
-std::string FixtureRings();
+// A folder holding the tests' sample rings (pubring.pgp, secring.pgp) and Oscar's key file
+// (oscar.asc), written afresh by this call.
+std::string SampleRings();
 // PgpFolder() with the rings of that folder (pubring.pgp, secring.pgp) copied in.
 std::string PgpFolderWithRings(const std::string& rings);
-// A run with the stand-in and the fixture rings: settings wiped, PGPPath = pgp (the stand-in's
+// A run with the stand-in and the sample rings: settings wiped, PGPPath = pgp (the stand-in's
 // folder, its log removed), DefaultFolder = work (fresh, TestTmpDir()\workName), DefaultUserID
 // 0x40B7B329, PGPTimeOut 20 s. Returns why the test must be skipped, or "" when all is ready.
 std::string PrepareStandInRun(const std::string& workName, std::string& pgp, std::string& work);
