@@ -36,7 +36,7 @@ class KeyRingWindows : public testing::Test {
 protected:
     void SetUp() override {
         std::string rings = corvane::SampleRings();
-        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        ASSERT_TRUE(corvane::NoEarlierInstance()) << "an earlier Corvane still runs";
         corvane::WipeSettings();
         pgp = corvane::PgpFolderWithRings(rings);
         corvane::SeedPgpPath(pgp);

@@ -31,7 +31,7 @@ ServerKey PreloadedKey() { return {"0xA44B2FFBBDDE8A3A", "Kim Fixture <kim@examp
 struct KeyServer : public testing::Test {
     void SetUp() override {
         if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in is not built";
-        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        ASSERT_TRUE(corvane::NoEarlierInstance()) << "an earlier Corvane still runs";
         corvane::WipeSettings();
         pgp = corvane::PgpFolderWithRings(corvane::SampleRings());
         ::DeleteFileA((pgp + "pgpstub.log").c_str());

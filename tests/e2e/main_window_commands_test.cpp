@@ -44,7 +44,7 @@ struct Commands : public testing::Test {
     void SetUp() override {
         if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in is not built";
         std::string rings = corvane::SampleRings();
-        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        ASSERT_TRUE(corvane::NoEarlierInstance()) << "an earlier Corvane still runs";
         corvane::WipeSettings();
         pgp = corvane::PgpFolderWithRings(rings);
         ::DeleteFileA((pgp + "pgpstub.log").c_str());

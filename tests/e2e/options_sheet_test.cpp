@@ -42,7 +42,7 @@ std::string StoredString(const char* name) {
 class OptionsSheet : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        ASSERT_TRUE(corvane::NoEarlierInstance()) << "an earlier Corvane still runs";
         corvane::WipeSettings();
         rings = corvane::SampleRings();
         pgp = corvane::PgpFolderWithRings(rings);

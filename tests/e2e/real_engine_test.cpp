@@ -76,9 +76,10 @@ protected:
             GTEST_SKIP() << "the PGP engine is not built here: " << (reason.empty() ? "no gpg.exe" : reason);
         }
         if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in (the console helper) is not built";
-        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        ASSERT_TRUE(corvane::NoEarlierInstance()) << "an earlier Corvane still runs";
         corvane::WipeSettings();
-        pgp = gui::FreshDir("e2e-engine-pgp");
+        // On the prefix's drive C, whose path stays short wherever the tree is.
+        pgp = gui::FreshShortDir("engine-pgp");
         work = gui::FreshDir("e2e-engine-work");
         ASSERT_TRUE(CopyFolder(demo, pgp));
         corvane::SeedPgpPath(pgp + "\\");

@@ -321,6 +321,9 @@ bool SeedBoolean(DWORD value);
 bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs = gui::kTimeoutMs, int presses = 1);
 // Whether a Corvane holds the single-instance mutex.
 bool InstanceRunning();
+// Ends any Corvane a killed earlier test left running (by its recorded process ID), then waits
+// until no Corvane holds the mutex; false when one still does.
+bool NoEarlierInstance();
 // Icons in Wine's stand-alone notification area (the test session has no other tray).
 int TrayIconCount();
 // The one visible icon there (Corvane's), its screen rectangle, and its tip text.
