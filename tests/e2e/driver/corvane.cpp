@@ -113,9 +113,11 @@ namespace {
 // that one left by a test that was killed (a time-out) is ended by its ID before the next starts.
 const char kRecordPrefix[] = "\\corvane-run-";
 
-std::string RunRecord(DWORD pid) {
-    return gui::TestTmpDir() + kRecordPrefix + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(pid);
+std::string RunRecord(DWORD tester, DWORD pid) {
+    return gui::TestTmpDir() + kRecordPrefix + std::to_string(tester) + "-" + std::to_string(pid);
 }
+
+std::string RunRecord(DWORD pid) { return RunRecord(::GetCurrentProcessId(), pid); }
 
 bool ProcessAlive(DWORD pid) {
     HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
@@ -183,6 +185,8 @@ void StartWatchdog() {
 
 }  // namespace
 
+void RecordRun(DWORD tester, DWORD pid) { gui::WriteFileText(RunRecord(tester, pid), "recorded\r\n"); }
+
 bool NoEarlierInstance() {
     EndRecorded(false);
     return gui::WaitUntil([] { return !InstanceRunning(); });
@@ -216,7 +220,7 @@ bool App::Start(gui::StartOptions options, bool alongside) {
     m_main = nullptr;
     StartWatchdog();
     if (!m_process.Start(options)) return false;
-    gui::WriteFileText(RunRecord(m_process.Pid()), options.exe + "\r\n");
+    RecordRun(::GetCurrentProcessId(), m_process.Pid());
     return true;
 }
 

@@ -324,6 +324,8 @@ bool InstanceRunning();
 // Ends any Corvane a killed earlier test left running (by its recorded process ID), then waits
 // until no Corvane holds the mutex; false when one still does.
 bool NoEarlierInstance();
+// Records a Corvane as started by that test process (App::Start records its own).
+void RecordRun(DWORD tester, DWORD pid);
 // Icons in Wine's stand-alone notification area (the test session has no other tray).
 int TrayIconCount();
 // The one visible icon there (Corvane's), its screen rectangle, and its tip text.
