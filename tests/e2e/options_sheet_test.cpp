@@ -506,7 +506,7 @@ TEST_F(OptionsSheet, ClearingTheDefaultFolder) {
     // PGP and the temporary files are back in the program's folder.
     ASSERT_NO_FATAL_FAILURE(Decrypt());
     ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 1; }));
-    EXPECT_EQ(::lstrcmpiA(Runs()[0].cwd.c_str(), gui::BinDir().c_str()), 0) << Runs()[0].cwd;
+    EXPECT_EQ(::lstrcmpiA(Runs()[0].cwd.c_str(), gui::ShortPath(gui::BinDir()).c_str()), 0) << Runs()[0].cwd;
 
     Open();
     Show(kOther);

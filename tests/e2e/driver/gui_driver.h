@@ -29,6 +29,9 @@ std::string FreshDir(const std::string& name);
 // a short path whatever folder the tree was built in, for PGP folders (PGP wants PGPPATH short).
 std::string ShortDir(const std::string& name);
 std::string FreshShortDir(const std::string& name);
+// The short (8.3) form of an existing path, as Corvane hands paths to PGP; the path itself when
+// it has none.
+std::string ShortPath(const std::string& path);
 bool MakeDirs(const std::string& path);
 bool RemoveTree(const std::string& path);
 bool FileExists(const std::string& path);
