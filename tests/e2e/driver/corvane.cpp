@@ -163,9 +163,9 @@ void EndRecorded(bool own) {
     }
 }
 
-// CTest kills a test after 120 s (cmake/windows.cmake); shortly before, the test's own Corvanes
-// are ended, so that none outlives the test whatever it waits for.
-// Each test runs in a test process of its own.
+// CTest runs each test in a test process of its own and kills it after 120 s (cmake/windows.cmake);
+// shortly before, the process ends its own Corvanes, so that none outlives the test whatever it
+// waits for.
 constexpr DWORD kEndOwnAfterMs = 110000;
 const DWORD kProcessStart = ::GetTickCount();
 
