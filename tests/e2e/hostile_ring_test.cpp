@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         std::string skip = corvane::PrepareStandInRun("e2e-hostile-ring-work", pgp, work);
         if (!skip.empty()) GTEST_SKIP() << skip;
-        ::SetFileAttributesA((pgp + "pubring.pgp").c_str(), FILE_ATTRIBUTE_NORMAL);  // a copied fixture may be read-only
+        ::SetFileAttributesA((pgp + "pubring.pgp").c_str(), FILE_ATTRIBUTE_NORMAL);  // a copied ring may be read-only
         ASSERT_TRUE(gui::WriteFileText(pgp + "pubring.pgp", BuildRing()));
         gui::reg::WriteString(corvane::kSettingsKey, "DefaultUserID", "");  // no default user among the recipients
         corvane::SeedBoolean(corvane::kDefaultBoolean & ~corvane::Bit(kBitUseKeyIds));
