@@ -8,7 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 CORVANE_ROOT="$root"
 # shellcheck source=tools/wine-session.sh
 . "$root/tools/wine-session.sh"
-use_wine_prefix "$root/build/win"
+use_wine_prefix "$root/build/win" run-wineprefix
 make_wine_prefix
 
 # A ready PGP folder for this prefix: the adapter, the engine and a demo key pair. Called once
@@ -19,8 +19,9 @@ seed_pgp_folder() {
         echo "No PGP engine: $(cat "$root/build/engine/unavailable.txt" 2>/dev/null || echo "not built")"
         return 0
     fi
-    "$root/tools/make-pgp-folder.sh" "$root/build/win/pgp" "$root/build/win/run-pgp"
-    folder="Z:$(printf '%s' "$root/build/win/run-pgp/" | tr '/' '\\')"
+    # On the prefix's drive C: PGP takes a PGPPATH of at most 50 characters, whatever the clone's path.
+    "$root/tools/make-pgp-folder.sh" "$root/build/win/pgp" "$WINEPREFIX/drive_c/corvane/pgp-demo"
+    folder='C:\corvane\pgp-demo\'
     if ! wine reg query "$settings" /v PGPPath >/dev/null 2>&1; then
         wine reg add "$settings" /v PGPPath /d "$folder" /f >/dev/null 2>&1 || true
     fi

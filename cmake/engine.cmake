@@ -7,7 +7,7 @@ foreach(t ${ENGINE_SCRIPT_TESTS})
     get_filename_component(n ${t} NAME_WE)
     add_test(NAME engine.${n} COMMAND /bin/bash ${t})
     set_tests_properties(engine.${n} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
-        ENVIRONMENT "CORVANE_ENGINE_DIR=${CORVANE_ENGINE_DIR};CORVANE_FIXTURES=${CMAKE_SOURCE_DIR}/../shared/fixtures;CORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;CORVANE_PGP_DEMO=${CMAKE_BINARY_DIR}/pgp-demo")
+        ENVIRONMENT "CORVANE_ENGINE_DIR=${CORVANE_ENGINE_DIR};CORVANE_FIXTURES=${CORVANE_FIXTURES_DIR};CORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;CORVANE_PGP_DEMO=${CMAKE_BINARY_DIR}/pgp-demo")
 endforeach()
 
 # The PGP 2.6 command adapter, pgp.exe, in a PGP folder of its own beside the engine.

@@ -20,10 +20,10 @@ target_include_directories(pgp_adapter_core PUBLIC ${SRC})
 
 file(GLOB HOST_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*_test.cpp)
 add_executable(host_tests ${HOST_TESTS})
-target_include_directories(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/host)
+target_include_directories(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/host ${CMAKE_SOURCE_DIR}/tests/common)
 target_link_libraries(host_tests PRIVATE corvane_core pgp_adapter_core GTest::gtest_main)
 target_compile_definitions(host_tests PRIVATE
-    CORVANE_FIXTURES="${CMAKE_SOURCE_DIR}/../shared/fixtures"
+    CORVANE_FIXTURES="${CORVANE_FIXTURES_DIR}"
     CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 60)
 

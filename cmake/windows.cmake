@@ -102,6 +102,7 @@ file(GLOB PGPSTUB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/pgpstub/*.
 if(PGPSTUB_SOURCES)
     add_executable(pgpstub ${PGPSTUB_SOURCES})
     target_link_libraries(pgpstub PRIVATE corvane_core)
+    target_include_directories(pgpstub PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
     set_target_properties(pgpstub PROPERTIES OUTPUT_NAME pgp RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pgpstub)
 endif()
 
@@ -123,7 +124,7 @@ endif()
 set(TEST_ENV
     "CORVANE_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
     "CORVANE_PGPSTUB=${CMAKE_BINARY_DIR}/pgpstub/pgp.exe"
-    "CORVANE_FIXTURES=${CMAKE_SOURCE_DIR}/../shared/fixtures"
+    "CORVANE_FIXTURES=${CORVANE_FIXTURES_DIR}"
     "CORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"
     "CORVANE_PGP_DEMO=${CMAKE_BINARY_DIR}/pgp-demo"
     "CORVANE_ENGINE_DIR=${CMAKE_SOURCE_DIR}/build/engine")

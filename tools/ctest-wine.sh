@@ -10,7 +10,8 @@ CORVANE_ROOT="$root"
 . "$root/tools/wine-session.sh"
 # shellcheck source=tools/hkp-server.sh
 . "$root/tools/hkp-server.sh"
-trap 'stop_hkp_server; stop_session' EXIT
+hkp_dir=""
+trap 'stop_hkp_server; stop_session; [ -z "$hkp_dir" ] || rm -rf "$hkp_dir"' EXIT
 trap "exit 130" INT TERM
 use_wine_prefix "$build"
 make_wine_prefix
@@ -30,8 +31,9 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 add_help_association
 # The key server tests talk to a real HKP server on loopback, holding the test keys.
 keys=("$root/tests/e2e/fixtures/keys/kim.asc")
-[ -f "$root/../shared/fixtures/pgp263/keys/alice_pub.asc" ] && keys+=("$root/../shared/fixtures/pgp263/keys/alice_pub.asc")
-if start_hkp_server "$build/test-tmp/hkp-server" "${keys[@]}"; then
+# Its folder holds a Unix socket, whose path must stay short wherever the tree is.
+hkp_dir="$(mktemp -d "${TMPDIR:-/tmp}/corvane-hkp.XXXXXX")"
+if start_hkp_server "$hkp_dir" "${keys[@]}"; then
     export CORVANE_HKP_PORT="$HKP_PORT"
 fi
 ctest --test-dir "$build" --output-on-failure "$@"

@@ -9,9 +9,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono/Gecko prompts in a fresh p
 
 SESSION_PIDS=()
 
-# use_wine_prefix BUILD_DIR: the prefix of that build tree.
+# use_wine_prefix BUILD_DIR [NAME]: a prefix of that build tree (default "wineprefix", the tests'
+# own; ./run.sh has one of its own, so the tests never touch a Corvane it left open).
 use_wine_prefix() {
-    export WINEPREFIX="$1/wineprefix"
+    export WINEPREFIX="$1/${2:-wineprefix}"
 }
 
 # Wine registers the help viewer (hlpfile) but not the .hlp extension, so the shell's "open" of a

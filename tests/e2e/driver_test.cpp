@@ -14,7 +14,7 @@ class Driver : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gui::FileExists(gui::BinDir() + "\\Corvane.exe")) << "no Corvane.exe in " << gui::BinDir();
-        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        ASSERT_TRUE(corvane::NoEarlierInstance()) << "an earlier Corvane still runs";
         corvane::WipeSettings();
         ASSERT_TRUE(corvane::SeedPgpPath());
     }
@@ -37,6 +37,33 @@ TEST_F(Driver, KeysReachTheSystemHotKeys) {
     ASSERT_TRUE(got);
     EXPECT_EQ(msg.wParam, 0x4711u);
     EXPECT_EQ(HIWORD(msg.lParam), VK_F11);
+}
+
+// A Corvane left running by a test process that was killed (CTest's time-out) is ended by its
+// recorded process ID before the next start, which then goes ahead at once.
+TEST_F(Driver, ACorvaneLeftByAKilledTestIsEndedBeforeTheNextStart) {
+    gui::Process gone;
+    gui::StartOptions exit;
+    exit.exe = "C:\\windows\\system32\\cmd.exe";
+    exit.arguments = "/c exit";
+    ASSERT_TRUE(gone.Start(exit));
+    ASSERT_TRUE(gone.WaitExit());
+    DWORD killedTester = gone.Pid();
+    gone.Release();
+
+    gui::Process left;
+    gui::StartOptions options;
+    options.exe = gui::BinDir() + "\\Corvane.exe";
+    options.currentDir = gui::BinDir();
+    ASSERT_TRUE(left.Start(options));
+    ASSERT_TRUE(gui::WaitUntil([] { return corvane::InstanceRunning(); }));
+    corvane::RecordRun(killedTester, left.Pid());
+
+    DWORD start = ::GetTickCount();
+    ASSERT_TRUE(app.StartReady());
+    EXPECT_LT(::GetTickCount() - start, gui::kTimeoutMs);
+    EXPECT_TRUE(left.WaitExit(0)) << "the left Corvane still runs";
+    EXPECT_NE(app.Pid(), left.Pid());
 }
 
 // Shift+F10 opens the right-click menu at the client area's corner plus 5 pixels; without key

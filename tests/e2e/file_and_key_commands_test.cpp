@@ -28,9 +28,8 @@ class FileAndKeyCommands : public testing::Test {
 protected:
     void SetUp() override {
         if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in is not built";
-        std::string rings = corvane::FixtureRings();
-        if (rings.empty()) GTEST_SKIP() << "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
-        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        std::string rings = corvane::SampleRings();
+        ASSERT_TRUE(corvane::NoEarlierInstance()) << "an earlier Corvane still runs";
         corvane::WipeSettings();
         pgp = corvane::PgpFolderWithRings(rings);
         ::DeleteFileA((pgp + "pgpstub.log").c_str());
@@ -55,7 +54,7 @@ protected:
     bool ChooseOnRow(HWND window, HWND list, int row, UINT id) {
         return gui::ChooseOnRow(app.Pid(), window, list, row, id);
     }
-    // Starts Corvane and opens "Public key ring..." on the fixture ring's eight keys.
+    // Starts Corvane and opens "Public key ring..." on the sample ring's eight keys.
     void StartWithPublicRing(HWND& window, HWND& list) {
         ASSERT_TRUE(app.StartReady());
         gui::PostCommand(app.Main(), kPublicKeyRing);
@@ -183,7 +182,7 @@ TEST_F(FileAndKeyCommands, KeyListRemoveAndDisableReachPgpAndTheListIsReadAgain)
 // window shows the ring as PGP left it.
 TEST_F(FileAndKeyCommands, KeysAddedElsewhereShowInTheOpenKeyRingWindow) {
     std::string oscar;
-    ASSERT_TRUE(gui::ReadFileText(corvane::FixtureRings() + "\\..\\keys\\oscar.asc", oscar));
+    ASSERT_TRUE(gui::ReadFileText(corvane::SampleRings() + "\\oscar.asc", oscar));
     Scenario("quiet\nkeyring\n");
     ASSERT_TRUE(gui::SetClipboardText("Oscar's key:\r\n" + oscar));
     HWND window = nullptr, list = nullptr;

@@ -60,7 +60,7 @@ protected:
     void SetUp() override {
         std::string skip = corvane::PrepareStandInRun("e2e-hostile-ring-work", pgp, work);
         if (!skip.empty()) GTEST_SKIP() << skip;
-        ::SetFileAttributesA((pgp + "pubring.pgp").c_str(), FILE_ATTRIBUTE_NORMAL);  // a copied fixture may be read-only
+        ::SetFileAttributesA((pgp + "pubring.pgp").c_str(), FILE_ATTRIBUTE_NORMAL);  // a copied ring may be read-only
         ASSERT_TRUE(gui::WriteFileText(pgp + "pubring.pgp", BuildRing()));
         gui::reg::WriteString(corvane::kSettingsKey, "DefaultUserID", "");  // no default user among the recipients
         corvane::SeedBoolean(corvane::kDefaultBoolean & ~corvane::Bit(kBitUseKeyIds));
@@ -71,8 +71,8 @@ protected:
         app.Close();
         corvane::WipeSettings();
         ::DeleteFileA((pgp + "pgpstub.txt").c_str());
-        // The next tests get the fixture rings back.
-        corvane::PgpFolderWithRings(corvane::FixtureRings());
+        // The next tests get the sample rings back.
+        corvane::PgpFolderWithRings(corvane::SampleRings());
     }
     std::vector<StubRun> Runs() {
         std::string log;

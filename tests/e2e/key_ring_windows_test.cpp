@@ -35,9 +35,8 @@ const gui::MenuItem* FindItem(const std::vector<gui::MenuItem>& items, UINT id) 
 class KeyRingWindows : public testing::Test {
 protected:
     void SetUp() override {
-        std::string rings = corvane::FixtureRings();
-        if (rings.empty()) GTEST_SKIP() << "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
-        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        std::string rings = corvane::SampleRings();
+        ASSERT_TRUE(corvane::NoEarlierInstance()) << "an earlier Corvane still runs";
         corvane::WipeSettings();
         pgp = corvane::PgpFolderWithRings(rings);
         corvane::SeedPgpPath(pgp);

@@ -20,25 +20,20 @@ constexpr WORD kRetrieve = 32832;
 constexpr DWORD kStepsMs = 40000;  // a paced request takes about seven seconds
 const char kNoServer[] = "no HKP server runs (CORVANE_HKP_PORT; tools/ctest-wine.sh starts sks)";
 
-// The key the real server holds from the start: PGP 2.6.3's Alice when the fixtures are there,
-// else the repository's own test key.
+// The key the real server holds from the start: the repository's own test key.
 struct ServerKey {
     std::string search;
     std::string userId;
 };
 
-ServerKey PreloadedKey() {
-    if (!corvane::FixtureRings().empty()) return {"0x40B7B329", "Alice Admin <alice@example.org>"};
-    return {"0xA44B2FFBBDDE8A3A", "Kim Fixture <kim@example.org>"};
-}
+ServerKey PreloadedKey() { return {"0xA44B2FFBBDDE8A3A", "Kim Fixture <kim@example.org>"}; }
 
 struct KeyServer : public testing::Test {
     void SetUp() override {
         if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in is not built";
-        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        ASSERT_TRUE(corvane::NoEarlierInstance()) << "an earlier Corvane still runs";
         corvane::WipeSettings();
-        std::string rings = corvane::FixtureRings();
-        pgp = rings.empty() ? corvane::PgpFolder() : corvane::PgpFolderWithRings(rings);
+        pgp = corvane::PgpFolderWithRings(corvane::SampleRings());
         ::DeleteFileA((pgp + "pgpstub.log").c_str());
         ::DeleteFileA((pgp + "received.asc").c_str());
         // The key that arrives is kept where the test can read it.
@@ -231,7 +226,6 @@ TEST_F(KeyServer, AMissNamesTheHostAnd404) {
 
 TEST_F(KeyServer, SendThenRetrieveTheSentKey) {
     if (!UseRealServer(false)) GTEST_SKIP() << kNoServer;
-    if (corvane::FixtureRings().empty()) GTEST_SKIP() << "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
     Start();
     gui::PostCommand(app.Main(), 32833);
     HWND choose = WaitWindow("Send key to server", gui::kTimeoutMs);

@@ -43,9 +43,8 @@ void Shot(const std::string& name) {
 struct Commands : public testing::Test {
     void SetUp() override {
         if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in is not built";
-        std::string rings = corvane::FixtureRings();
-        if (rings.empty()) GTEST_SKIP() << "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
-        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        std::string rings = corvane::SampleRings();
+        ASSERT_TRUE(corvane::NoEarlierInstance()) << "an earlier Corvane still runs";
         corvane::WipeSettings();
         pgp = corvane::PgpFolderWithRings(rings);
         ::DeleteFileA((pgp + "pgpstub.log").c_str());

@@ -42,10 +42,10 @@ std::string StoredString(const char* name) {
 class OptionsSheet : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        ASSERT_TRUE(corvane::NoEarlierInstance()) << "an earlier Corvane still runs";
         corvane::WipeSettings();
-        rings = corvane::FixtureRings();
-        pgp = rings.empty() ? corvane::PgpFolder() : corvane::PgpFolderWithRings(rings);
+        rings = corvane::SampleRings();
+        pgp = corvane::PgpFolderWithRings(rings);
         ASSERT_TRUE(corvane::SeedPgpPath(pgp));
     }
     void TearDown() override {
@@ -331,7 +331,6 @@ TEST_F(OptionsSheet, SigningCommentAndWrapColumn) {
 }
 
 TEST_F(OptionsSheet, DefaultUserFromTheSecretRing) {
-    if (rings.empty()) GTEST_SKIP() << "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
     // A quoted key ID is shown as its user ID and stored again as the key ID.
     gui::reg::WriteString(corvane::kSettingsKey, "DefaultUserID", "\"0x40B7B329\"");
     Open();
@@ -507,7 +506,7 @@ TEST_F(OptionsSheet, ClearingTheDefaultFolder) {
     // PGP and the temporary files are back in the program's folder.
     ASSERT_NO_FATAL_FAILURE(Decrypt());
     ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 1; }));
-    EXPECT_EQ(::lstrcmpiA(Runs()[0].cwd.c_str(), gui::BinDir().c_str()), 0) << Runs()[0].cwd;
+    EXPECT_EQ(::lstrcmpiA(Runs()[0].cwd.c_str(), gui::ShortPath(gui::BinDir()).c_str()), 0) << Runs()[0].cwd;
 
     Open();
     Show(kOther);

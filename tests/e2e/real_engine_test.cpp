@@ -76,9 +76,10 @@ protected:
             GTEST_SKIP() << "the PGP engine is not built here: " << (reason.empty() ? "no gpg.exe" : reason);
         }
         if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in (the console helper) is not built";
-        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        ASSERT_TRUE(corvane::NoEarlierInstance()) << "an earlier Corvane still runs";
         corvane::WipeSettings();
-        pgp = gui::FreshDir("e2e-engine-pgp");
+        // On the prefix's drive C, whose path stays short wherever the tree is.
+        pgp = gui::FreshShortDir("engine-pgp");
         work = gui::FreshDir("e2e-engine-work");
         ASSERT_TRUE(CopyFolder(demo, pgp));
         corvane::SeedPgpPath(pgp + "\\");
@@ -196,11 +197,10 @@ TEST_F(RealEngine, AWrongPassPhraseLeavesNoTextAndAConventionalMessageOfPgp263De
     ASSERT_FALSE(sealed.empty()) << Clipboard();
 
     std::string conventional, plain;
-    const std::string rings = corvane::FixtureRings();
-    if (!rings.empty()) {
-        gui::ReadFileText(rings + "\\..\\messages\\conv.asc", conventional);
-        gui::ReadFileText(rings + "\\..\\messages\\msg.txt", plain);
-    }
+    // Only the genuine PGP 2.6.3i can make this one: it comes from the fixtures beside the clone.
+    const std::string messages = gui::ToWinPath(gui::Env("CORVANE_FIXTURES")) + "\\pgp263\\messages\\";
+    gui::ReadFileText(messages + "conv.asc", conventional);
+    gui::ReadFileText(messages + "msg.txt", plain);
     struct {
         const char* name;
         std::string message, passPhrase, plainText;   // no plain text: the run must fail

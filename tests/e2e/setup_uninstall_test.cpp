@@ -187,7 +187,7 @@ class SetupUninstall : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gui::FileExists(gui::BinDir() + "\\Setup.exe")) << "no Setup.exe in " << gui::BinDir();
-        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        ASSERT_TRUE(corvane::NoEarlierInstance()) << "an earlier Corvane still runs";
         ForgetInstallations();
         corvane::WipeSettings();
     }

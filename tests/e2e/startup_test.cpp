@@ -62,7 +62,7 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(gui::BinDir().empty()) << "CORVANE_BIN_DIR is not set";
         ASSERT_TRUE(gui::FileExists(gui::BinDir() + "\\Corvane.exe")) << "no Corvane.exe in " << gui::BinDir();
-        ASSERT_TRUE(gui::WaitUntil([] { return !corvane::InstanceRunning(); })) << "an earlier Corvane still runs";
+        ASSERT_TRUE(corvane::NoEarlierInstance()) << "an earlier Corvane still runs";
         corvane::WipeSettings();
     }
     void TearDown() override {

@@ -1,5 +1,6 @@
 #include "text/armor_recognition.h"
 #include "text/quote_text.h"
+#include "test_armor.h"
 #include "text/word_wrap.h"
 
 #include <gtest/gtest.h>
@@ -163,21 +164,13 @@ TEST(WrapText, AsksFirstOnlyForLongTextsItWouldWrap)
 }
 
 // What the clipboard procedures do before encrypting or signing: wrap, then put the marker
-// lines back. A real armored message must come through unchanged.
+// lines back. An armored message (lines of 64, a CRC line) must come through unchanged.
 TEST(WrapText, ArmorBlockSurvivesWrapAndMarkerCleanUp)
 {
-    std::ifstream in(std::string(CORVANE_FIXTURES) + "/pgp263/messages/enc_alice.asc",
-                     std::ios::binary);
-    if (!in)
-        GTEST_SKIP() << "PGP 2.6.3 fixtures not found under " << CORVANE_FIXTURES;
-    std::ostringstream s;
-    s << in.rdbuf();
-    std::string armored;
-    for (char c : s.str()) {
-        if (c == '\n')
-            armored += '\r';
-        armored += c;
-    }
+    std::string packets = "\x85\x01\x0c\x03";
+    for (int i = 0; i < 300; ++i)
+        packets += static_cast<char>(i * 37);
+    const std::string armored = TestArmor(packets, "PGP MESSAGE");
     const std::string message = "Hi Alice,\r\n-- see below\r\n\r\n" + armored;
     for (int column : {65, 75}) {
         std::string text = message;

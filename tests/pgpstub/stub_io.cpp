@@ -7,50 +7,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "test_armor.h"
+
 namespace {
 
 const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-std::string Base64(const std::string& data) {
-    std::string out;
-    for (size_t i = 0; i < data.size(); i += 3) {
-        unsigned v = static_cast<unsigned char>(data[i]) << 16;
-        if (i + 1 < data.size()) v |= static_cast<unsigned char>(data[i + 1]) << 8;
-        if (i + 2 < data.size()) v |= static_cast<unsigned char>(data[i + 2]);
-        out += kBase64[(v >> 18) & 63];
-        out += kBase64[(v >> 12) & 63];
-        out += i + 1 < data.size() ? kBase64[(v >> 6) & 63] : '=';
-        out += i + 2 < data.size() ? kBase64[v & 63] : '=';
-    }
-    return out;
-}
-
-unsigned Crc24(const std::string& data) {
-    unsigned crc = 0xB704CE;
-    for (char c : data) {
-        crc ^= static_cast<unsigned>(static_cast<unsigned char>(c)) << 16;
-        for (int i = 0; i < 8; ++i) {
-            crc <<= 1;
-            if (crc & 0x1000000) crc ^= 0x1864CFB;
-        }
-    }
-    return crc & 0xFFFFFF;
-}
-
 }  // namespace
 
-std::string StubArmor(const std::string& data, const char* type) {
-    std::string text = std::string("-----BEGIN ") + type + "-----\r\nVersion: 2.6.3i\r\n\r\n";
-    std::string body = Base64(data);
-    for (size_t i = 0; i < body.size(); i += 64) text += body.substr(i, 64) + "\r\n";
-    unsigned crc = Crc24(data);
-    std::string crcBytes;
-    crcBytes += static_cast<char>(crc >> 16);
-    crcBytes += static_cast<char>(crc >> 8);
-    crcBytes += static_cast<char>(crc);
-    text += "=" + Base64(crcBytes) + "\r\n-----END " + type + "-----\r\n";
-    return text;
-}
+std::string StubArmor(const std::string& data, const char* type) { return TestArmor(data, type); }
 
 // The packets of an armored block (or the text itself when it is not armored).
 std::string StubDearmor(const std::string& text) {

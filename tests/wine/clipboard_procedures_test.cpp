@@ -14,6 +14,7 @@
 #include "runner_test_support.h"
 #include "procedures/procedure_code.h"
 #include "runner_test_support.h"
+#include "sample_rings.h"
 #include "text/clipboard_kind.h"
 
 namespace {
@@ -209,11 +210,8 @@ TEST_F(ClipboardProcedure, EncryptWrapsAtColumn75OnlyWhenAsked) {
 }
 
 TEST_F(ClipboardProcedure, ConventionalChoiceInTheRecipientDialog) {
-    std::string ring = WindowsPathFromEnv("CORVANE_FIXTURES");
-    if (ring.empty()) GTEST_SKIP() << "fixtures not found";
-    d.Pubring = ring + "\\pgp263\\rings\\pubring.pgp";
-    for (char& ch : d.Pubring)
-        if (ch == '/') ch = '\\';
+    d.Pubring = stub.pgpFolder + "pubring.pgp";
+    ASSERT_TRUE(WriteBytes(d.Pubring, sample_rings::PublicRing()));
     stub.Scenario(std::string("quiet\nwrite m.asc ") + kArmored + "\n");
     recipientAnswer = [](HWND w, const SeenWindow&) -> WORD {
         HWND box = ::GetDlgItem(w, 1035);

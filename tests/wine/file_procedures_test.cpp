@@ -13,6 +13,7 @@
 #include "procedure_test_support.h"
 #include "procedures/procedure_code.h"
 #include "runner_test_support.h"
+#include "sample_rings.h"
 #include "text/clipboard_kind.h"
 
 namespace {
@@ -77,10 +78,10 @@ protected:
         std::vector<StubRun> runs = stub.Runs();
         return run < runs.size() ? runs[run].args : Strings{"<no run>"};
     }
-    std::string Fixture(const std::string& relative) {
-        std::string path = WindowsPathFromEnv("CORVANE_FIXTURES") + "\\pgp263\\" + relative;
-        for (char& c : path)
-            if (c == '/') c = '\\';
+    // A report PGP prints, as a file in the PGP folder for the stand-in's "print".
+    std::string Report(const char* name, const std::string& text) {
+        std::string path = stub.pgpFolder + name;
+        EXPECT_TRUE(WriteBytes(path, text));
         return path;
     }
 
@@ -213,8 +214,7 @@ TEST_F(FileProcedure, SignersRecipientsConventionalAndShortNames) {
 }
 
 TEST_F(FileProcedure, DecryptShowsOnlyASignatureReport) {
-    std::string signedReport = Fixture("console-win32/dec_encsig_alice/stdout.txt");
-    if (ReadBytes(signedReport) == "<missing>") GTEST_SKIP() << "fixtures not found";
+    std::string signedReport = Report("report-signed.txt", sample_rings::SignedMessageDecryptionReport());
     d.RestoreFileName = 1;
     std::string plain = File("plans.txt");
     std::string signedPlain = File("signed.txt");
@@ -282,8 +282,7 @@ TEST_F(FileProcedure, ADecryptionPgpRefusedShowsWhatPgpSaidAndFails) {
 }
 
 TEST_F(FileProcedure, CheckChoosesBothFilesOrEndsWhenEitherIsCancelled) {
-    std::string report = Fixture("console-win32/detached_good/stdout.txt");
-    if (ReadBytes(report) == "<missing>") GTEST_SKIP() << "fixtures not found";
+    std::string report = Report("report-detached.txt", sample_rings::DetachedSignatureReport());
     stub.Scenario("quiet\nprint " + StubEscape(report) + "\n");
     std::string data = File("data.txt"), sig = File("data.txt.sig", "\x89 signature");
     std::string offered;

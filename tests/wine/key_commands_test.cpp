@@ -41,8 +41,7 @@ struct Rows : KeyRingSink {
 class KeyCommand : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pub = keys_test::FixtureRing("pubring.pgp"), sec = keys_test::FixtureRing("secring.pgp");
-        if (pub.empty() || sec.empty()) GTEST_SKIP() << "no ../shared/fixtures next to the clone";
+        std::string pub = keys_test::SampleRing("pubring.pgp"), sec = keys_test::SampleRing("secring.pgp");
         if (!stub.Make(std::string("keys-") + testing::UnitTest::GetInstance()->current_test_info()->name()))
             GTEST_SKIP() << "CORVANE_PGPSTUB is not set or the stand-in is not built";
         ASSERT_TRUE(::CopyFileA(pub.c_str(), (stub.pgpFolder + "pubring.pgp").c_str(), FALSE));
@@ -89,11 +88,10 @@ protected:
         std::lock_guard<std::mutex> lock(mutex);
         return shown;
     }
-    std::string Fixture(const std::string& relative) {
-        std::string ring = keys_test::FixtureRing("pubring.pgp");
-        std::string path = ring.substr(0, ring.size() - std::string("rings\\pubring.pgp").size()) + relative;
-        for (char& c : path)
-            if (c == '/') c = '\\';
+    // A report PGP prints, as a file in the PGP folder for the stand-in's "print".
+    std::string Report(const char* name, const std::string& text) {
+        std::string path = stub.pgpFolder + name;
+        EXPECT_TRUE(keys_test::WriteFileBytes(path, text));
         return path;
     }
     void ExpectNoTempFiles() {
@@ -180,8 +178,8 @@ TEST_F(KeyCommand, RemoveDisableAndRevokeChangeTheRingAsPgpDoes) {
 }
 
 TEST_F(KeyCommand, FingerprintAndSignaturesInTheResultsWindowOrAConsole) {
-    std::string kvc = Fixture("console-win32/kvc_alice/stdout.txt");
-    std::string kc = Fixture("console-win32/kc_alice/stdout.txt");
+    std::string kvc = Report("kvc.txt", sample_rings::AliceFingerprintReport());
+    std::string kc = Report("kc.txt", sample_rings::AliceSignaturesReport());
     stub.Scenario("quiet\nwhen -kvc\nprint " + StubEscape(kvc) + "\nwhen -kc\nprint " + StubEscape(kc) + "\n");
     EXPECT_TRUE(Run(PROC_KEY_FINGERPRINT, kAlice));
     EXPECT_TRUE(Run(PROC_KEY_SIGNATURES, kAlice));
@@ -265,8 +263,7 @@ TEST_F(KeyCommand, AddPublicKeyAddsTheClipboardBlockOrSaysThereIsNone) {
     EXPECT_EQ(capture.messages()[0].text, "No keys were found\non clipboard.");
     EXPECT_TRUE(stub.Runs().empty());
 
-    std::string oscar = ReadBytes(Fixture("keys/oscar.asc"));
-    ASSERT_NE(oscar, "<missing>");
+    std::string oscar = sample_rings::OscarKeyFile();
     {
         PauseAnswerer answerer(stub, 1);
         EXPECT_TRUE(Run(PROC_KEY_ADD, "", "Oscar's key:\r\n" + oscar + "thanks\r\n"));
@@ -321,10 +318,10 @@ TEST_F(KeyCommand, UserIdsThatWouldLeaveTheirQuotesAreRefused) {
 namespace {
 
 TEST_F(KeyCommand, LeaveTempFilesKeepsTheKeyFilesHidden) {
-    std::string kvc = Fixture("console-win32/kvc_alice/stdout.txt");
+    std::string kvc = Report("kvc.txt", sample_rings::AliceFingerprintReport());
     stub.Scenario("quiet\nkeyring\nwhen -kvc\nprint " + StubEscape(kvc) + "\n");
     d.LeaveTempFiles = 1;
-    std::string oscar = ReadBytes(Fixture("keys/oscar.asc"));
+    std::string oscar = sample_rings::OscarKeyFile();
     {
         PauseAnswerer answerer(stub, 1);
         EXPECT_TRUE(Run(PROC_KEY_ADD, "", oscar));

@@ -54,8 +54,7 @@ TEST(KeyListTip, OnlyRowsCutOffByTheColumnShowThePopup) {
 
 TEST(KeyListSettings, AllUserIdsAndNamesOnlyReachTheList) {
     InitControls();
-    std::string pubring = FixtureRing("pubring.pgp");
-    if (pubring.empty()) GTEST_SKIP() << "the PGP 2.6.3 fixture rings are not available";
+    std::string pubring = SampleRing("pubring.pgp");
     DeleteGroupsValue();
     CMainDialog main;
     main.Pubring = pubring;

@@ -1,5 +1,5 @@
 // The key ring reader's file source as built for Windows: the CRT's binary reads and 64-bit
-// seeks on a real ring, reached through Wine's drive mapping.
+// seeks on a ring file, reached through Wine's drive mapping.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "key_windows_support.h"
 #include "keys/key_ring_reader.h"
 
 namespace {
@@ -18,16 +19,10 @@ public:
     void Add(const KeyRingEntry& e) override { rows.push_back(e); }
 };
 
-std::string FixtureRing(const char* name) {
-    const char* dir = std::getenv("CORVANE_FIXTURES");
-    return dir ? std::string("Z:") + dir + "/pgp263/rings/" + name : std::string();
-}
-
-TEST(KeyRingFile, ReadsTheRealRingsUnderWine) {
-    std::string pub = FixtureRing("pubring.pgp");
-    if (pub.empty()) GTEST_SKIP() << "CORVANE_FIXTURES is not set";
+TEST(KeyRingFile, ReadsTheSampleRingsUnderWine) {
+    std::string pub = keys_test::SampleRing("pubring.pgp");
     std::unique_ptr<FileKeyRingSource> probe = FileKeyRingSource::Open(pub);
-    if (!probe) GTEST_SKIP() << "fixture ring not found at " << pub;
+    ASSERT_TRUE(probe) << pub;
     EXPECT_EQ(probe->Size(), 3459u);
     probe.reset();
 
@@ -42,7 +37,7 @@ TEST(KeyRingFile, ReadsTheRealRingsUnderWine) {
     EXPECT_EQ(list.rows[8].trust, "Ultimate");
 
     RowSink combo;
-    EXPECT_TRUE(ReadKeyRingIntoCombo(combo, FixtureRing("secring.pgp"), false, false));
+    EXPECT_TRUE(ReadKeyRingIntoCombo(combo, keys_test::SampleRing("secring.pgp"), false, false));
     ASSERT_EQ(combo.rows.size(), 2u);
     EXPECT_EQ(combo.rows[1].keyId, "0x3C875345");
 }

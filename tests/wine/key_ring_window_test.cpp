@@ -53,9 +53,8 @@ class KeyRingWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         InitControls();
-        pubring = FixtureRing("pubring.pgp");
-        secring = FixtureRing("secring.pgp");
-        if (pubring.empty() || secring.empty()) GTEST_SKIP() << "the PGP 2.6.3 fixture rings are not available";
+        pubring = SampleRing("pubring.pgp");
+        secring = SampleRing("secring.pgp");
         DeleteGroupsValue();
         main.Pubring = pubring;
         main.Secring = secring;

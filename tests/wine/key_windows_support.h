@@ -16,6 +16,7 @@
 #include "keys/group_record.h"
 #include "pgp/win32/error_reporter.h"
 #include "settings/settings_paths.h"
+#include "sample_rings.h"
 #include "test_rings.h"
 
 namespace keys_test {
@@ -26,15 +27,6 @@ constexpr DWORD kWaitMs = 10000;
 inline void InitControls() {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
-}
-
-inline std::string FixtureRing(const char* name) {
-    const char* dir = std::getenv("CORVANE_FIXTURES");
-    if (!dir || !*dir) return std::string();
-    std::string path = std::string("Z:") + dir + "/pgp263/rings/" + name;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? std::string() : path;
 }
 
 inline std::string TempFolder() {
@@ -52,6 +44,18 @@ inline std::string TempFolder() {
     if (!path.empty() && path.back() == '\\') path.pop_back();
     ::CreateDirectoryA(path.c_str(), nullptr);
     return path;
+}
+
+// The tests' sample rings (pubring.pgp, secring.pgp) or Oscar's key file (oscar.asc), written
+// into the test folder on first use.
+inline std::string SampleRing(const char* name) {
+    static const std::string folder = [] {
+        std::string dir = TempFolder() + "\\sample-rings\\";
+        ::CreateDirectoryA(dir.c_str(), nullptr);
+        sample_rings::WriteSampleFiles(dir);
+        return dir;
+    }();
+    return folder + name;
 }
 
 inline bool WriteFileBytes(const std::string& path, const std::string& bytes) {

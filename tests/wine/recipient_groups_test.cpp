@@ -80,8 +80,7 @@ class GroupsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitControls();
-        pubring = FixtureRing("pubring.pgp");
-        if (pubring.empty()) GTEST_SKIP() << "the PGP 2.6.3 fixture rings are not available";
+        pubring = SampleRing("pubring.pgp");
         DeleteGroupsValue();
         main.Pubring = pubring;
         main.ReadOnlyNames = 0;

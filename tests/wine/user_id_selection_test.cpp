@@ -19,12 +19,11 @@ class AskUserIdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitControls();
-        pubring = FixtureRing("pubring.pgp");
-        if (pubring.empty()) GTEST_SKIP() << "the PGP 2.6.3 fixture rings are not available";
+        pubring = SampleRing("pubring.pgp");
         DeleteGroupsValue();
         StoreGroups({Group("Team", "0x40B7B329 0x3C875345")});
         main.Pubring = pubring;
-        main.Secring = FixtureRing("secring.pgp");
+        main.Secring = SampleRing("secring.pgp");
         main.ReadOnlyNames = 0;
         main.PrimaryUserIdsOnly = 1;
         main.UseKeyIds = 1;

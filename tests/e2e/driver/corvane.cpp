@@ -1,7 +1,13 @@
 // Corvane-specific helpers: its names, its stored settings and a started Corvane.exe.
 #include <windows.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
 #include "driver/gui_driver.h"
+#include "sample_rings.h"
 
 namespace corvane {
 
@@ -47,11 +53,10 @@ bool StandInBuilt() {
     return !stub.empty() && gui::FileExists(stub);
 }
 
-std::string FixtureRings() {
-    std::string fixtures = gui::ToWinPath(gui::Env("CORVANE_FIXTURES"));
-    if (fixtures.empty()) return std::string();
-    std::string rings = fixtures + "\\pgp263\\rings";
-    return gui::FileExists(rings + "\\pubring.pgp") ? rings : std::string();
+std::string SampleRings() {
+    std::string rings = gui::ShortDir("sample-rings");
+    sample_rings::WriteSampleFiles(rings + "\\");
+    return rings;
 }
 
 std::string PgpFolderWithRings(const std::string& rings) {
@@ -63,9 +68,8 @@ std::string PgpFolderWithRings(const std::string& rings) {
 
 std::string PrepareStandInRun(const std::string& workName, std::string& pgp, std::string& work) {
     if (!StandInBuilt()) return "the PGP stand-in is not built";
-    std::string rings = FixtureRings();
-    if (rings.empty()) return "PGP 2.6.3 fixtures not found (CORVANE_FIXTURES)";
-    if (!gui::WaitUntil([] { return !InstanceRunning(); })) return "an earlier Corvane still runs";
+    std::string rings = SampleRings();
+    if (!NoEarlierInstance()) return "an earlier Corvane still runs";
     WipeSettings();
     pgp = PgpFolderWithRings(rings);
     ::DeleteFileA((pgp + "pgpstub.log").c_str());
@@ -103,6 +107,91 @@ bool SeedPgpPath(const std::string& folder) { return gui::reg::WriteString(kSett
 
 bool SeedBoolean(DWORD value) { return gui::reg::WriteDword(kSettingsKey, "Boolean", value); }
 
+namespace {
+
+// Each started Corvane is recorded (test process ID, Corvane's process ID) until it has ended, so
+// that one left by a test that was killed (a time-out) is ended by its ID before the next starts.
+const char kRecordPrefix[] = "\\corvane-run-";
+
+std::string RunRecord(DWORD tester, DWORD pid) {
+    return gui::TestTmpDir() + kRecordPrefix + std::to_string(tester) + "-" + std::to_string(pid);
+}
+
+std::string RunRecord(DWORD pid) { return RunRecord(::GetCurrentProcessId(), pid); }
+
+bool ProcessAlive(DWORD pid) {
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!process) return false;
+    bool alive = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(process);
+    return alive;
+}
+
+// Ends the recorded Corvanes of test processes that are gone (own: of this one); a process ID
+// now used by another program is left alone.
+void EndRecorded(bool own) {
+    WIN32_FIND_DATAA found;
+    std::string pattern = gui::TestTmpDir() + kRecordPrefix + "*";
+    HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    std::vector<std::string> records;
+    do records.push_back(found.cFileName);
+    while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    for (const std::string& name : records) {
+        unsigned long tester = 0, pid = 0;
+        if (std::sscanf(name.c_str() + std::strlen(kRecordPrefix) - 1, "%lu-%lu", &tester, &pid) != 2) continue;
+        bool mine = tester == ::GetCurrentProcessId();
+        if (mine != own || (!mine && ProcessAlive(tester))) continue;
+        HANDLE process = ::OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
+        if (process) {
+            char image[MAX_PATH] = {};
+            DWORD size = sizeof image;
+            std::string path = ::QueryFullProcessImageNameA(process, 0, image, &size) ? image : "";
+            const std::string exe = "\\corvane.exe";
+            std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (path.size() >= exe.size() && path.compare(path.size() - exe.size(), exe.size(), exe) == 0 &&
+                ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+                std::printf("ending Corvane %lu, left running by test process %lu\n", pid, tester);
+                std::fflush(stdout);
+                ::TerminateProcess(process, 9);
+                ::WaitForSingleObject(process, gui::kTimeoutMs);
+            }
+            ::CloseHandle(process);
+        }
+        ::DeleteFileA((gui::TestTmpDir() + "\\" + name).c_str());
+    }
+}
+
+// CTest runs each test in a test process of its own and kills it after 120 s (cmake/windows.cmake);
+// shortly before, the process ends its own Corvanes, so that none outlives the test whatever it
+// waits for.
+constexpr DWORD kEndOwnAfterMs = 110000;
+const DWORD kProcessStart = ::GetTickCount();
+
+DWORD WINAPI Watchdog(void*) {
+    DWORD spent = ::GetTickCount() - kProcessStart;
+    if (spent < kEndOwnAfterMs) ::Sleep(kEndOwnAfterMs - spent);
+    EndRecorded(true);
+    return 0;
+}
+
+void StartWatchdog() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    if (HANDLE thread = ::CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr)) ::CloseHandle(thread);
+}
+
+}  // namespace
+
+void RecordRun(DWORD tester, DWORD pid) { gui::WriteFileText(RunRecord(tester, pid), "recorded\r\n"); }
+
+bool NoEarlierInstance() {
+    EndRecorded(false);
+    return gui::WaitUntil([] { return !InstanceRunning(); });
+}
+
 bool InstanceRunning() {
     HANDLE mutex = ::OpenMutexA(SYNCHRONIZE, FALSE, kMutexName);
     if (!mutex) return false;
@@ -120,18 +209,19 @@ int TrayIconCount() {
     return count;
 }
 
-App::~App() {
-    if (m_process.Running()) Close();
-}
+App::~App() { Close(); }
 
 bool App::Start(gui::StartOptions options, bool alongside) {
     if (options.exe.empty()) options.exe = gui::BinDir() + "\\Corvane.exe";
     if (options.currentDir.empty()) options.currentDir = gui::BinDir();
     if (!options.setEnv.count("PGPPATH")) options.unsetEnv.push_back("PGPPATH");
     // An earlier Corvane may still be on its way out.
-    if (!alongside && !gui::WaitUntil([] { return !InstanceRunning(); })) return false;
+    if (!alongside && !NoEarlierInstance()) return false;
     m_main = nullptr;
-    return m_process.Start(options);
+    StartWatchdog();
+    if (!m_process.Start(options)) return false;
+    RecordRun(::GetCurrentProcessId(), m_process.Pid());
+    return true;
 }
 
 HWND App::WaitMainWindow(DWORD timeoutMs) {
@@ -155,8 +245,12 @@ bool App::StartReady(gui::StartOptions options) { return Start(std::move(options
 
 bool App::Close(DWORD timeoutMs) {
     if (!m_process.Started()) return true;
-    if (!m_main || !::IsWindow(m_main)) WaitMainWindow(1000);
-    bool clean = m_process.End(m_main, timeoutMs);
+    bool clean = true;
+    if (m_process.Running()) {
+        if (!m_main || !::IsWindow(m_main)) WaitMainWindow(1000);
+        clean = m_process.End(m_main, timeoutMs);
+    }
+    if (!m_process.Running()) ::DeleteFileA(RunRecord(m_process.Pid()).c_str());
     m_process.Release();
     m_main = nullptr;
     return clean;

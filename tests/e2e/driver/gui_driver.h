@@ -29,6 +29,9 @@ std::string FreshDir(const std::string& name);
 // a short path whatever folder the tree was built in, for PGP folders (PGP wants PGPPATH short).
 std::string ShortDir(const std::string& name);
 std::string FreshShortDir(const std::string& name);
+// The short (8.3) form of an existing path, as Corvane hands paths to PGP; the path itself when
+// it has none.
+std::string ShortPath(const std::string& path);
 bool MakeDirs(const std::string& path);
 bool RemoveTree(const std::string& path);
 bool FileExists(const std::string& path);
@@ -299,11 +302,12 @@ void WipeSettings();
 std::string PgpFolder();
 // Whether the PGP stand-in has been built (CORVANE_PGPSTUB).
 bool StandInBuilt();
-// The folder of the real PGP 2.6.3 key rings, or empty when the fixtures are absent.
-std::string FixtureRings();
+// A folder holding the tests' sample rings (pubring.pgp, secring.pgp) and Oscar's key file
+// (oscar.asc), written afresh by this call.
+std::string SampleRings();
 // PgpFolder() with the rings of that folder (pubring.pgp, secring.pgp) copied in.
 std::string PgpFolderWithRings(const std::string& rings);
-// A run with the stand-in and the fixture rings: settings wiped, PGPPath = pgp (the stand-in's
+// A run with the stand-in and the sample rings: settings wiped, PGPPath = pgp (the stand-in's
 // folder, its log removed), DefaultFolder = work (fresh, TestTmpDir()\workName), DefaultUserID
 // 0x40B7B329, PGPTimeOut 20 s. Returns why the test must be skipped, or "" when all is ready.
 std::string PrepareStandInRun(const std::string& workName, std::string& pgp, std::string& work);
@@ -320,6 +324,11 @@ bool SeedBoolean(DWORD value);
 bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs = gui::kTimeoutMs, int presses = 1);
 // Whether a Corvane holds the single-instance mutex.
 bool InstanceRunning();
+// Ends any Corvane a killed earlier test left running (by its recorded process ID), then waits
+// until no Corvane holds the mutex; false when one still does.
+bool NoEarlierInstance();
+// Records a Corvane as started by that test process (App::Start records its own).
+void RecordRun(DWORD tester, DWORD pid);
 // Icons in Wine's stand-alone notification area (the test session has no other tray).
 int TrayIconCount();
 // The one visible icon there (Corvane's), its screen rectangle, and its tip text.

@@ -58,6 +58,12 @@ std::string FreshShortDir(const std::string& name) {
     return dir;
 }
 
+std::string ShortPath(const std::string& path) {
+    char buffer[MAX_PATH] = {};
+    DWORD n = ::GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
+    return n > 0 && n < sizeof buffer ? std::string(buffer, n) : path;
+}
+
 bool MakeDirs(const std::string& path) {
     if (path.empty()) return false;
     DWORD attributes = ::GetFileAttributesA(path.c_str());
