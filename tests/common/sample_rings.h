@@ -219,6 +219,24 @@ inline std::string DetachedSignatureReport() {
            GoodSignatureLines() + "\r\nSignature and text are separate.  No output file produced. \r\n";
 }
 
+// What PGP prints when decrypting a message for Alice (case "plain"), with a wrong pass phrase,
+// when the output file exists, and without the secret key (the message is Dave's).
+inline std::string DecryptionReport(const std::string& outcome) {
+    const std::string head = "\r\nFile is encrypted.  Secret key is required to read it. \r\n";
+    const std::string alice = "Key for user ID: Alice Admin <alice@example.org>\r\n"
+                              "1024-bit key, key ID 40B7B329, created 2026/12/23\r\n";
+    const std::string good = "Pass phrase is good.  Just a moment......\r\nPlaintext filename: m.txt\r\n";
+    const std::string usage = "\r\nFor a usage summary, type:  pgp -h\r\n"
+                              "For more detailed help, consult the PGP User's Guide.\r\n";
+    const std::string noKey = "\r\n\aYou do not have the secret key needed to decrypt this file.\r\n";
+    if (outcome == "plain") return head + alice + good;
+    if (outcome == "wrongpass")
+        return head + alice + "\r\n\aError:  Bad pass phrase.\r\n\r\nThis message can only be read by:\r\n"
+                              "  Alice Admin <alice@example.org>\r\n" + noKey + usage;
+    if (outcome == "exists") return head + alice + good + "\aOutput file 'm.txt' already exists.\r\n" + usage;
+    return head + "This message can only be read by:\r\n  Dave Usually <dave@example.org>\r\n" + noKey + usage;
+}
+
 inline bool WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

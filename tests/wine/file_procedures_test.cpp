@@ -253,17 +253,16 @@ TEST_F(FileProcedure, DecryptShowsOnlyASignatureReport) {
 TEST_F(FileProcedure, ADecryptionPgpRefusedShowsWhatPgpSaidAndFails) {
     // PGP's own outputs: an unsigned message ends with 1 and names the plaintext file; a wrong
     // pass phrase ends with 31, an output file that exists with 3.
-    struct { const char* fixture; int exitCode; bool failed; } cases[] = {
-        {"dec_enc", 1, false},
-        {"dec_enc_wrongpass", 31, true},
-        {"dec_output_exists", 3, true},
-        {"dec_nosecretkey", 31, true},
+    struct { const char* outcome; int exitCode; bool failed; } cases[] = {
+        {"plain", 1, false},
+        {"wrongpass", 31, true},
+        {"exists", 3, true},
+        {"nosecretkey", 31, true},
     };
     std::string letter = File("letter.asc", "-----BEGIN PGP MESSAGE-----\r\n\r\nhIwD\r\n-----END PGP MESSAGE-----\r\n");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.fixture);
-        std::string output = Fixture(std::string("console-win32/") + c.fixture + "/stdout.txt");
-        if (ReadBytes(output) == "<missing>") GTEST_SKIP() << "fixtures not found";
+        SCOPED_TRACE(c.outcome);
+        std::string output = Report((std::string("report-") + c.outcome + ".txt").c_str(), sample_rings::DecryptionReport(c.outcome));
         stub.Scenario("quiet\nprint " + StubEscape(output) + "\nexit " + std::to_string(c.exitCode) + "\n");
         size_t before = Results().size();
         EXPECT_EQ(Run(PROC_FILE_DECRYPT, letter), !c.failed);
