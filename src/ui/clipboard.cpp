@@ -111,7 +111,11 @@ bool PutClipboardPlainText(HWND owner, const std::string& text) {
 
 bool CClipboard::OwnerAnswers(unsigned timeoutMs) {
     HWND owner = ::GetClipboardOwner();
-    if (!owner || ::GetWindowThreadProcessId(owner, nullptr) == ::GetCurrentThreadId()) return true;
+    if (!owner || !::IsWindow(owner) || ::GetWindowThreadProcessId(owner, nullptr) == ::GetCurrentThreadId())
+        return true;
     DWORD_PTR ignored = 0;
-    return ::SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, timeoutMs, &ignored) != 0;
+    if (::SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, timeoutMs, &ignored)) return true;
+    // Only a live owner that let the time pass is silent; a window gone meanwhile, or one that
+    // cannot be reached, renders nothing either way, and the read itself says what it finds.
+    return ::GetLastError() != ERROR_TIMEOUT;
 }

@@ -419,4 +419,51 @@ TEST_F(KeyServer, ClosingCorvaneDuringAJob) {
     EXPECT_TRUE(gui::WaitUntil([&] { return server.Stalled() == 0; }));
 }
 
+// The worker's "Unable to retrieve the key." box is part of its job: while it is open the job still
+// runs, so a new request asks first, and the job that then runs can be cancelled.
+TEST_F(KeyServer, TheWorkersLastBoxStillBelongsToItsJob) {
+    gui::FaultServer server;
+    ASSERT_TRUE(server.Start());
+    server.SetText("HTTP/1.0 200 OK\r\nContent-type: text/plain\r\n\r\nError: the database is down");
+    server.SetAnswer(gui::FaultServer::Answer::Text);
+    UseServer("127.0.0.1", server.Port(), true);
+    Start();
+    Retrieve("0x9");
+    auto boxWith = [&](const std::string& start, gui::MessageBoxInfo& found) {
+        return gui::WaitUntil([&] {
+            gui::WindowQuery query;
+            query.pid = app.Pid();
+            query.className = "#32770";
+            query.visibleOnly = true;
+            for (HWND w : gui::FindWindows(query))
+                if (gui::ReadMessageBox(w, found) && found.text.rfind(start, 0) == 0) return true;
+            return false;
+        }, kStepsMs);
+    };
+    gui::MessageBoxInfo last;
+    ASSERT_TRUE(boxWith("Unable to retrieve the key.", last));
+    server.SetAnswer(gui::FaultServer::Answer::Stall);
+
+    Retrieve("0xA");
+    gui::MessageBoxInfo busy;
+    ASSERT_TRUE(boxWith("Key server thread is already running.", busy)) << "a new job started beside the old one";
+    EXPECT_EQ(server.Stalled(), 0);
+    gui::AnswerMessageBox(busy.window, IDYES);
+    gui::MessageBoxInfo ended;
+    ASSERT_TRUE(boxWith("Key server thread terminated", ended));
+    EXPECT_FALSE(::IsWindow(last.window)) << "the stop left the worker's box open";
+    gui::AnswerMessageBox(ended.window, IDOK);
+    ASSERT_TRUE(Gone(ended.window, gui::kTimeoutMs));
+
+    // The next job is a job of its own: Cancel ends its stalled wait.
+    Retrieve("0xB");
+    ASSERT_TRUE(gui::WaitUntil([&] { return server.Stalled() == 1; }, kStepsMs));
+    HWND progress = ProgressWindow();
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(gui::ClickChild(progress, IDCANCEL));
+    EXPECT_TRUE(Gone(progress, gui::kTimeoutMs)) << "Cancel did not end the wait";
+    EXPECT_TRUE(gui::WaitUntil([&] { return server.Stalled() == 0; }));
+    EXPECT_TRUE(app.Close(20000)) << "Corvane did not end";
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "procedure_test_support.h"
 
 namespace {
@@ -133,4 +135,36 @@ TEST(ClipboardOwner, AClipboardHeldForAMomentIsWaitedForAndOneHeldLongerIsReport
     ASSERT_EQ(capture.messages().size(), 1u);
     EXPECT_EQ(capture.messages()[0].text.substr(0, 28), "Couldn't open clipboard.\nE4,");
     EXPECT_EQ(ClipboardText(), "after");
+}
+
+// Text left by a program that has ended: its window is gone, so nobody answers, and that is no
+// owner that stopped answering. The text is read without a word.
+TEST(ClipboardOwner, TextOfAnOwnerThatHasEndedIsRead) {
+    std::string stub = settings_test::WindowsPathFromEnv("CORVANE_PGPSTUB");
+    if (stub.empty() || ::GetFileAttributesA(stub.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "the PGP stand-in is not built";
+    std::string file = settings_test::FreshFolder("clipboard-owner") + "\\text.txt";
+    settings_test::WriteBytes(file, "left by a program that ended");
+    std::string line = "\"" + stub + "\" --own-clipboard \"" + file + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si,
+                                 &pi));
+    ASSERT_EQ(::WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    ASSERT_EQ(code, 0u) << "the program could not put its text on the clipboard";
+    HWND owner = ::GetClipboardOwner();
+    EXPECT_FALSE(owner && ::IsWindow(owner)) << "the owner's window outlived its program";
+
+    TestDialog dialog;
+    MessageCapture capture;
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_TRUE(dialog.ReadClipboard());
+        EXPECT_EQ(dialog.ClipboardText, "left by a program that ended");
+    }
+    EXPECT_TRUE(capture.messages().empty()) << capture.messages()[0].text;
 }
