@@ -3,6 +3,7 @@
 // fault server of the driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -464,6 +465,32 @@ TEST_F(KeyServer, TheWorkersLastBoxStillBelongsToItsJob) {
     EXPECT_TRUE(Gone(progress, gui::kTimeoutMs)) << "Cancel did not end the wait";
     EXPECT_TRUE(gui::WaitUntil([&] { return server.Stalled() == 0; }));
     EXPECT_TRUE(app.Close(20000)) << "Corvane did not end";
+}
+
+// A key of PGP 2.6 comes back from the server with shortened packet headers; PGP is given it in
+// the form PGP itself exported it, the same packets under the same armor lines.
+TEST_F(KeyServer, APgp26KeyReachesPgpAsPgpExportedIt) {
+    if (!UseRealServer(false)) GTEST_SKIP() << kNoServer;
+    std::string exported;
+    if (!gui::ReadFileText(gui::ToWinPath(gui::Env("CORVANE_HKP_V3_KEY")), exported))
+        GTEST_SKIP() << "no PGP 2.6 key on the server (CORVANE_HKP_V3_KEY; tools/ctest-wine.sh makes one)";
+    size_t slash = exported.find("1024/");
+    ASSERT_NE(slash, std::string::npos) << exported;
+    auto armorBody = [](const std::string& text) {
+        size_t blank = text.find("\n\n", text.find("-----BEGIN PGP PUBLIC KEY BLOCK-----"));
+        size_t blankCr = text.find("\n\r\n", text.find("-----BEGIN PGP PUBLIC KEY BLOCK-----"));
+        size_t start = std::min(blank == std::string::npos ? blank : blank + 2,
+                                blankCr == std::string::npos ? blankCr : blankCr + 3);
+        size_t end = text.find("-----END PGP PUBLIC KEY BLOCK-----");
+        if (start == std::string::npos || end == std::string::npos || end < start) return std::string("<no block>");
+        std::string body = text.substr(start, end - start);
+        body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
+        return body;
+    };
+    Start();
+    Retrieve("0x" + exported.substr(slash + 5, 8));
+    std::string added = KeyAddedByPgp();
+    EXPECT_EQ(armorBody(added), armorBody(exported)) << added;
 }
 
 }  // namespace
