@@ -493,4 +493,62 @@ TEST_F(KeyServer, APgp26KeyReachesPgpAsPgpExportedIt) {
     EXPECT_EQ(armorBody(added), armorBody(exported)) << added;
 }
 
+// A download that ends while a clipboard procedure asks for the pass phrase waits for that
+// procedure: its m.tmp is neither overwritten nor wiped, and the key is added afterwards.
+TEST_F(KeyServer, AKeyArrivingDuringAProcedureIsAddedAfterIt) {
+    const char armored[] =
+        "-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\n\r\nhIwDQLezKQ==\r\n-----END PGP MESSAGE-----\r\n";
+    const char key[] =
+        "-----BEGIN PGP PUBLIC KEY BLOCK-----\r\nVersion: 2.6.3i\r\n\r\nmQBNAzHvKZQAAAECAL\r\n"
+        "-----END PGP PUBLIC KEY BLOCK-----\r\n";
+    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen -ka\nsave m.tmp received.asc\nwhen m.tmp -o m.txt\n"
+                                            "save m.tmp seen.tmp\nwrite m.txt the plan\\r\\n\nplaintext m.txt\n");
+    ::DeleteFileA((pgp + "seen.tmp").c_str());
+    gui::FaultServer server;
+    ASSERT_TRUE(server.Start());
+    server.SetText("HTTP/1.0 200 OK\r\nContent-type: text/html\r\n\r\n<html><body><pre>"
+                   "pub  1024/0x12345678 2026-01-01 Quinn Test &lt;quinn@example.org&gt;</pre></body></html>");
+    server.SetAnswer(gui::FaultServer::Answer::Text);
+    UseServer("127.0.0.1", server.Port(), true);
+    corvane::SeedBoolean(corvane::kDefaultBoolean | Bit(20));  // Corvane asks for the pass phrase
+    gui::StartOptions options;
+    options.unsetEnv.push_back("PGPPASS");  // the pass phrase is asked for
+    ASSERT_TRUE(app.StartReady(options));
+    ASSERT_TRUE(gui::SetClipboardText(armored));
+    gui::Sleep(300);  // Corvane's viewer reads the change
+    Retrieve("0x12345678");
+    HWND listing = WaitWindow("Download this key?");
+    ASSERT_TRUE(listing) << "no listing";
+
+    gui::PostCommand(app.Main(), 32787);  // "Decrypt"
+    HWND passPhrase = WaitWindow("Pass phrase");
+    ASSERT_TRUE(passPhrase) << "no pass phrase dialog";
+    server.SetText(std::string("HTTP/1.0 200 OK\r\nContent-type: text/html\r\n\r\n<html><body><pre>") + key +
+                   "</pre></body></html>");
+    ASSERT_TRUE(gui::ClickChild(listing, IDCANCEL));  // "Yes"
+    ASSERT_TRUE(gui::WaitUntil([&] { return server.Requests().size() == 2; }, kStepsMs));
+    ASSERT_TRUE(gui::WaitUntil([&] { return ProgressWindow() == nullptr; }, kStepsMs)) << "the download did not end";
+    gui::Sleep(1000);
+    EXPECT_TRUE(Runs().empty()) << "PGP ran while the procedure asked for its pass phrase";
+    EXPECT_TRUE(::IsWindow(passPhrase));
+
+    ASSERT_TRUE(gui::SetTextOf(gui::Child(passPhrase, 1044), "alice secret"));
+    ASSERT_TRUE(gui::ClickChild(passPhrase, IDOK));
+    std::string seen;
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 2; }, kStepsMs)) << Runs().size() << " runs";
+    EXPECT_TRUE(gui::ReadFileText(pgp + "seen.tmp", seen));
+    EXPECT_EQ(seen, armored) << "the decryption lost its input";
+    std::vector<StubRun> runs = Runs();
+    EXPECT_EQ(runs[0].args[0], "m.tmp");
+    EXPECT_EQ(runs[1].args, (std::vector<std::string>{"-ka", "m.tmp"}));
+    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid()));
+    EXPECT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }));
+    std::string added;
+    EXPECT_TRUE(gui::ReadFileText(pgp + "received.asc", added));
+    EXPECT_EQ(added, std::string(key, sizeof key - 3));  // the answer's last line break is trimmed
+    std::string clipboard;
+    EXPECT_TRUE(gui::GetClipboardText(clipboard));
+    EXPECT_EQ(clipboard, "the plan\r\n");
+}
+
 }  // namespace

@@ -60,6 +60,7 @@ void CMainDialog::OnDropFiles(HDROP drop) {
     ::DragFinish(drop);
     Recipients.clear();
     InCommand = wasInCommand;
+    TakeUpHeldWork();
 }
 
 bool CMainDialog::HandleDroppedFile(const std::string& path) {
