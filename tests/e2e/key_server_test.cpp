@@ -156,6 +156,14 @@ struct KeyServer : public testing::Test {
         }
     }
 
+    // A server whose listing shows one key, used with the listing asked for first.
+    void ServeListing(gui::FaultServer& server) {
+        ASSERT_TRUE(server.Start());
+        server.SetText("HTTP/1.0 200 OK\r\nContent-type: text/html\r\n\r\n<html><body><pre>"
+                       "pub  1024/0x12345678 2026-01-01 Quinn Test &lt;quinn@example.org&gt;</pre></body></html>");
+        server.SetAnswer(gui::FaultServer::Answer::Text);
+        UseServer("127.0.0.1", server.Port(), true);
+    }
     // A retrieval whose server has sent the start of an answer and then nothing more.
     void StartStalledJob(gui::FaultServer& server, const std::string& search) {
         ASSERT_TRUE(server.Start());
@@ -360,11 +368,7 @@ TEST_F(KeyServer, CancelWhileConnectingEndsQuietly) {
 
 TEST_F(KeyServer, ClosingCorvaneWhileTheDownloadQuestionIsOpen) {
     gui::FaultServer server;
-    ASSERT_TRUE(server.Start());
-    server.SetText("HTTP/1.0 200 OK\r\nContent-type: text/html\r\n\r\n<html><body><pre>"
-                   "pub  1024/0x12345678 2026-01-01 Quinn Test &lt;quinn@example.org&gt;</pre></body></html>");
-    server.SetAnswer(gui::FaultServer::Answer::Text);
-    UseServer("127.0.0.1", server.Port(), true);
+    ASSERT_NO_FATAL_FAILURE(ServeListing(server));
     Start();
     Retrieve("0x12345678");
     HWND listing = WaitWindow("Download this key?");
@@ -505,11 +509,7 @@ TEST_F(KeyServer, AKeyArrivingDuringAProcedureIsAddedAfterIt) {
                                             "save m.tmp seen.tmp\nwrite m.txt the plan\\r\\n\nplaintext m.txt\n");
     ::DeleteFileA((pgp + "seen.tmp").c_str());
     gui::FaultServer server;
-    ASSERT_TRUE(server.Start());
-    server.SetText("HTTP/1.0 200 OK\r\nContent-type: text/html\r\n\r\n<html><body><pre>"
-                   "pub  1024/0x12345678 2026-01-01 Quinn Test &lt;quinn@example.org&gt;</pre></body></html>");
-    server.SetAnswer(gui::FaultServer::Answer::Text);
-    UseServer("127.0.0.1", server.Port(), true);
+    ASSERT_NO_FATAL_FAILURE(ServeListing(server));
     corvane::SeedBoolean(corvane::kDefaultBoolean | Bit(20));  // Corvane asks for the pass phrase
     gui::StartOptions options;
     options.unsetEnv.push_back("PGPPASS");  // the pass phrase is asked for
