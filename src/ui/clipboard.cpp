@@ -110,9 +110,9 @@ bool PutClipboardPlainText(HWND owner, const std::string& text) {
 }
 
 bool CClipboard::OwnerAnswers(unsigned timeoutMs) {
+    if (!OwnerAlive()) return true;
     HWND owner = ::GetClipboardOwner();
-    if (!owner || !::IsWindow(owner) || ::GetWindowThreadProcessId(owner, nullptr) == ::GetCurrentThreadId())
-        return true;
+    if (::GetWindowThreadProcessId(owner, nullptr) == ::GetCurrentThreadId()) return true;
     DWORD_PTR ignored = 0;
     if (::SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, timeoutMs, &ignored)) return true;
     // Only a live owner that let the time pass is silent; a window gone meanwhile, or one that
