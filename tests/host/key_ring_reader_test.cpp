@@ -192,15 +192,23 @@ std::vector<ListCase> ListCases() {
          false, false, true, {{"u", "0x00000001", "Usually", "1024", KeyKind::Public}}},
         {"key ID from the end of a 1024-bit modulus", Ring().Key(0x40B7B329, 1024).UserId("k").bytes,
          false, false, true, {{"k", "0x40B7B329", "Undefined", "1024", KeyKind::Public}}},
+        // Key servers write the shortest length fields; such a ring reads as PGP's own.
+        {"key and signature with 1-byte lengths",
+         Ring().Key(0xABCD, 512, 0x98).Trust(1).UserId("k").Trust(3).Sig(0x10, 85, 0x88).Key(0xEF, 512, 0x9A)
+             .UserId("m").bytes,
+         false, false, true,
+         {{"k", "0x0000ABCD", "Unknown", "512", KeyKind::Public}, {"m", "0x000000EF", "Undefined", "512", KeyKind::Public}}},
+        {"key server revocation with a 1-byte length", Ring().Key(6, 512, 0x98).Sig(0x20, 85, 0x88).UserId("r").bytes,
+         false, false, true, {{"r", "0x00000006", "Undefined", "512", KeyKind::Revoked}}},
+        {"secret key with 1-byte length", Ring().Key(0xAA, 512, 0x94).UserId("A <a>").bytes, false, false, true,
+         {{"A <a>", "0x000000AA", "n/a", "512", KeyKind::Secret}}},
+        {"user ID with 2-byte length, longer than 255", Ring().Key(1).Packet(0xB5, std::string(300, 'u')).bytes,
+         false, false, true, {{std::string(255, 'u'), "0x00000001", "Undefined", "1024", KeyKind::Public}}},
         {"key ID with an odd bit count", Ring().Key(0x01020304, 1023).UserId("k").bytes, false, false, true,
          {{"k", "0x01020304", "Undefined", "1023", KeyKind::Public}}},
 
         // Damaged rings: only the error row, also after good rows.
-        {"tag 0x98", one + Ring().Packet(0x98, std::string(20, '\0')).bytes, false, false, false, {kErrorRow}},
         {"new-format tag 0xC6", one + Bytes({0xC6, 0x01, 0x00}), false, false, false, {kErrorRow}},
-        {"public key with 4-byte length", Ring().Packet(0x9A, std::string(20, '\0')).bytes, false, false, false, {kErrorRow}},
-        {"secret key with 1-byte length", Ring().Packet(0x94, std::string(20, '\0')).bytes, false, false, false, {kErrorRow}},
-        {"user ID with 2-byte length", one + Ring().Packet(0xB5, "x").bytes, false, false, false, {kErrorRow}},
         {"trust with 2-byte length", one + Ring().Packet(0xB1, "x").bytes, false, false, false, {kErrorRow}},
         {"unknown packet type", one + Ring().Packet(0xA8, "x").bytes, false, false, false, {kErrorRow}},
         {"indeterminate length", one + Bytes({0x8B, 0x03, 0x05, 0x20}), false, false, false, {kErrorRow}},

@@ -37,10 +37,14 @@
 // Helper mode for tests: "pgp.exe --press-key <pid> [count]" attaches to the console of process
 // <pid> and types count (default 1) key presses into it, to answer a "pause" or a "waitkey" in a
 // visible console. It writes no log record.
+// "pgp.exe --own-clipboard <file>" puts the file's text on the clipboard from a window of its own
+// and ends, leaving the clipboard to an owner that is gone; "pgp.exe --promise-clipboard" only
+// promises text (delayed rendering) and ends without ever rendering it. They write no log record.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -150,7 +154,29 @@ int PressKeys(DWORD pid, int count) {
 
 }  // namespace
 
+static int OwnClipboardAndEnd(const std::string* text) {
+    HWND window = ::CreateWindowA("STATIC", "clipboard owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  ::GetModuleHandleA(nullptr), nullptr);
+    HGLOBAL block = text ? ::GlobalAlloc(GMEM_MOVEABLE, text->size() + 1) : nullptr;
+    // Without a display there is no window; the clipboard then has no owner from the start.
+    if ((text && !block) || !::OpenClipboard(window)) return 2;
+    if (block) {
+        std::memcpy(::GlobalLock(block), text->c_str(), text->size() + 1);
+        ::GlobalUnlock(block);
+    }
+    ::EmptyClipboard();
+    bool put = ::SetClipboardData(CF_TEXT, block) != nullptr || !block;
+    ::CloseClipboard();
+    return put ? 0 : 3;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--own-clipboard") {
+        std::string text;
+        if (!StubReadFile(argv[2], text)) return 2;
+        return OwnClipboardAndEnd(&text);
+    }
+    if (argc >= 2 && std::string(argv[1]) == "--promise-clipboard") return OwnClipboardAndEnd(nullptr);
     if (argc >= 3 && std::string(argv[1]) == "--press-key")
         return PressKeys(std::strtoul(argv[2], nullptr, 10), argc >= 4 ? std::atoi(argv[3]) : 1);
     const std::string folder = ProgramFolder();
