@@ -39,118 +39,136 @@ int CompareSize(const std::string& a, const std::string& b) {
     return na > nb ? +1 : (na < nb ? -1 : 0);
 }
 
-// A sort entry: the part of the folded sort text under examination, packed so that comparing
-// the numbers compares the texts, and the row's place in the range. Ties on the key go to the
-// next part of the text; rows still equal at the end keep their order, so the sort is stable.
+// A sort entry: sixteen bytes of the folded sort text under examination, packed so that
+// comparing the numbers compares the texts, and the text's place in the input. Ties on the key
+// go to the next sixteen bytes; texts still equal at the end keep their order (stable).
 struct SortEntry {
-    uint64_t key;
-    uint32_t row;
+    uint64_t high, low;
+    uint32_t rank;   // the text's place before the sort, which decides ties
+    uint32_t index;  // the text's index in the input
 };
 
-bool EntryBefore(const SortEntry& x, const SortEntry& y) { return x.key != y.key ? x.key < y.key : x.row < y.row; }
-
-constexpr size_t kChunk = 8;
-
-// Bytes chunk*8 .. chunk*8+7 of the text, case folded, zero past its end, most significant first.
-uint64_t FoldedChunk(const std::string& text, size_t chunk) {
-    uint64_t key = 0;
-    size_t at = chunk * kChunk, n = text.size();
-    for (size_t i = 0; i < kChunk; ++i, ++at) {
-        unsigned char c = at < n ? FoldAnsiCase(static_cast<unsigned char>(text[at])) : 0;
-        key = (key << 8) | c;
-    }
-    return key;
+bool EntryBefore(const SortEntry& x, const SortEntry& y) {
+    if (x.high != y.high) return x.high < y.high;
+    if (x.low != y.low) return x.low < y.low;
+    return x.rank < y.rank;
 }
 
-uint64_t TrustKey(const std::string& t) { return static_cast<uint64_t>(TrustRank(t)); }
+bool SameKey(const SortEntry& x, const SortEntry& y) { return x.high == y.high && x.low == y.low; }
+
+constexpr size_t kKeyBytes = 16;
 
 uint64_t SizeKey(const std::string& s) {
     // Offset so that negative numbers order below positive ones as unsigned keys.
     return static_cast<uint64_t>(static_cast<long long>(LeadingNumber(s))) ^ (uint64_t(1) << 63);
 }
 
-class Sorter {
+class Orderer {
 public:
-    Sorter(std::vector<KeyListRow>& rows, size_t first, size_t count, int column, KeySortKind kind, bool highFirst)
-        : rows_(rows), first_(first), column_(column), kind_(kind), flip_(highFirst ? ~uint64_t(0) : 0),
-          entries_(count) {
-        for (size_t i = 0; i < count; ++i) entries_[i].row = static_cast<uint32_t>(i);
+    Orderer(const std::vector<const std::string*>& texts, const std::vector<uint32_t>& ranks, KeySortKind kind,
+            bool highFirst)
+        : texts_(texts), kind_(kind), flip_(highFirst ? ~uint64_t(0) : 0), entries_(texts.size()) {
+        bool ranked = ranks.size() == texts.size();
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            entries_[i].index = static_cast<uint32_t>(i);
+            entries_[i].rank = ranked ? ranks[i] : static_cast<uint32_t>(i);
+        }
     }
 
-    void Run() {
+    std::vector<uint32_t> Run() {
         if (kind_ == KeySortKind::Text) {
             SortText();
         } else {
-            for (SortEntry& e : entries_) e.key = (kind_ == KeySortKind::Trust ? TrustKey(Text(e)) : SizeKey(Text(e))) ^ flip_;
+            for (SortEntry& e : entries_) {
+                const std::string& t = Text(e);
+                e.high = (kind_ == KeySortKind::Trust ? static_cast<uint64_t>(TrustRank(t)) : SizeKey(t)) ^ flip_;
+                e.low = 0;
+            }
             std::sort(entries_.begin(), entries_.end(), EntryBefore);
         }
-        MoveRows();
+        std::vector<uint32_t> order(entries_.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = entries_[i].index;
+        return order;
     }
 
 private:
-    const std::string& Text(const SortEntry& e) const { return rows_[first_ + e.row].texts[column_]; }
+    const std::string& Text(const SortEntry& e) const { return *texts_[e.index]; }
 
-    // Sorts by the first eight folded bytes, then each run of equal keys by the next eight, as
-    // long as a text in the run goes on. Texts equal when folded and padded differ at most in
-    // trailing NUL bytes: the shorter comes first, as the byte comparison has it.
+    // Sorts by the first sixteen folded bytes, then each run of equal keys by the next sixteen,
+    // as long as a text in the run goes on. Texts equal when folded and padded differ at most
+    // in trailing NUL bytes: the shorter comes first, as the byte comparison has it. The texts
+    // are folded once, in input order, into one block that the later rounds read.
     void SortText() {
+        size_t total = 0;
+        for (const std::string* t : texts_) total += t->size();
+        folded_.resize(total + kKeyBytes);
+        starts_.resize(texts_.size() + 1);
+        size_t at = 0;
+        for (size_t i = 0; i < texts_.size(); ++i) {
+            starts_[i] = static_cast<uint32_t>(at);
+            for (char c : *texts_[i]) folded_[at++] = FoldAnsiCase(static_cast<unsigned char>(c));
+        }
+        starts_[texts_.size()] = static_cast<uint32_t>(at);
+
         struct Range {
-            size_t begin, end, chunk;
+            size_t begin, end, at;
         };
         std::vector<Range> todo{{0, entries_.size(), 0}};
         while (!todo.empty()) {
             Range r = todo.back();
             todo.pop_back();
-            for (size_t i = r.begin; i < r.end; ++i) entries_[i].key = FoldedChunk(Text(entries_[i]), r.chunk) ^ flip_;
+            for (size_t i = r.begin; i < r.end; ++i) {
+                SortEntry& e = entries_[i];
+                e.high = Word(e.index, r.at) ^ flip_;
+                e.low = Word(e.index, r.at + 8) ^ flip_;
+            }
             std::sort(entries_.begin() + long(r.begin), entries_.begin() + long(r.end), EntryBefore);
-            size_t reach = (r.chunk + 1) * kChunk;
+            size_t reach = r.at + kKeyBytes;
             for (size_t s = r.begin; s < r.end;) {
                 size_t t = s + 1;
-                bool longer = Text(entries_[s]).size() > reach, lengthsDiffer = false;
-                while (t < r.end && entries_[t].key == entries_[s].key) {
-                    size_t n = Text(entries_[t]).size();
-                    longer = longer || n > reach;
-                    lengthsDiffer = lengthsDiffer || n != Text(entries_[s]).size();
-                    ++t;
+                while (t < r.end && SameKey(entries_[t], entries_[s])) ++t;
+                if (t - s == 1) {
+                    s = t;
+                    continue;
                 }
-                if (t - s > 1) {
-                    if (longer) {
-                        todo.push_back({s, t, r.chunk + 1});
-                    } else if (lengthsDiffer) {
-                        for (size_t i = s; i < t; ++i) entries_[i].key = uint64_t(Text(entries_[i]).size()) ^ flip_;
-                        std::sort(entries_.begin() + long(s), entries_.begin() + long(t), EntryBefore);
+                size_t length = Length(entries_[s].index);
+                bool longer = length > reach, lengthsDiffer = false;
+                for (size_t i = s + 1; i < t; ++i) {
+                    size_t n = Length(entries_[i].index);
+                    longer = longer || n > reach;
+                    lengthsDiffer = lengthsDiffer || n != length;
+                }
+                if (longer) {
+                    todo.push_back({s, t, reach});
+                } else if (lengthsDiffer) {
+                    for (size_t i = s; i < t; ++i) {
+                        entries_[i].high = uint64_t(Length(entries_[i].index)) ^ flip_;
+                        entries_[i].low = 0;
                     }
+                    std::sort(entries_.begin() + long(s), entries_.begin() + long(t), EntryBefore);
                 }
                 s = t;
             }
         }
     }
 
-    // Every row moves once, along the cycles of the permutation.
-    void MoveRows() {
-        size_t n = entries_.size();
-        std::vector<bool> placed(n, false);
-        for (size_t i = 0; i < n; ++i) {
-            if (placed[i] || entries_[i].row == i) continue;
-            KeyListRow held = std::move(rows_[first_ + i]);
-            size_t j = i;
-            while (entries_[j].row != i) {
-                size_t from = entries_[j].row;
-                rows_[first_ + j] = std::move(rows_[first_ + from]);
-                placed[j] = true;
-                j = from;
-            }
-            rows_[first_ + j] = std::move(held);
-            placed[j] = true;
-        }
+    size_t Length(uint32_t index) const { return starts_[index + 1] - starts_[index]; }
+
+    // Eight folded bytes of a text from at on, zero past its end, most significant first.
+    uint64_t Word(uint32_t index, size_t at) const {
+        size_t n = Length(index);
+        const unsigned char* p = folded_.data() + starts_[index];
+        uint64_t key = 0;
+        for (size_t i = 0; i < 8; ++i, ++at) key = (key << 8) | (at < n ? p[at] : 0u);
+        return key;
     }
 
-    std::vector<KeyListRow>& rows_;
-    size_t first_;
-    int column_;
+    const std::vector<const std::string*>& texts_;
     KeySortKind kind_;
     uint64_t flip_;  // all ones when the highest key comes first
     std::vector<SortEntry> entries_;
+    std::vector<unsigned char> folded_;  // every text folded, one after the other
+    std::vector<uint32_t> starts_;       // where text i begins in folded_; one more at the end
 };
 
 } // namespace
@@ -181,14 +199,41 @@ int CompareKeyTexts(KeySortKind kind, const std::string& a, const std::string& b
     return CompareTextNoCase(a, b);
 }
 
+std::vector<uint32_t> OrderKeyTexts(const std::vector<const std::string*>& texts, const std::vector<uint32_t>& ranks,
+                                    KeySortKind kind, bool ascending) {
+    // An ascending text sort runs A to Z; ascending trust and size sorts put the highest first.
+    bool highFirst = (kind == KeySortKind::Text) ? !ascending : ascending;
+    return Orderer(texts, ranks, kind, highFirst).Run();
+}
+
+void ApplyKeyOrder(std::vector<KeyListRow>& rows, size_t first, const std::vector<uint32_t>& order) {
+    // Along the cycles of the permutation, so that every row moves once.
+    size_t n = order.size();
+    std::vector<bool> placed(n, false);
+    for (size_t i = 0; i < n; ++i) {
+        if (placed[i] || order[i] == i) continue;
+        KeyListRow held = std::move(rows[first + i]);
+        size_t j = i;
+        while (order[j] != i) {
+            size_t from = order[j];
+            rows[first + j] = std::move(rows[first + from]);
+            placed[j] = true;
+            j = from;
+        }
+        rows[first + j] = std::move(held);
+        placed[j] = true;
+    }
+}
+
 bool SortKeyRows(std::vector<KeyListRow>& rows, int columnCount, int column, bool ascending, int first, int last,
                  KeySortKind kind) {
     if (column < 0 || column >= columnCount || column >= kKeyListColumns) return false;
     if (last == -1) last = static_cast<int>(rows.size()) - 1;
     if (first < 0 || last >= static_cast<int>(rows.size()) || last <= first) return false;
-    // An ascending text sort runs A to Z; ascending trust and size sorts put the highest first.
-    bool highFirst = (kind == KeySortKind::Text) ? !ascending : ascending;
-    Sorter(rows, static_cast<size_t>(first), static_cast<size_t>(last - first + 1), column, kind, highFirst).Run();
+    std::vector<const std::string*> texts;
+    texts.reserve(static_cast<size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i) texts.push_back(&rows[static_cast<size_t>(i)].texts[column]);
+    ApplyKeyOrder(rows, static_cast<size_t>(first), OrderKeyTexts(texts, {}, kind, ascending));
     return true;
 }
 

@@ -31,8 +31,18 @@ struct KeyListRow {
     intptr_t data = 0;
 };
 
+// The stable order of the texts by CompareKeyTexts for kind (see SortKeyRows): element i is the
+// index of the text that goes to place i. Texts that compare equal keep the order of their
+// ranks (ranks[i] is the place of texts[i] before the sort; empty: the order of texts), so a
+// caller can pass the texts in the order they lie in memory.
+std::vector<uint32_t> OrderKeyTexts(const std::vector<const std::string*>& texts, const std::vector<uint32_t>& ranks,
+                                    KeySortKind kind, bool ascending);
+
+// Puts rows first.. into the order OrderKeyTexts gave for them; each row moves once.
+void ApplyKeyOrder(std::vector<KeyListRow>& rows, size_t first, const std::vector<uint32_t>& order);
+
 // Sorts rows first..last (last -1 = the final row) by the texts of one column, in the order
-// CompareKeyTexts gives. False when the column is not below columnCount or the range holds
+// CompareKeyTexts gives (ascending text A to Z, ascending trust and size highest first). False when the column is not below columnCount or the range holds
 // fewer than two rows. The sort is stable: rows that compare equal (texts equal when case is
 // ignored, the same size, texts below the trust words) keep their order. Each text is folded
 // once into compact keys and each row is moved once, so a million rows sort in well under a
