@@ -190,6 +190,14 @@ int CompareTextNoCase(const std::string& a, const std::string& b) {
     return a.size() < b.size() ? -1 : +1;
 }
 
+bool StartsWithNoCase(const std::string& text, const std::string& head) {
+    if (head.size() > text.size()) return false;
+    for (size_t i = 0; i < head.size(); ++i)
+        if (FoldAnsiCase(static_cast<unsigned char>(text[i])) != FoldAnsiCase(static_cast<unsigned char>(head[i])))
+            return false;
+    return true;
+}
+
 int CompareKeyTexts(KeySortKind kind, const std::string& a, const std::string& b) {
     switch (kind) {
     case KeySortKind::Trust: return CompareTrust(a, b);

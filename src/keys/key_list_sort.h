@@ -16,6 +16,8 @@ KeySortKind SortKindForColumn(int column);
 // Case-insensitive byte comparison (the Windows-1252 letters fold to lower case, as in group
 // names), always -1, 0 or +1.
 int CompareTextNoCase(const std::string& a, const std::string& b);
+// Whether text starts with head when case is ignored as CompareTextNoCase ignores it.
+bool StartsWithNoCase(const std::string& text, const std::string& head);
 
 // -1, 0 or +1. Trust ranks "Ultimate" > "Always" > "Usually" > "Unknown" > "Never" > any other
 // text; two other texts that differ compare as -1 whichever comes first. Size compares the
