@@ -243,4 +243,56 @@ TEST_F(AskUserIdsTest, SimpleDialogOnAnUnreadableRing) {
     EXPECT_EQ(result, "");
 }
 
+// Typing into the edit field as a user does: the characters reach the combo's edit control.
+void Type(HWND dialog, const char* text) {
+    HWND edit = ::FindWindowExA(Combo(dialog), nullptr, "Edit", nullptr);
+    for (const char* c = text; *c; ++c) ::SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(*c), 1);
+}
+
+std::vector<std::string> ComboEntries(HWND dialog) {
+    std::vector<std::string> out;
+    int n = static_cast<int>(::SendMessageA(Combo(dialog), CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char text[300] = {};
+        ::SendMessageA(Combo(dialog), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        out.push_back(text);
+    }
+    return out;
+}
+
+// A ring too long to list whole: the drop-down holds the entries that start with the typed text,
+// and what is picked from it, or taken with "Another", works as in a full list.
+TEST(SimpleDialogLongRing, ListsWhatStartsWithTheTypedText) {
+    InitControls();
+    std::string ring = TempFolder() + "\\long ring.pgp";
+    ASSERT_TRUE(WriteFileBytes(ring, RingOfKeys(6000, "User ", 0x10000000)));
+    CMainDialog main;
+    main.Pubring = ring;
+    main.PrimaryUserIdsOnly = 1;
+    main.ReadOnlyNames = 0;
+    main.UseKeyIds = 1;
+    main.SimpleUserIdDialog = 1;
+    std::string result;
+    Driver driver([&] {
+        HWND dialog = WaitForDialog("Recipient");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(::SendMessageA(Combo(dialog), CB_GETCOUNT, 0, 0), 500);
+        Type(dialog, "user 123");
+        std::vector<std::string> entries = ComboEntries(dialog);
+        ASSERT_EQ(entries.size(), 11u);  // "User 123" and "User 1230" to "User 1239"
+        EXPECT_EQ(entries.front(), "User 123");
+        Pick(dialog, "User 1234");
+        ::SendMessageA(::GetDlgItem(dialog, IDC_ANOTHER), BM_CLICK, 0, 0);
+        Type(dialog, "User 123");
+        EXPECT_EQ(ComboEntries(dialog).size(), 10u);  // the taken one stays out
+        Type(dialog, "9");
+        EXPECT_EQ(ComboEntries(dialog), (std::vector<std::string>{"User 1239"}));
+        Pick(dialog, "User 1239");
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(main.AskUserIds(result, true, true, "Recipient", nullptr, true));
+    EXPECT_EQ(result, "\"0x100004D2\" \"0x100004D7\"");
+    ::DeleteFileA(ring.c_str());
+}
+
 }  // namespace
