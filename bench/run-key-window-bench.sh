@@ -4,7 +4,7 @@
 # Extra arguments go to the benchmark (--keys N).
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build/bench-win"
+build="${CORVANE_BENCH_TREE:-$root/build/bench-win}"
 CORVANE_ROOT="$root"
 # shellcheck source=tools/wine-session.sh
 . "$root/tools/wine-session.sh"

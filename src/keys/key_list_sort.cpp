@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -56,6 +57,49 @@ bool EntryBefore(const SortEntry& x, const SortEntry& y) {
 
 bool SameKey(const SortEntry& x, const SortEntry& y) { return x.high == y.high && x.low == y.low; }
 
+// Sorts entries [begin, end) by key and rank. A long range is first dealt into buckets by the
+// highest sixteen bits in which its keys differ, so that each bucket sorts in the cache.
+void SortEntries(std::vector<SortEntry>& entries, std::vector<SortEntry>& spare, size_t begin, size_t end) {
+    size_t n = end - begin;
+    if (n < 2) return;
+    auto first = entries.begin() + static_cast<long>(begin);
+    if (n < 8192) {
+        std::sort(first, first + static_cast<long>(n), EntryBefore);
+        return;
+    }
+    uint64_t any = 0, all = ~uint64_t(0);
+    for (size_t i = begin; i < end; ++i) {
+        any |= entries[i].high;
+        all &= entries[i].high;
+    }
+    uint64_t differ = any & ~all;
+    if (differ == 0) {
+        std::sort(first, first + static_cast<long>(n), EntryBefore);
+        return;
+    }
+    int top = 63;
+    while (!(differ >> top & 1)) --top;
+    int shift = top >= 15 ? top - 15 : 0;
+    std::vector<uint32_t> counts(65537, 0);
+    for (size_t i = begin; i < end; ++i) ++counts[((entries[i].high >> shift) & 0xFFFF) + 1];
+    for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
+    spare.resize(n);
+    std::vector<uint32_t> fill(counts.begin(), counts.end() - 1);
+    for (size_t i = begin; i < end; ++i) spare[fill[(entries[i].high >> shift) & 0xFFFF]++] = entries[i];
+    std::copy(spare.begin(), spare.begin() + static_cast<long>(n), first);
+    for (size_t d = 0; d + 1 < counts.size(); ++d)
+        if (counts[d + 1] - counts[d] > 1)
+            std::sort(first + counts[d], first + counts[d + 1], EntryBefore);
+}
+
+// The lower-case form of every byte, as FoldAnsiCase gives it.
+struct FoldTable {
+    unsigned char to[256];
+    FoldTable() {
+        for (int c = 0; c < 256; ++c) to[c] = FoldAnsiCase(static_cast<unsigned char>(c));
+    }
+};
+
 constexpr size_t kKeyBytes = 16;
 
 uint64_t SizeKey(const std::string& s) {
@@ -84,7 +128,7 @@ public:
                 e.high = (kind_ == KeySortKind::Trust ? static_cast<uint64_t>(TrustRank(t)) : SizeKey(t)) ^ flip_;
                 e.low = 0;
             }
-            std::sort(entries_.begin(), entries_.end(), EntryBefore);
+            SortEntries(entries_, spare_, 0, entries_.size());
         }
         std::vector<uint32_t> order(entries_.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = entries_[i].index;
@@ -103,10 +147,13 @@ private:
         for (const std::string* t : texts_) total += t->size();
         folded_.resize(total + kKeyBytes);
         starts_.resize(texts_.size() + 1);
+        static const FoldTable fold;
         size_t at = 0;
         for (size_t i = 0; i < texts_.size(); ++i) {
             starts_[i] = static_cast<uint32_t>(at);
-            for (char c : *texts_[i]) folded_[at++] = FoldAnsiCase(static_cast<unsigned char>(c));
+            const std::string& t = *texts_[i];
+            const unsigned char* from = reinterpret_cast<const unsigned char*>(t.data());
+            for (size_t k = 0, n = t.size(); k < n; ++k) folded_[at++] = fold.to[from[k]];
         }
         starts_[texts_.size()] = static_cast<uint32_t>(at);
 
@@ -122,7 +169,7 @@ private:
                 e.high = Word(e.index, r.at) ^ flip_;
                 e.low = Word(e.index, r.at + 8) ^ flip_;
             }
-            std::sort(entries_.begin() + long(r.begin), entries_.begin() + long(r.end), EntryBefore);
+            SortEntries(entries_, spare_, r.begin, r.end);
             size_t reach = r.at + kKeyBytes;
             for (size_t s = r.begin; s < r.end;) {
                 size_t t = s + 1;
@@ -154,19 +201,30 @@ private:
 
     size_t Length(uint32_t index) const { return starts_[index + 1] - starts_[index]; }
 
-    // Eight folded bytes of a text from at on, zero past its end, most significant first.
+    // Eight folded bytes of a text from at on, zero past its end, most significant first. The
+    // block has room behind its last text, so eight bytes can always be read.
     uint64_t Word(uint32_t index, size_t at) const {
         size_t n = Length(index);
-        const unsigned char* p = folded_.data() + starts_[index];
-        uint64_t key = 0;
-        for (size_t i = 0; i < 8; ++i, ++at) key = (key << 8) | (at < n ? p[at] : 0u);
-        return key;
+        if (at >= n) return 0;
+        const unsigned char* p = folded_.data() + starts_[index] + at;
+        uint32_t hi, lo;
+        std::memcpy(&hi, p, 4);
+        std::memcpy(&lo, p + 4, 4);
+        uint64_t key = (uint64_t(ToBigEndian(hi)) << 32) | ToBigEndian(lo);
+        size_t left = n - at;
+        return left >= 8 ? key : key & (~uint64_t(0) << (8 * (8 - left)));
+    }
+
+    static uint32_t ToBigEndian(uint32_t v) {
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(&v);
+        return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
     }
 
     const std::vector<const std::string*>& texts_;
     KeySortKind kind_;
     uint64_t flip_;  // all ones when the highest key comes first
     std::vector<SortEntry> entries_;
+    std::vector<SortEntry> spare_;       // room for dealing entries into buckets
     std::vector<unsigned char> folded_;  // every text folded, one after the other
     std::vector<uint32_t> starts_;       // where text i begins in folded_; one more at the end
 };

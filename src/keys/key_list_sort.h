@@ -28,8 +28,8 @@ int CompareKeyTexts(KeySortKind kind, const std::string& a, const std::string& b
 // for it (selection, focus) and the owner's item data. Sorting and moving take all of it.
 struct KeyListRow {
     std::string texts[kKeyListColumns];
-    int image = 0;
-    unsigned state = 0;
+    unsigned char image = 0;  // KeyKind value
+    unsigned char state = 0;  // LVIS_SELECTED, LVIS_FOCUSED
     intptr_t data = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "keys/block_store.h"
 #include "keys/key_list_sort.h"
 
 namespace {
@@ -269,6 +270,30 @@ TEST(KeyListSort, LargeListsSortCompletely) {
     EXPECT_EQ(trows.front().texts[2], "Ultimate");
     EXPECT_EQ(trows[4000].texts[2], "Never");
     EXPECT_NE(trows[8000].texts[2], "Never");
+}
+
+} // namespace
+
+namespace {
+
+// The row store keeps rows where they were put across blocks, and shortening it empties what
+// it leaves.
+TEST(BlockStoreTest, GrowsAcrossBlocksAndShrinks) {
+    BlockStore<std::string, 4> store;
+    for (int i = 0; i < 10; ++i) store.push_back("row " + std::to_string(i));
+    const std::string* fifth = &store[4];
+    store.push_back("row 10");
+    EXPECT_EQ(&store[4], fifth);  // a new block moves nothing
+    ASSERT_EQ(store.size(), 11u);
+    EXPECT_EQ(store[9], "row 9");
+    store.resize(5);
+    store.pop_back();
+    EXPECT_EQ(store.size(), 4u);
+    store.push_back("again");
+    EXPECT_EQ(store[4], "again");
+    EXPECT_EQ(store[3], "row 3");
+    store.clear();
+    EXPECT_TRUE(store.empty());
 }
 
 } // namespace

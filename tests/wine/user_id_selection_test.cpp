@@ -7,6 +7,7 @@
 
 #include "app/win32/main_dialog.h"
 #include "key_windows_support.h"
+#include "keys/win32/user_id_combo.h"
 #include "resource.h"
 
 using namespace keys_test;
@@ -260,23 +261,31 @@ std::vector<std::string> ComboEntries(HWND dialog) {
     return out;
 }
 
-// A ring too long to list whole: the drop-down holds the entries that start with the typed text,
-// and what is picked from it, or taken with "Another", works as in a full list.
-TEST(SimpleDialogLongRing, ListsWhatStartsWithTheTypedText) {
+// Writes a ring the test made and sets main up for it: primary user IDs, key IDs, the dialog
+// of choice. The ring's path, empty when it could not be written.
+std::string UseRing(CMainDialog& main, const char* name, const std::string& bytes, int simpleDialog) {
     InitControls();
-    std::string ring = TempFolder() + "\\long ring.pgp";
-    ASSERT_TRUE(WriteFileBytes(ring, RingOfKeys(6000, "User ", 0x10000000)));
-    CMainDialog main;
+    std::string ring = TempFolder() + "\\" + name;
+    if (!WriteFileBytes(ring, bytes)) return std::string();
     main.Pubring = ring;
     main.PrimaryUserIdsOnly = 1;
     main.ReadOnlyNames = 0;
     main.UseKeyIds = 1;
-    main.SimpleUserIdDialog = 1;
+    main.SimpleUserIdDialog = simpleDialog;
+    return ring;
+}
+
+// A ring too long to list whole: the drop-down holds the entries that start with the typed text,
+// and what is picked from it, or taken with "Another", works as in a full list.
+TEST(SimpleDialogLongRing, ListsWhatStartsWithTheTypedText) {
+    CMainDialog main;
+    std::string ring = UseRing(main, "long ring.pgp", RingOfKeys(6000, "User ", 0x10000000), 1);
+    ASSERT_FALSE(ring.empty());
     std::string result;
     Driver driver([&] {
         HWND dialog = WaitForDialog("Recipient");
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(::SendMessageA(Combo(dialog), CB_GETCOUNT, 0, 0), 500);
+        EXPECT_EQ(::SendMessageA(Combo(dialog), CB_GETCOUNT, 0, 0), static_cast<LRESULT>(CUserIdCombo::kShownMax));
         Type(dialog, "user 123");
         std::vector<std::string> entries = ComboEntries(dialog);
         ASSERT_EQ(entries.size(), 11u);  // "User 123" and "User 1230" to "User 1239"
@@ -292,6 +301,28 @@ TEST(SimpleDialogLongRing, ListsWhatStartsWithTheTypedText) {
     });
     ASSERT_TRUE(main.AskUserIds(result, true, true, "Recipient", nullptr, true));
     EXPECT_EQ(result, "\"0x100004D2\" \"0x100004D7\"");
+    ::DeleteFileA(ring.c_str());
+}
+
+// Typing in the key list moves to the first user ID that starts with the typed text, case
+// ignored, whichever character set the list view asks in.
+TEST(RecipientListTyping, MovesToTheUserIdTyped) {
+    CMainDialog main;
+    std::string ring =
+        UseRing(main, "typing ring.pgp", RingOfKeys(3, "Name", 0x20000000) + RingOfKeys(3, "Other", 0x20000010), 0);
+    ASSERT_FALSE(ring.empty());
+    std::string result;
+    Driver driver([&] {
+        HWND dialog = WaitForDialog("Recipient");
+        ASSERT_NE(dialog, nullptr);
+        HWND list = ::GetDlgItem(dialog, IDC_USER_ID_LIST);
+        for (const char* c = "oTHER2"; *c; ++c) ::SendMessageA(list, WM_CHAR, static_cast<WPARAM>(*c), 1);
+        int focused = static_cast<int>(::SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+        EXPECT_EQ(CellText(list, focused, 0), "Other2");
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(main.AskUserIds(result, true, false, "Recipient", nullptr, false));
+    EXPECT_EQ(result, "\"0x20000012\"");
     ::DeleteFileA(ring.c_str());
 }
 

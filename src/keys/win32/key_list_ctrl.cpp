@@ -122,7 +122,7 @@ void CKeyListCtrl::Add(const KeyRingEntry& entry) {
     row.texts[1] = entry.keyId;
     row.texts[2] = entry.trust;
     row.texts[3] = entry.size;
-    row.image = static_cast<int>(entry.kind);
+    row.image = static_cast<unsigned char>(entry.kind);
     PushRow(std::move(row));
 }
 
@@ -192,7 +192,7 @@ void CKeyListCtrl::DeleteRows(std::vector<int> rows) {
 
 KeyListRow CKeyListCtrl::TakeRowState(int row) const {
     KeyListRow r = Row(row);
-    r.state = static_cast<unsigned>(Send(LVM_GETITEMSTATE, static_cast<WPARAM>(row), kRowStateBits)) & kRowStateBits;
+    r.state = static_cast<unsigned char>(Send(LVM_GETITEMSTATE, static_cast<WPARAM>(row), kRowStateBits) & kRowStateBits);
     return r;
 }
 
@@ -270,6 +270,13 @@ bool CKeyListCtrl::Reload() {
         ReportKeyError(ERR_MEMORY);
         ok = false;
     }
+    // Growth leaves up to half the order table unused; a large ring is worth giving that back.
+    if (m_order.capacity() > m_order.size() + m_order.size() / 16 + 1024) {
+        try {
+            m_order.shrink_to_fit();
+        } catch (const std::bad_alloc&) {
+        }
+    }
     hotRow = -1;
     RefreshCount();
     return ok;
@@ -284,7 +291,7 @@ void CKeyListCtrl::AddGroups() {
         for (const GroupRecord& g : groups) {
             KeyListRow row;
             row.texts[0] = g.Name();
-            row.image = static_cast<int>(KeyKind::Group);
+            row.image = static_cast<unsigned char>(KeyKind::Group);
             PushRow(std::move(row));
         }
     } catch (const std::bad_alloc&) {
@@ -379,6 +386,9 @@ LRESULT CKeyListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         // The control's own handling follows, so that it too knows the button is up.
         if (m_dragging) OnLButtonUp(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         break;
+    case WM_CHAR:
+        if (OnTypedChar(static_cast<unsigned char>(wp))) return 0;
+        break;
     case WM_KILLFOCUS:
         if (!m_tip || reinterpret_cast<HWND>(wp) != m_tip->Handle()) HideTip();
         break;
@@ -415,9 +425,27 @@ bool CKeyListCtrl::OnReflectedNotify(NMHDR* header, LRESULT& result) {
         OnGetDispInfoW(*reinterpret_cast<NMLVDISPINFOW*>(header));
         result = 0;
         return true;
-    case LVN_ODFINDITEMA:
-        result = OnFindItem(*reinterpret_cast<NMLVFINDITEMA*>(header));
+    case LVN_ODFINDITEMA: {
+        const auto& find = *reinterpret_cast<NMLVFINDITEMA*>(header);
+        result = FindRow(find.lvfi.flags, find.lvfi.psz ? std::string(find.lvfi.psz) : std::string(), find.iStart,
+                         find.lvfi.psz != nullptr);
         return true;
+    }
+    case LVN_ODFINDITEMW: {
+        // Some list views ask in wide characters even of an ANSI owner.
+        const auto& find = *reinterpret_cast<NMLVFINDITEMW*>(header);
+        std::string wanted;
+        if (find.lvfi.psz) {
+            int n = ::WideCharToMultiByte(CP_ACP, 0, find.lvfi.psz, -1, nullptr, 0, nullptr, nullptr);
+            if (n > 0) {
+                wanted.resize(static_cast<size_t>(n));
+                ::WideCharToMultiByte(CP_ACP, 0, find.lvfi.psz, -1, &wanted[0], n, nullptr, nullptr);
+                wanted.resize(static_cast<size_t>(n - 1));
+            }
+        }
+        result = FindRow(find.lvfi.flags, wanted, find.iStart, find.lvfi.psz != nullptr);
+        return true;
+    }
     case NM_RCLICK:
         OnRightClick();
         result = 0;
@@ -462,21 +490,40 @@ void CKeyListCtrl::OnGetDispInfoW(NMLVDISPINFOW& info) {
     if (item.mask & LVIF_INDENT) item.iIndent = 0;
 }
 
-int CKeyListCtrl::OnFindItem(const NMLVFINDITEMA& find) const {
+int CKeyListCtrl::FindRow(UINT flags, const std::string& wanted, int from, bool hasText) const {
     // Typing the start of a user ID moves to it, as in a list that holds its own items.
-    const LVFINDINFOA& fi = find.lvfi;
-    if (!(fi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !fi.psz || m_order.empty()) return -1;
-    const std::string wanted = fi.psz;
-    bool partial = (fi.flags & LVFI_PARTIAL) != 0;
+    if (!(flags & (LVFI_STRING | LVFI_PARTIAL)) || !hasText || m_order.empty()) return -1;
+    bool partial = (flags & LVFI_PARTIAL) != 0;
     int n = Count();
-    int start = (find.iStart >= 0 && find.iStart < n) ? find.iStart : 0;
-    int steps = (fi.flags & LVFI_WRAP) ? n : n - start;
+    int start = (from >= 0 && from < n) ? from : 0;
+    int steps = (flags & LVFI_WRAP) ? n : n - start;
     for (int k = 0; k < steps; ++k) {
         int i = (start + k) % n;
         const std::string& text = Row(i).texts[0];
         if (partial ? StartsWithNoCase(text, wanted) : CompareTextNoCase(text, wanted) == 0) return i;
     }
     return -1;
+}
+
+bool CKeyListCtrl::OnTypedChar(unsigned char ch) {
+    // The list view's own search deselects row by row through the whole list on some systems,
+    // which a million rows make slow; the search and the new selection are done here instead.
+    DWORD now = ::GetTickCount();
+    if (now - m_typedAt > kTypingPauseMs) m_typed.clear();
+    if (ch < 0x20 || (ch == ' ' && m_typed.empty()) || m_order.empty()) return false;
+    m_typedAt = now;
+    bool fresh = m_typed.empty();
+    m_typed += static_cast<char>(ch);
+    int focused = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    // A new search starts after the current row, so the same letter again moves on to the next.
+    int from = focused < 0 ? 0 : (fresh ? focused + 1 : focused);
+    int row = FindRow(LVFI_PARTIAL | LVFI_WRAP, m_typed, from % Count(), true);
+    if (row < 0) return true;
+    ClearStates(CaptureStates());
+    SelectRow(row, true);
+    Send(LVM_SETSELECTIONMARK, 0, row);
+    Send(LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    return true;
 }
 
 void CKeyListCtrl::OnHeaderClick(int column, int button) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "keys/block_store.h"
 #include "keys/key_list_sort.h"
 #include "keys/key_ring_entry.h"
 #include "ui/subclass_window.h"
@@ -109,6 +110,8 @@ protected:
 
 private:
     void OnHeaderClick(int column, int button);
+    // Typing the start of a user ID selects it; false leaves the character to the list view.
+    bool OnTypedChar(unsigned char ch);
     void OnRightClick();
     void OnBeginDrag(const NMLISTVIEW& info);
     void OnMouseMove(WPARAM keys, POINT point);
@@ -116,7 +119,8 @@ private:
     void OnLButtonUp(POINT point);
     void OnGetDispInfo(NMLVDISPINFOA& info);
     void OnGetDispInfoW(NMLVDISPINFOW& info);
-    int OnFindItem(const NMLVFINDITEMA& find) const;
+    // The row the typed text names (LVN_ODFINDITEM), or -1.
+    int FindRow(UINT flags, const std::string& wanted, int from, bool hasText) const;
     void ReleaseTipCapture();
     void CaptureForTip();
     bool TopLevelIsActive() const;
@@ -131,7 +135,7 @@ private:
     RowStates CaptureStates() const;
     void ClearStates(const RowStates& states);
 
-    std::vector<KeyListRow> m_rows;    // in the order read or added
+    BlockStore<KeyListRow> m_rows;     // in the order read or added
     std::vector<uint32_t> m_order;     // m_order[i]: the row shown at position i
     POINT m_lastPointer;
     bool m_captured = false;
@@ -140,6 +144,9 @@ private:
     HIMAGELIST m_dragImage = nullptr;
     HWND m_dropTarget = nullptr;
     std::unique_ptr<CKeyTipWnd> m_tip;
+    static constexpr DWORD kTypingPauseMs = 1000;  // a longer pause starts a new search
+    std::string m_typed;
+    DWORD m_typedAt = 0;
 };
 
 // The image list every window that shows keys gives its lists: the five key icons, 16 by 16,

@@ -14,7 +14,7 @@
 class CUserIdCombo : public CSubclassWindow, public KeyRingSink {
 public:
     static constexpr size_t kFullListMax = 5000;
-    static constexpr size_t kShownMax = 500;
+    static constexpr size_t kShownMax = 200;
 
     bool useKeyIds = false;
 
