@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -57,39 +58,86 @@ bool EntryBefore(const SortEntry& x, const SortEntry& y) {
 
 bool SameKey(const SortEntry& x, const SortEntry& y) { return x.high == y.high && x.low == y.low; }
 
-// Sorts entries [begin, end) by key and rank. A long range is first dealt into buckets by the
-// highest sixteen bits in which its keys differ, so that each bucket sorts in the cache.
-void SortEntries(std::vector<SortEntry>& entries, std::vector<SortEntry>& spare, size_t begin, size_t end) {
+// Room for n items left as it is given: the sort fills every item before reading it, and a
+// million rows would spend long clearing memory that is overwritten at once.
+template <class T>
+class Buffer {
+public:
+    void Reserve(size_t n) {
+        if (n > size_) {
+            items_.reset(new T[n]);
+            size_ = n;
+        }
+    }
+    T* data() { return items_.get(); }
+    const T* data() const { return items_.get(); }
+    T& operator[](size_t i) { return items_[i]; }
+    const T& operator[](size_t i) const { return items_[i]; }
+
+private:
+    std::unique_ptr<T[]> items_;
+    size_t size_ = 0;
+};
+
+// Sixteen bits of the 128-bit key (high, low) whose top bit is bit `top` (127 = the first).
+inline unsigned Digit(const SortEntry& e, int top) {
+    int shift = top - 15;  // the digit's lowest bit, 0 to 112
+    uint64_t part;
+    if (shift >= 64) part = e.high >> (shift - 64);
+    else if (shift <= 48) part = e.low >> shift;
+    else part = (e.low >> shift) | (e.high << (64 - shift));
+    return static_cast<unsigned>(part) & 0xFFFF;
+}
+
+// Sorts entries [begin, end) by key and rank. A long range is dealt into buckets by the highest
+// sixteen bits in which its keys differ, and each bucket again, until the buckets sort in the
+// cache.
+void SortEntries(SortEntry* entries, size_t begin, size_t end) {
     size_t n = end - begin;
     if (n < 2) return;
-    auto first = entries.begin() + static_cast<long>(begin);
-    if (n < 8192) {
-        std::sort(first, first + static_cast<long>(n), EntryBefore);
+    SortEntry* first = entries + begin;
+    if (n < 4096) {
+        std::sort(first, first + n, EntryBefore);
         return;
     }
-    uint64_t any = 0, all = ~uint64_t(0);
+    uint64_t anyHigh = 0, allHigh = ~uint64_t(0), anyLow = 0, allLow = ~uint64_t(0);
     for (size_t i = begin; i < end; ++i) {
-        any |= entries[i].high;
-        all &= entries[i].high;
+        anyHigh |= entries[i].high;
+        allHigh &= entries[i].high;
+        anyLow |= entries[i].low;
+        allLow &= entries[i].low;
     }
-    uint64_t differ = any & ~all;
-    if (differ == 0) {
-        std::sort(first, first + static_cast<long>(n), EntryBefore);
+    uint64_t differHigh = anyHigh & ~allHigh, differLow = anyLow & ~allLow;
+    if (differHigh == 0 && differLow == 0) {
+        std::sort(first, first + n, EntryBefore);  // one key: the ranks decide
         return;
     }
-    int top = 63;
-    while (!(differ >> top & 1)) --top;
-    int shift = top >= 15 ? top - 15 : 0;
+    int top = 127;
+    if (differHigh != 0) {
+        while (!(differHigh >> (top - 64) & 1)) --top;
+    } else {
+        top = 63;
+        while (!(differLow >> top & 1)) --top;
+    }
+    if (top < 15) top = 15;
+    // Dealt in place, bucket by bucket (the order inside a bucket is restored by its sort).
     std::vector<uint32_t> counts(65537, 0);
-    for (size_t i = begin; i < end; ++i) ++counts[((entries[i].high >> shift) & 0xFFFF) + 1];
+    for (size_t i = begin; i < end; ++i) ++counts[Digit(entries[i], top) + 1];
     for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
-    spare.resize(n);
-    std::vector<uint32_t> fill(counts.begin(), counts.end() - 1);
-    for (size_t i = begin; i < end; ++i) spare[fill[(entries[i].high >> shift) & 0xFFFF]++] = entries[i];
-    std::copy(spare.begin(), spare.begin() + static_cast<long>(n), first);
+    std::vector<uint32_t> next(counts.begin(), counts.end() - 1);
+    for (size_t d = 0; d + 1 < counts.size(); ++d) {
+        while (next[d] < counts[d + 1]) {
+            SortEntry& e = first[next[d]];
+            unsigned home = Digit(e, top);
+            if (home == d) {
+                ++next[d];
+            } else {
+                std::swap(e, first[next[home]++]);
+            }
+        }
+    }
     for (size_t d = 0; d + 1 < counts.size(); ++d)
-        if (counts[d + 1] - counts[d] > 1)
-            std::sort(first + counts[d], first + counts[d + 1], EntryBefore);
+        if (counts[d + 1] - counts[d] > 1) SortEntries(entries, begin + counts[d], begin + counts[d + 1]);
 }
 
 // The lower-case form of every byte, as FoldAnsiCase gives it.
@@ -101,6 +149,7 @@ struct FoldTable {
 };
 
 constexpr size_t kKeyBytes = 16;
+constexpr size_t kFewTies = 32;  // runs of equal keys up to this long are ordered by a comparison
 
 uint64_t SizeKey(const std::string& s) {
     // Offset so that negative numbers order below positive ones as unsigned keys.
@@ -111,9 +160,10 @@ class Orderer {
 public:
     Orderer(const std::vector<const std::string*>& texts, const std::vector<uint32_t>& ranks, KeySortKind kind,
             bool highFirst)
-        : texts_(texts), kind_(kind), flip_(highFirst ? ~uint64_t(0) : 0), entries_(texts.size()) {
+        : texts_(texts), kind_(kind), flip_(highFirst ? ~uint64_t(0) : 0), count_(texts.size()) {
+        entries_.Reserve(count_);
         bool ranked = ranks.size() == texts.size();
-        for (size_t i = 0; i < entries_.size(); ++i) {
+        for (size_t i = 0; i < count_; ++i) {
             entries_[i].index = static_cast<uint32_t>(i);
             entries_[i].rank = ranked ? ranks[i] : static_cast<uint32_t>(i);
         }
@@ -123,14 +173,15 @@ public:
         if (kind_ == KeySortKind::Text) {
             SortText();
         } else {
-            for (SortEntry& e : entries_) {
+            for (size_t i = 0; i < count_; ++i) {
+                SortEntry& e = entries_[i];
                 const std::string& t = Text(e);
                 e.high = (kind_ == KeySortKind::Trust ? static_cast<uint64_t>(TrustRank(t)) : SizeKey(t)) ^ flip_;
                 e.low = 0;
             }
-            SortEntries(entries_, spare_, 0, entries_.size());
+            SortEntries(entries_.data(), 0, count_);
         }
-        std::vector<uint32_t> order(entries_.size());
+        std::vector<uint32_t> order(count_);
         for (size_t i = 0; i < order.size(); ++i) order[i] = entries_[i].index;
         return order;
     }
@@ -145,8 +196,8 @@ private:
     void SortText() {
         size_t total = 0;
         for (const std::string* t : texts_) total += t->size();
-        folded_.resize(total + kKeyBytes);
-        starts_.resize(texts_.size() + 1);
+        folded_.Reserve(total + kKeyBytes);
+        starts_.Reserve(texts_.size() + 1);
         static const FoldTable fold;
         size_t at = 0;
         for (size_t i = 0; i < texts_.size(); ++i) {
@@ -156,11 +207,12 @@ private:
             for (size_t k = 0, n = t.size(); k < n; ++k) folded_[at++] = fold.to[from[k]];
         }
         starts_[texts_.size()] = static_cast<uint32_t>(at);
+        std::fill(folded_.data() + at, folded_.data() + at + kKeyBytes, 0);
 
         struct Range {
             size_t begin, end, at;
         };
-        std::vector<Range> todo{{0, entries_.size(), 0}};
+        std::vector<Range> todo{{0, count_, 0}};
         while (!todo.empty()) {
             Range r = todo.back();
             todo.pop_back();
@@ -169,7 +221,7 @@ private:
                 e.high = Word(e.index, r.at) ^ flip_;
                 e.low = Word(e.index, r.at + 8) ^ flip_;
             }
-            SortEntries(entries_, spare_, r.begin, r.end);
+            SortEntries(entries_.data(), r.begin, r.end);
             size_t reach = r.at + kKeyBytes;
             for (size_t s = r.begin; s < r.end;) {
                 size_t t = s + 1;
@@ -185,14 +237,16 @@ private:
                     longer = longer || n > reach;
                     lengthsDiffer = lengthsDiffer || n != length;
                 }
-                if (longer) {
+                if (longer && t - s <= kFewTies) {
+                    SortTails(s, t, reach);
+                } else if (longer) {
                     todo.push_back({s, t, reach});
                 } else if (lengthsDiffer) {
                     for (size_t i = s; i < t; ++i) {
                         entries_[i].high = uint64_t(Length(entries_[i].index)) ^ flip_;
                         entries_[i].low = 0;
                     }
-                    std::sort(entries_.begin() + long(s), entries_.begin() + long(t), EntryBefore);
+                    std::sort(entries_.data() + s, entries_.data() + t, EntryBefore);
                 }
                 s = t;
             }
@@ -200,6 +254,21 @@ private:
     }
 
     size_t Length(uint32_t index) const { return starts_[index + 1] - starts_[index]; }
+
+    // A few texts equal up to from: ordered by the rest of their folded bytes (a shorter text
+    // that is the start of a longer one first), then by rank, with the sort's direction.
+    void SortTails(size_t begin, size_t end, size_t from) {
+        bool highFirst = flip_ != 0;
+        std::sort(entries_.data() + begin, entries_.data() + end, [&](const SortEntry& x, const SortEntry& y) {
+            size_t nx = Length(x.index), ny = Length(y.index);
+            size_t ax = nx > from ? nx - from : 0, ay = ny > from ? ny - from : 0;
+            int c = std::memcmp(folded_.data() + starts_[x.index] + from, folded_.data() + starts_[y.index] + from,
+                                ax < ay ? ax : ay);
+            if (c == 0 && ax != ay) c = ax < ay ? -1 : 1;
+            if (c != 0) return highFirst ? c > 0 : c < 0;
+            return x.rank < y.rank;
+        });
+    }
 
     // Eight folded bytes of a text from at on, zero past its end, most significant first. The
     // block has room behind its last text, so eight bytes can always be read.
@@ -223,10 +292,10 @@ private:
     const std::vector<const std::string*>& texts_;
     KeySortKind kind_;
     uint64_t flip_;  // all ones when the highest key comes first
-    std::vector<SortEntry> entries_;
-    std::vector<SortEntry> spare_;       // room for dealing entries into buckets
-    std::vector<unsigned char> folded_;  // every text folded, one after the other
-    std::vector<uint32_t> starts_;       // where text i begins in folded_; one more at the end
+    size_t count_;
+    Buffer<SortEntry> entries_;
+    Buffer<unsigned char> folded_;   // every text folded, one after the other
+    Buffer<uint32_t> starts_;        // where text i begins in folded_; one more at the end
 };
 
 } // namespace
