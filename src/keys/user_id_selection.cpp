@@ -51,8 +51,13 @@ void UserIdPairs::Clear() {
 }
 
 void UserIdPairs::Add(const std::string& userId, const std::string& keyId) {
-    m_userIds.push_back(userId);
-    m_keyIds.push_back(keyId);
+    m_userIds.push_back(std::string(userId));
+    try {
+        m_keyIds.push_back(std::string(keyId));
+    } catch (...) {
+        m_userIds.pop_back();  // the two stay the same length
+        throw;
+    }
 }
 
 std::string UserIdPairs::TextFor(const std::string& editText, bool useKeyIds) const {
@@ -77,8 +82,12 @@ size_t UserIdPairs::FindUserId(const std::string& userId) const {
 
 void UserIdPairs::RemoveAt(size_t index) {
     if (index >= m_userIds.size()) return;
-    m_userIds.erase(m_userIds.begin() + static_cast<long>(index));
-    m_keyIds.erase(m_keyIds.begin() + static_cast<long>(index));
+    for (size_t i = index; i + 1 < m_userIds.size(); ++i) {
+        m_userIds[i] = std::move(m_userIds[i + 1]);
+        m_keyIds[i] = std::move(m_keyIds[i + 1]);
+    }
+    m_userIds.pop_back();
+    m_keyIds.pop_back();
 }
 
 std::string UserIdPairs::KeyIdToUserId(const std::string& keyId) const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "keys/block_store.h"
 #include "keys/group_record.h"
 
 struct SelectedKeyRow {
@@ -46,8 +47,9 @@ public:
     std::string KeyIdToUserId(const std::string& keyId) const;
 
 private:
-    std::vector<std::string> m_userIds;
-    std::vector<std::string> m_keyIds;
+    // In blocks: a million pairs are read without copying them as the store grows.
+    BlockStore<std::string> m_userIds;
+    BlockStore<std::string> m_keyIds;
 };
 
 // The pairs of a drop-down too long to list whole, sorted by user ID with case ignored (stable),

@@ -6,23 +6,16 @@ void CUserIdCombo::Clear() {
     Send(CB_RESETCONTENT);
     m_pairs.Clear();
     m_index.Clear();
+    m_filled = false;
     m_partial = false;
     m_indexed = false;
 }
 
+// The list is filled once the ring is read (FollowText), not entry by entry: a long ring lists
+// only part of its entries, and a short one is listed in one go.
 void CUserIdCombo::Add(const KeyRingEntry& entry) {
     m_pairs.Add(entry.userId, entry.keyId);
-    if (m_partial) {
-        m_indexed = false;
-        return;
-    }
-    if (m_pairs.Count() <= kFullListMax) {
-        Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.userId.c_str()));
-        return;
-    }
-    // Too many to list whole: from now on the list follows the typed text.
-    Send(CB_RESETCONTENT);
-    m_partial = true;
+    m_filled = false;
     m_indexed = false;
 }
 
@@ -47,6 +40,17 @@ void CUserIdCombo::EmptyList() {
 }
 
 void CUserIdCombo::FollowText() {
+    if (!m_filled) {
+        m_filled = true;
+        m_partial = m_pairs.Count() > kFullListMax;
+        if (!m_partial) {
+            Send(CB_RESETCONTENT);
+            Send(CB_INITSTORAGE, m_pairs.Count(), 0);
+            for (size_t i = 0; i < m_pairs.Count(); ++i)
+                Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m_pairs.UserIdAt(i).c_str()));
+            return;
+        }
+    }
     if (!m_partial) return;
     if (!m_indexed) {
         m_index.Build(m_pairs);

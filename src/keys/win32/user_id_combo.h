@@ -28,8 +28,9 @@ public:
     // The user ID of the entry with that key ID, or "" when there is none.
     void KeyIdToUserId(std::string& text) const;
 
-    // Lists the entries that start with the edit text when the ring is too long to list whole;
-    // the owner calls it once the ring is read (the notifications call it as the user types).
+    // Fills the list once the ring is read (the owner calls it then): every entry, or for a
+    // ring too long to list whole the entries that start with the edit text, which the
+    // notifications keep following as the user types.
     void FollowText();
 
     const UserIdPairs& Pairs() const { return m_pairs; }
@@ -44,6 +45,7 @@ private:
 
     UserIdPairs m_pairs;
     UserIdIndex m_index;
+    bool m_filled = false;   // the list shows the pairs as they are
     bool m_partial = false;
     bool m_indexed = false;
     std::string m_shownFor;  // the text the list was last filled for
