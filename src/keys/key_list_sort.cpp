@@ -192,21 +192,28 @@ private:
     // Sorts by the first sixteen folded bytes, then each run of equal keys by the next sixteen,
     // as long as a text in the run goes on. Texts equal when folded and padded differ at most
     // in trailing NUL bytes: the shorter comes first, as the byte comparison has it. The texts
-    // are folded once, in input order, into one block that the later rounds read.
+    // are folded once, in input order: the first sixteen bytes into the first keys, the rest
+    // into one block that the later rounds read.
     void SortText() {
         size_t total = 0;
-        for (const std::string* t : texts_) total += t->size();
+        for (const std::string* t : texts_) total += t->size() > kKeyBytes ? t->size() - kKeyBytes : 0;
         folded_.Reserve(total + kKeyBytes);
-        starts_.Reserve(texts_.size() + 1);
+        starts_.Reserve(texts_.size());
+        lengths_.Reserve(texts_.size());
         static const FoldTable fold;
         size_t at = 0;
         for (size_t i = 0; i < texts_.size(); ++i) {
-            starts_[i] = static_cast<uint32_t>(at);
             const std::string& t = *texts_[i];
             const unsigned char* from = reinterpret_cast<const unsigned char*>(t.data());
-            for (size_t k = 0, n = t.size(); k < n; ++k) folded_[at++] = fold.to[from[k]];
+            size_t n = t.size(), head = n < kKeyBytes ? n : kKeyBytes;
+            unsigned char key[kKeyBytes] = {};
+            for (size_t k = 0; k < head; ++k) key[k] = fold.to[from[k]];
+            entries_[i].high = BigEndian(key) ^ flip_;  // entry i is text i until the first sort
+            entries_[i].low = BigEndian(key + 8) ^ flip_;
+            lengths_[i] = static_cast<uint32_t>(n);
+            starts_[i] = static_cast<uint32_t>(at);
+            for (size_t k = head; k < n; ++k) folded_[at++] = fold.to[from[k]];
         }
-        starts_[texts_.size()] = static_cast<uint32_t>(at);
         std::fill(folded_.data() + at, folded_.data() + at + kKeyBytes, 0);
 
         struct Range {
@@ -216,7 +223,7 @@ private:
         while (!todo.empty()) {
             Range r = todo.back();
             todo.pop_back();
-            for (size_t i = r.begin; i < r.end; ++i) {
+            for (size_t i = r.begin; r.at > 0 && i < r.end; ++i) {
                 SortEntry& e = entries_[i];
                 e.high = Word(e.index, r.at) ^ flip_;
                 e.low = Word(e.index, r.at + 8) ^ flip_;
@@ -253,7 +260,18 @@ private:
         }
     }
 
-    size_t Length(uint32_t index) const { return starts_[index + 1] - starts_[index]; }
+    size_t Length(uint32_t index) const { return lengths_[index]; }
+
+    // The folded byte at of a text, for at past the first sixteen.
+    const unsigned char* Tail(uint32_t index, size_t at) const {
+        return folded_.data() + starts_[index] + (at - kKeyBytes);
+    }
+
+    static uint64_t BigEndian(const unsigned char* b) {
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) v = (v << 8) | b[i];
+        return v;
+    }
 
     // A few texts equal up to from: ordered by the rest of their folded bytes (a shorter text
     // that is the start of a longer one first), then by rank, with the sort's direction.
@@ -262,8 +280,7 @@ private:
         std::sort(entries_.data() + begin, entries_.data() + end, [&](const SortEntry& x, const SortEntry& y) {
             size_t nx = Length(x.index), ny = Length(y.index);
             size_t ax = nx > from ? nx - from : 0, ay = ny > from ? ny - from : 0;
-            int c = std::memcmp(folded_.data() + starts_[x.index] + from, folded_.data() + starts_[y.index] + from,
-                                ax < ay ? ax : ay);
+            int c = std::memcmp(Tail(x.index, from), Tail(y.index, from), ax < ay ? ax : ay);
             if (c == 0 && ax != ay) c = ax < ay ? -1 : 1;
             if (c != 0) return highFirst ? c > 0 : c < 0;
             return x.rank < y.rank;
@@ -275,7 +292,7 @@ private:
     uint64_t Word(uint32_t index, size_t at) const {
         size_t n = Length(index);
         if (at >= n) return 0;
-        const unsigned char* p = folded_.data() + starts_[index] + at;
+        const unsigned char* p = Tail(index, at);
         uint32_t hi, lo;
         std::memcpy(&hi, p, 4);
         std::memcpy(&lo, p + 4, 4);
@@ -294,8 +311,9 @@ private:
     uint64_t flip_;  // all ones when the highest key comes first
     size_t count_;
     Buffer<SortEntry> entries_;
-    Buffer<unsigned char> folded_;   // every text folded, one after the other
-    Buffer<uint32_t> starts_;        // where text i begins in folded_; one more at the end
+    Buffer<unsigned char> folded_;   // every text folded past its first sixteen bytes, one after the other
+    Buffer<uint32_t> starts_;        // where the rest of text i begins in folded_
+    Buffer<uint32_t> lengths_;       // the length of text i
 };
 
 } // namespace
