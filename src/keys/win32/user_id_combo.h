@@ -14,7 +14,7 @@
 class CUserIdCombo : public CSubclassWindow, public KeyRingSink {
 public:
     static constexpr size_t kFullListMax = 5000;
-    static constexpr size_t kShownMax = 200;
+    static constexpr size_t kShownMax = 100;
 
     bool useKeyIds = false;
 
