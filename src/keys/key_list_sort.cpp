@@ -3,6 +3,11 @@
 #include "common/ansi_case.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -92,14 +97,11 @@ inline unsigned Digit(const SortEntry& e, int top) {
 // Sorts entries [begin, end) by key and rank. A long range is dealt into buckets by the highest
 // sixteen bits in which its keys differ, and each bucket again, until the buckets sort in the
 // cache.
-void SortEntries(SortEntry* entries, size_t begin, size_t end) {
-    size_t n = end - begin;
-    if (n < 2) return;
+// Deals entries [begin, end) in place into buckets by the highest sixteen bits in which their
+// keys differ (the order inside a bucket is left to its sort). The bucket bounds, from begin to
+// end; just the two when all keys are equal.
+std::vector<size_t> DealEntries(SortEntry* entries, size_t begin, size_t end) {
     SortEntry* first = entries + begin;
-    if (n < 4096) {
-        std::sort(first, first + n, EntryBefore);
-        return;
-    }
     uint64_t anyHigh = 0, allHigh = ~uint64_t(0), anyLow = 0, allLow = ~uint64_t(0);
     for (size_t i = begin; i < end; ++i) {
         anyHigh |= entries[i].high;
@@ -108,10 +110,7 @@ void SortEntries(SortEntry* entries, size_t begin, size_t end) {
         allLow &= entries[i].low;
     }
     uint64_t differHigh = anyHigh & ~allHigh, differLow = anyLow & ~allLow;
-    if (differHigh == 0 && differLow == 0) {
-        std::sort(first, first + n, EntryBefore);  // one key: the ranks decide
-        return;
-    }
+    if (differHigh == 0 && differLow == 0) return {begin, end};
     int top = 127;
     if (differHigh != 0) {
         while (!(differHigh >> (top - 64) & 1)) --top;
@@ -120,7 +119,6 @@ void SortEntries(SortEntry* entries, size_t begin, size_t end) {
         while (!(differLow >> top & 1)) --top;
     }
     if (top < 15) top = 15;
-    // Dealt in place, bucket by bucket (the order inside a bucket is restored by its sort).
     std::vector<uint32_t> counts(65537, 0);
     for (size_t i = begin; i < end; ++i) ++counts[Digit(entries[i], top) + 1];
     for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
@@ -136,8 +134,58 @@ void SortEntries(SortEntry* entries, size_t begin, size_t end) {
             }
         }
     }
-    for (size_t d = 0; d + 1 < counts.size(); ++d)
-        if (counts[d + 1] - counts[d] > 1) SortEntries(entries, begin + counts[d], begin + counts[d + 1]);
+    std::vector<size_t> bounds{begin};
+    for (size_t d = 1; d < counts.size(); ++d)
+        if (counts[d] != counts[d - 1]) bounds.push_back(begin + counts[d]);
+    return bounds;
+}
+
+// Sorts entries [begin, end) by key and rank: a long range bucket by bucket, until the buckets
+// sort in the cache.
+void SortEntries(SortEntry* entries, size_t begin, size_t end) {
+    if (end - begin < 4096) {
+        std::sort(entries + begin, entries + end, EntryBefore);
+        return;
+    }
+    std::vector<size_t> bounds = DealEntries(entries, begin, end);
+    if (bounds.size() == 2) {
+        std::sort(entries + begin, entries + end, EntryBefore);  // one key: the ranks decide
+        return;
+    }
+    for (size_t b = 0; b + 1 < bounds.size(); ++b)
+        if (bounds[b + 1] - bounds[b] > 1) SortEntries(entries, bounds[b], bounds[b + 1]);
+}
+
+// Runs work(begin, end) on the buckets of the first deal of a long list, on a few threads.
+// The buckets are disjoint, so they can be sorted side by side.
+template <class Work>
+void ForEachBucket(SortEntry* entries, size_t count, Work work) {
+    unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    if (count < 65536 || threads < 2) {
+        work(size_t(0), count);
+        return;
+    }
+    std::vector<size_t> bounds = DealEntries(entries, 0, count);
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto worker = [&] {
+        try {
+            for (size_t b; (b = next++) + 1 < bounds.size();) work(bounds[b], bounds[b + 1]);
+        } catch (...) {
+            std::lock_guard<std::mutex> hold(failureLock);
+            failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(worker);
+    } catch (const std::system_error&) {
+        // Fewer helpers: the work is shared by those that started.
+    }
+    worker();
+    for (std::thread& h : helpers) h.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 // The lower-case form of every byte, as FoldAnsiCase gives it.
@@ -179,7 +227,7 @@ public:
                 e.high = (kind_ == KeySortKind::Trust ? static_cast<uint64_t>(TrustRank(t)) : SizeKey(t)) ^ flip_;
                 e.low = 0;
             }
-            SortEntries(entries_.data(), 0, count_);
+            ForEachBucket(entries_.data(), count_, [this](size_t b, size_t e) { SortEntries(entries_.data(), b, e); });
         }
         std::vector<uint32_t> order(count_);
         for (size_t i = 0; i < order.size(); ++i) order[i] = entries_[i].index;
@@ -215,11 +263,15 @@ private:
             for (size_t k = head; k < n; ++k) folded_[at++] = fold.to[from[k]];
         }
         std::fill(folded_.data() + at, folded_.data() + at + kKeyBytes, 0);
+        ForEachBucket(entries_.data(), count_, [this](size_t b, size_t e) { Refine(b, e); });
+    }
 
+    // Sorts entries [begin, end), whose keys are the first sixteen bytes, down to the last tie.
+    void Refine(size_t begin, size_t end) {
         struct Range {
             size_t begin, end, at;
         };
-        std::vector<Range> todo{{0, count_, 0}};
+        std::vector<Range> todo{{begin, end, 0}};
         while (!todo.empty()) {
             Range r = todo.back();
             todo.pop_back();

@@ -250,6 +250,28 @@ TEST(KeyListSort, SameOrderAsTheComparisonOnManyRows) {
     EXPECT_EQ(SortedOrder(again, 0, false, KeySortKind::Text), ReferenceOrder(again, 0, false, KeySortKind::Text));
 }
 
+// A list long enough to be sorted in buckets side by side gives the same order.
+TEST(KeyListSort, SameOrderAsTheComparisonOnALongList) {
+    const char* pieces[] = {"Alice ", "alice ", "\xC9mile ", "\xE9mile ", "Admin ", "<a@example.org>", "0", "1", ""};
+    const char* trust[] = {"Ultimate", "Never", "Undefined", "n/a", "", "Always"};
+    unsigned seed = 99;
+    std::vector<KeyListRow> rows(70000);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (int k = 0; k < 6; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            rows[i].texts[0] += pieces[(seed >> 16) % 9];
+        }
+        rows[i].texts[2] = trust[(seed >> 20) % 6];
+        rows[i].data = static_cast<intptr_t>(i);
+    }
+    for (bool ascending : {true, false}) {
+        EXPECT_EQ(SortedOrder(rows, 0, ascending, KeySortKind::Text),
+                  ReferenceOrder(rows, 0, ascending, KeySortKind::Text));
+        EXPECT_EQ(SortedOrder(rows, 2, ascending, KeySortKind::Trust),
+                  ReferenceOrder(rows, 2, ascending, KeySortKind::Trust));
+    }
+}
+
 TEST(KeyListSort, LargeListsSortCompletely) {
     std::vector<std::string> texts;
     unsigned seed = 12345;
