@@ -189,12 +189,16 @@ double TipTime(HWND list) {
     RECT r = {};
     r.left = LVIR_LABEL;
     ::SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
-    double start = Now();
-    ::SendMessageA(list, WM_MOUSEMOVE, 0, MAKELPARAM(r.left + 5, (r.top + r.bottom) / 2));
-    for (int i = 0; i < 2000; ++i) {
-        HWND tip = ::FindWindowA("CorvaneKeyTip", nullptr);
-        if (tip && Painted(tip)) return Now() - start;
-        ::Sleep(1);
+    // A pointer that moved is needed; a few tries, in case the window was not yet active.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        double start = Now();
+        ::SendMessageA(list, WM_MOUSEMOVE, 0, MAKELPARAM(r.left + 5 + attempt, (r.top + r.bottom) / 2));
+        for (int i = 0; i < 1000; ++i) {
+            HWND tip = ::FindWindowA("CorvaneKeyTip", nullptr);
+            if (tip && Painted(tip)) return Now() - start;
+            ::Sleep(1);
+        }
+        ::SetForegroundWindow(::GetAncestor(list, GA_ROOT));
     }
     return -1;
 }

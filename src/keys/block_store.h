@@ -15,13 +15,14 @@ public:
     T& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
     const T& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
 
-    void push_back(T&& item) {
+    void push_back(T&& item) { emplace_back() = std::move(item); }
+    // The next item, as a default item does, to be filled in place.
+    T& emplace_back() {
         if (size_ == blocks_.size() * kBlock) {
             std::unique_ptr<T[]> block(new T[kBlock]);
             blocks_.push_back(std::move(block));
         }
-        (*this)[size_] = std::move(item);
-        ++size_;
+        return (*this)[size_++];
     }
     void pop_back() { resize(size_ - 1); }
     // Shortens the store to n items; the items beyond are emptied and spare blocks released.

@@ -117,13 +117,19 @@ void CKeyListCtrl::PushRow(KeyListRow row) {
 }
 
 void CKeyListCtrl::Add(const KeyRingEntry& entry) {
-    KeyListRow row;
-    row.texts[0] = entry.userId;
-    row.texts[1] = entry.keyId;
-    row.texts[2] = entry.trust;
-    row.texts[3] = entry.size;
-    row.image = static_cast<unsigned char>(entry.kind);
-    PushRow(std::move(row));
+    // Filled in place: a million rows are worth sparing a copy each.
+    KeyListRow& row = m_rows.emplace_back();
+    try {
+        row.texts[0] = entry.userId;
+        row.texts[1] = entry.keyId;
+        row.texts[2] = entry.trust;
+        row.texts[3] = entry.size;
+        row.image = static_cast<unsigned char>(entry.kind);
+        m_order.push_back(static_cast<uint32_t>(m_rows.size() - 1));
+    } catch (...) {
+        m_rows.pop_back();  // the two tables stay the same length
+        throw;
+    }
 }
 
 std::string CKeyListCtrl::ItemText(int row, int column) const {
