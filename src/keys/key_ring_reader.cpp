@@ -117,10 +117,12 @@ unsigned char ReadOwnerTrust(Cursor& c) {
     return 0;
 }
 
+// "0x%08lX" by hand: a million keys spend long in the C library's formatting.
 std::string FormatKeyId(uint32_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(id));
-    return text;
+    static const char kHex[] = "0123456789ABCDEF";
+    char text[10] = {'0', 'x'};
+    for (int i = 0; i < 8; ++i) text[2 + i] = kHex[(id >> (28 - 4 * i)) & 0xF];
+    return std::string(text, sizeof text);
 }
 
 KeyRingEntry MessageRow(const char* text) {
@@ -171,6 +173,7 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
 
     // State of the latest key packet.
     std::string keyId, size, trust;
+    KeyRingEntry row;  // one entry for every row, so that its texts keep their room
     bool isPublic = false, disabled = false, revoked = false;
     bool take = false;
 
@@ -226,7 +229,6 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
             if (allUserIds || take) {
                 size_t n = 0;
                 while (n < shown && text[n] != 0) ++n;
-                KeyRingEntry row;
                 row.userId.assign(reinterpret_cast<const char*>(text), n);
                 if (namesOnly) row.userId = NameOnly(row.userId);
                 row.keyId = keyId;

@@ -385,12 +385,13 @@ TEST(KeyRingReaderFixtures, EveryTruncationOfTheRealRings) {
 
 namespace {
 
-// The file source reads through an 8 KB window; reads that straddle or jump back across
+// The file source reads through a window of its own; reads that straddle or jump back across
 // window edges must give the file's bytes, and a ring read from a file must list exactly
 // what the same bytes in memory list.
 TEST(FileKeyRingSource, MatchesTheBytesAcrossWindowEdges) {
     std::string ring;
-    for (uint32_t i = 0; i < 120; ++i) {
+    constexpr uint32_t kKeys = 1200;
+    for (uint32_t i = 0; i < kKeys; ++i) {
         Ring r;
         r.Key(0xA0000000u + i * 7919u, 512 + (i * 97) % 1537).Trust(i % 8);
         if (i % 9 == 0) r.Sig(0x20);
@@ -398,7 +399,8 @@ TEST(FileKeyRingSource, MatchesTheBytesAcrossWindowEdges) {
         if (i % 4 == 0) r.UserId("Second " + std::to_string(i)).Trust(3).Sig(0x10, 200);
         ring += r.bytes;
     }
-    ASSERT_GT(ring.size(), 3 * 8192u);
+    const uint64_t w = FileKeyRingSource::kWindowSize;
+    ASSERT_GT(ring.size(), 3 * w);
     const std::string path = testing::TempDir() + "/file_source_ring.pgp";
     {
         std::ofstream out(path, std::ios::binary);
@@ -408,7 +410,7 @@ TEST(FileKeyRingSource, MatchesTheBytesAcrossWindowEdges) {
     std::unique_ptr<FileKeyRingSource> file = FileKeyRingSource::Open(path);
     ASSERT_TRUE(file);
     ASSERT_EQ(file->Size(), ring.size());
-    uint64_t offsets[] = {0, 8190, 8192, 100, 20000, 8191, ring.size() - 3, 16383, 5};
+    uint64_t offsets[] = {0, w - 2, w, 100, 2 * w + 3000, w - 1, ring.size() - 3, 2 * w - 1, 5};
     for (uint64_t off : offsets) {
         char buf[300];
         size_t want = std::min<size_t>(sizeof buf, ring.size() - off);
@@ -421,7 +423,7 @@ TEST(FileKeyRingSource, MatchesTheBytesAcrossWindowEdges) {
         RecordingSink fromFile, fromMemory;
         EXPECT_TRUE(ReadKeyRingIntoList(fromFile, path, false, all));
         EXPECT_TRUE(ReadList(ring, fromMemory, false, all));
-        ASSERT_EQ(fromFile.rows.size(), all ? 150u : 120u);
+        ASSERT_EQ(fromFile.rows.size(), all ? kKeys + kKeys / 4 : kKeys);
         std::vector<Row> want;
         for (const KeyRingEntry& e : fromMemory.rows) want.push_back({e.userId, e.keyId, e.trust, e.size, e.kind});
         ExpectRows(fromFile.rows, want);
