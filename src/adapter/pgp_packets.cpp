@@ -51,6 +51,8 @@ std::string Base64(const std::string& data) {
     return out;
 }
 
+}  // namespace
+
 uint32_t Crc24(const std::string& data) {
     uint32_t crc = 0xB704CE;
     for (unsigned char c : data) {
@@ -62,6 +64,8 @@ uint32_t Crc24(const std::string& data) {
     }
     return crc & 0xFFFFFF;
 }
+
+namespace {
 
 int Base64Value(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -279,24 +283,4 @@ std::string PgpDateTime(uint32_t time) {
     std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min);
     return buf;
-}
-
-std::string PgpKeyListing(const RingKey& key, bool fingerprint) {
-    char head[64];
-    std::snprintf(head, sizeof head, "pub%c %4u/%s %s ", key.disabled ? '-' : ' ', key.bits,
-                  key.ShortId().c_str(), PgpDate(key.created).c_str());
-    std::string out = head;
-    const std::string indent(30, ' ');
-    bool first = true;
-    if (key.revoked) {
-        out += "*** KEY REVOKED ***\n";
-        first = false;
-    }
-    for (const std::string& u : key.userIds) {
-        out += (first ? "" : indent) + u + "\n";
-        if (first && fingerprint) out += "            Key fingerprint = " + key.fingerprint + "\n";
-        first = false;
-    }
-    if (first) out += "\n";
-    return out;
 }

@@ -12,6 +12,9 @@ std::string CanonicalText(const std::string& data);
 // An old-format literal packet: mode 'b' or 't', the file name (at most 255 bytes), the time.
 std::string LiteralPacket(char mode, const std::string& name, uint32_t time, const std::string& data);
 
+// The armor checksum (CRC-24).
+uint32_t Crc24(const std::string& data);
+
 // "-----BEGIN PGP <kind>-----", "Version: 2.6.3i", optional "Comment: ...", a blank line, base64
 // in lines of 64, "=" and the CRC-24, the END line; lines end with CR LF.
 std::string ArmorBlock(const std::string& data, const std::string& kind, const std::string* comment);
@@ -46,6 +49,3 @@ bool KeyMatches(const RingKey& key, const std::string& userId);
 // "2026/12/23" and "2026/12/23 10:27" (UTC).
 std::string PgpDate(uint32_t time);
 std::string PgpDateTime(uint32_t time);
-
-// "pub  1024/40B7B329 2026/12/23 Alice Admin <alice@example.org>" and the further user ID lines.
-std::string PgpKeyListing(const RingKey& key, bool fingerprint);

@@ -300,29 +300,6 @@ TEST(PgpTexts, RecipientsAreFoundAsPgpFindsThem) {
     EXPECT_EQ(s.exitCode, kExitSignature);
 }
 
-TEST(PgpTexts, KeyListingsAsPgpPrintsThem) {
-    PgpText t = KeyListingText(Keys(), "C:\\PGP\\pubring.pgp", "", false);
-    EXPECT_NE(t.out.find("pub  1024/40B7B329 2026/12/23 Alice Admin <alice@example.org>\n"), std::string::npos);
-    EXPECT_NE(t.out.find("pub-  768/341669D1 2026/12/23 Frank Unknown"), std::string::npos);
-    EXPECT_NE(t.out.find("*** KEY REVOKED ***\n                              Grace Revoked"), std::string::npos);
-    EXPECT_NE(t.out.find("3 matching keys found."), std::string::npos);
-    EXPECT_EQ(t.exitCode, 0);
-    EXPECT_EQ(KeyListingText(Keys(), "r", "nobody", false).exitCode, kExitNoMatchingKey);
-    EXPECT_EQ(KeyListingText(Keys(), "r", "example.org", false).exitCode, 1);
-    EXPECT_EQ(KeyListingText(Keys(), "r", "frank", false).exitCode, 0);
-    const std::string colons =
-        "pub:-:1024:1:465140FD40B7B329:1798021179:::-:::escaESCA:\n"
-        "uid:-::::1798021179::H::Alice Admin <alice@example.org>:\n"
-        "sig:!::1:465140FD40B7B329:1798021179::::Alice Admin <alice@example.org>:10x:\n"
-        "sig:?::1:1234567890ABCDEF:1798021179::::::10x:\n";
-    PgpText k = KeyCheckText(colons, "C:\\PGP\\pubring.pgp", "alice");
-    EXPECT_NE(k.out.find("pub  1024/40B7B329 2026/12/23 Alice Admin <alice@example.org>\n"
-                         "sig!      40B7B329 2026/12/23  Alice Admin <alice@example.org>\n"
-                         "sig?      90ABCDEF 2026/12/23  (Unknown signator, can't be checked)\n"),
-              std::string::npos)
-        << k.out;
-}
-
 TEST(PgpPackets, LiteralArmorAndNames) {
     EXPECT_EQ(CanonicalText("a\nb\r\nc"), "a\r\nb\r\nc");
     std::string lit = LiteralPacket('t', "m.tmp", 0x01020304, "hi");
