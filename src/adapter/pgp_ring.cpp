@@ -145,6 +145,16 @@ std::string WriteKeyRing(const KeyRing& ring) {
     return out;
 }
 
+std::string ExportKey(const RingEntry& key) {
+    std::string out = key.packet;
+    for (const RingSig& s : key.revocations) out += s.packet;
+    for (const RingUid& u : key.uids) {
+        out += u.packet;
+        for (const RingSig& s : u.sigs) out += s.packet;
+    }
+    return out;
+}
+
 namespace {
 
 int Base64Digit(unsigned char c) {

@@ -63,6 +63,9 @@ bool ParseKeyRing(const std::string& data, KeyRing& ring, std::string* error);
 // forms are replaced), a secret ring without any.
 std::string WriteKeyRing(const KeyRing& ring);
 
+// A key as -kx extracts it: the key, its revocations, user IDs and certifications, no trust.
+std::string ExportKey(const RingEntry& key);
+
 // The packets of a key file: an armored "PGP PUBLIC KEY BLOCK" (checksum tested) anywhere in
 // the text, or binary packets. Trust packets in it are not taken over.
 bool ReadKeyFile(const std::string& file, KeyRing& keys, std::string* error);

@@ -226,7 +226,7 @@ run "" '-eat m.tmp otto +batchmode'
 expect_rc 21 "encryption to a disabled key"
 rm -f "$cwd/m.tmp" "$cwd/m.asc"
 run "" '-kd otto < yes.txt'
-expect_match "$out" 'Key is disabled\.' "-kd on a disabled key"
+expect_match "$out" 'Key is already disabled\.' "-kd on a disabled key"
 run "" '-kv otto +batchmode'
 expect_match "$out" '^pub   768/' "enabled again"
 grep -q '^New:' <<<"$(pgpdump "$pgp/pubring.pgp")" && fail "-kd wrote a new-format packet into the ring"

@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "", "m.asc", "", "", {"0x40B7B329"}},
         CommandCase{"KeyFingerprint", {"-kvc", "0x40B7B329", "+batchmode"}, PgpAction::KeyFingerprint, false, false, false, true, "",
                     "", "", "", {"0x40B7B329"}},
+        CommandCase{"KeyViewOtherRing", {"-kvv", "alice", "C:\\r\\pubring.pgp"}, PgpAction::KeyView, false, false, false,
+                    false, "", "C:\\r\\pubring.pgp", "", "", {"alice"}},
         CommandCase{"KeyCheck", {"-kc", "0x40B7B329"}, PgpAction::KeyCheck, false, false, false, false, "", "", "", "",
                     {"0x40B7B329"}},
         CommandCase{"KeyRemove", {"-kr", "0x40B7B329"}, PgpAction::KeyRemove, false, false, false, false, "", "", "", "",

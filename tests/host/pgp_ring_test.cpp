@@ -200,6 +200,14 @@ TEST(PgpRing, ListingsAsPgpPrintsThem) {
     EXPECT_EQ(KeyForUserIdText(*carol),
               "Key for user ID: Carol Always <carol@example.org>\n768-bit key, key ID F78CC57D, created 2026/12/23\n"
               "Also known as: <carol@home.example.org>\nAlso known as: Carol Work <carol@work.example.org>\n");
+    // Extracted as PGP extracts: Alice's block byte for byte, Grace's with her revocation.
+    const RingEntry* alice = pub.Find("465140FD40B7B329");
+    ASSERT_NE(alice, nullptr);
+    const std::string block = Lf(Fixture("keys/alice_pub.asc"));
+    EXPECT_EQ(Lf(ArmorBlock(ExportKey(*alice), "PUBLIC KEY BLOCK", nullptr)), block.substr(block.find("-----BEGIN")));
+    std::string grace263;
+    ASSERT_TRUE(DecodeArmor(Fixture("keys/grace.asc"), grace263, nullptr));
+    EXPECT_EQ(ExportKey(*grace), grace263);
     EXPECT_NE(KeyForUserIdText(*grace).find("\nKey has been revoked.\n"), std::string::npos);
     // A signer that is not in the ring, and one the engine could not check.
     CheckMarks none;

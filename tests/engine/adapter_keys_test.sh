@@ -1,0 +1,121 @@
+#!/bin/bash
+# The adapter's key commands with the real engine: the rings they leave in PGP 2.6's form (a
+# one-byte trust packet after key, user ID and certification, new keys at the front), PGP's
+# console texts and questions, and nothing left in the PGP folder but PGP's own pubring.bak.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+. "$here/engine_common.sh"
+demo="${CORVANE_PGP_DEMO:?}"
+[ -f "$demo/gpg.exe" ] || { echo "SKIPPED: the demo PGP folder has no engine"; exit 77; }
+fixtures="${CORVANE_FIXTURES:-}/pgp263"
+
+pgp="$work/pgp"; cwd="$work/cwd"
+mkdir -p "$pgp" "$cwd"
+cp "$demo"/*.exe "$demo"/*.pgp "$demo"/config.txt "$demo"/otto.asc "$pgp/"
+
+# k ANSWERS ARGS...: pgp.exe in $cwd with PGPPATH=$pgp, ANSWERS on its standard input; sets $out, $rc.
+k() {
+    local answers="$1"; shift
+    out="$(cd "$cwd" && printf '%b' "$answers" | PGPPATH="$(winpath "$pgp")\\" wine "$pgp/pgp.exe" "$@" 2>/dev/null | tr -d '\r'; exit "${PIPESTATUS[1]}")"
+    rc=$?
+}
+expect_rc() { [ "$rc" = "$1" ] || fail "$2: exit code $rc, want $1; output:"$'\n'"$out"; }
+# The ring's packets with their trust bytes, one line each: "key", "uid", "sig", "trust 00".
+layout() {
+    pgpdump -i "$1" 2>/dev/null | sed -nE -e 's/^Old: Public Key Packet.*/key/p' -e 's/^Old: User ID Packet.*/uid/p' \
+        -e 's/^Old: Signature Packet.*/sig/p' -e 's/^\tTrust - ([0-9a-f]+).*/trust \1/p' -e 's/^New:.*/new-format/p' |
+        paste -sd' '
+}
+# Nothing of the engine's left beside the rings.
+clean_folder() {
+    local extra
+    extra="$(cd "$pgp" && ls -a | grep -Ev '^(\.|\.\.|pgp\.exe|gpg\.exe|config\.txt|otto\.asc|pubring\.pgp|secring\.pgp|pubring\.bak|secring\.bak|trustdb\.gpg|random_seed)$')"
+    [ -z "$extra" ] || fail "$1 left in the PGP folder: $extra"
+}
+
+# Adding a key: PGP's report, the key at the front with PGP's trust packets after every packet.
+k "" -ka "$(winpath "$pgp/otto.asc")" +batchmode
+expect_rc 0 "-ka"
+expect_match "$out" '^Looking for new keys\.\.\.$' "-ka report"
+expect_match "$out" '^pub   768/[0-9A-F]{8} [0-9/]{10}  Otto Outsider <otto@corvane.example>$' "-ka lists the key"
+expect_match "$out" '^sig!      [0-9A-F]{8} [0-9/]{10}  Otto Outsider <otto@corvane.example>$' "-ka checks its signature"
+expect_match "$out" '^   1 new key\(s\)$' "-ka counts"
+grep -q 'gpg:\|iconv\|http' <<<"$out" && fail "-ka printed the engine's text: $out"
+[ "$(layout "$pgp/pubring.pgp" | cut -d" " -f1-10)" = "key trust 00 uid trust 00 sig trust 40 key" ] ||
+    fail "the added key's packets: $(layout "$pgp/pubring.pgp")"
+[ -f "$pgp/pubring.bak" ] || fail "-ka kept no pubring.bak"
+clean_folder "-ka"
+k "" -ka "$(winpath "$pgp/otto.asc")" +batchmode
+expect_match "$out" '^No new keys or signatures in keyfile\.$' "-ka of a known key"
+printf 'not a key\n' > "$cwd/junk.asc"
+before="$(md5sum < "$pgp/pubring.pgp")"
+k "" -ka junk.asc +batchmode
+expect_rc 12 "-ka of a file that holds no key"
+expect_match "$out" $'^\aCould not read key from file \'junk.asc\'\\.$' "-ka refuses, with PGP's bell"
+[ "$(md5sum < "$pgp/pubring.pgp")" = "$before" ] || fail "a refused -ka changed the ring"
+
+# Listings: -kvv with the signatures, another ring named after the user ID, no "." after the ring.
+k "" -kvv otto
+expect_match "$out" '^sig       [0-9A-F]{8}             Otto Outsider <otto@corvane.example>$' "-kvv signature line"
+cp "$pgp/pubring.pgp" "$cwd/other.pgp"
+k "y\r\n" -kr otto
+expect_match "$out" '^Are you sure you want this key removed \(y/N\)\? ' "-kr asks"
+expect_match "$out" '^Key removed from key ring\.$' "-kr removes"
+k "" -kv otto
+expect_rc 67 "-kv after -kr"
+k "" -kv otto other.pgp
+expect_rc 0 "-kv USERID RING"
+expect_match "$out" "^Key ring: 'other.pgp', looking for user ID \"otto\"\\.$" "-kv names the ring it read"
+k "" -kv
+expect_match "$out" "^Key ring: '[^']*pubring.pgp'$" "-kv without a user ID: no full stop"
+[ "$(layout "$pgp/pubring.pgp")" = "$(layout "$demo/pubring.pgp")" ] || fail "-kr left other packets than before -ka"
+
+# -kd, -ke on someone else's key: the trust byte after the key, as PGP sets it.
+k "" -ka "$(winpath "$pgp/otto.asc")" +batchmode
+k "y\r\n" -kd otto
+expect_match "$out" '^Key for user ID: Otto Outsider <otto@corvane.example>$' "-kd names the key"
+expect_match "$out" 'Disable this key \(y/N\)\? ' "-kd asks"
+[ "$(layout "$pgp/pubring.pgp" | cut -d" " -f1-3)" = "key trust 20" ] || fail "-kd: $(layout "$pgp/pubring.pgp")"
+k "y\r\n" -kd otto
+expect_match "$out" 'Key is already disabled\.' "-kd on a disabled key"
+k "3\r\n" -ke otto
+expect_match "$out" '^\(1=I don.t know\. 2=No\. 3=Usually\. 4=Yes, always\.\) \? Public key ring updated\.$' "-ke asks"
+[ "$(layout "$pgp/pubring.pgp" | cut -d" " -f1-3)" = "key trust 05" ] || fail "-ke: $(layout "$pgp/pubring.pgp")"
+k "" -kc otto
+expect_match "$out" '^sig!      [0-9A-F]{8} [0-9/]{10}  Otto Outsider <otto@corvane.example>$' "-kc"
+k "" -kc
+expect_match "$out" '^  KeyID    Trust     Validity  User ID$' "-kc of the whole ring ends with the trust table"
+expect_match "$out" '^  [0-9A-F]{8} marginal  undefined Otto Outsider <otto@corvane.example>$' "trust table row"
+
+# -kxa writes a ".asc" file, whatever it was asked for.
+k "" -kxa otto key.txt +batchmode
+expect_rc 0 "-kxa"
+[ -f "$cwd/key.asc" ] && [ ! -e "$cwd/key.txt" ] || fail "-kxa key.txt wrote: $(ls "$cwd")"
+expect_match "$out" "^Key extracted to file 'key.asc'\\.$" "-kxa report"
+grep -q '^New:\|new-format' <<<"$(layout "$pgp/pubring.pgp")" && fail "a key command wrote a new-format packet"
+clean_folder "the key commands"
+
+# The five -ka runs PGP 2.6.3i made: the same ring byte for byte, the same reports and listings.
+if [ -f "$fixtures/ka/after.pgp" ]; then
+    cp "$fixtures/ka/before.pgp" "$pgp/pubring.pgp"; cp "$fixtures/rings/secring.pgp" "$pgp/secring.pgp"
+    rm -f "$pgp/pubring.bak"
+    for name in heidi bob carol grace oscar; do
+        src="$fixtures/keys/$name.asc"; [ "$name" = bob ] && src="$fixtures/ka/bob.asc"
+        cp "$src" "$cwd/$name.asc"
+        k "" +batchmode -ka "$name.asc"
+        expect_rc 0 "-ka $name.asc"
+        [ "$out" = "$(tr -d '\r' < "$fixtures/ka/ka_$name.txt")" ] ||
+            fail "-ka $name.asc differs from PGP 2.6.3i's: $(diff <(echo "$out") <(tr -d '\r' < "$fixtures/ka/ka_$name.txt"))"
+    done
+    cmp -s "$pgp/pubring.pgp" "$fixtures/ka/after.pgp" ||
+        fail "the ring after the five -ka differs from PGP 2.6.3i's: $(diff <(pgpdump -i "$pgp/pubring.pgp") "$fixtures/ka/after.pgpdump.txt" | head -20)"
+    ring="$(winpath "$pgp/pubring.pgp")"
+    for listing in kv kvv kc; do
+        k "" +batchmode "-$listing"
+        [ "$out" = "$(tr -d '\r' < "$fixtures/ka/$listing.txt" | sed "s|C:\\\\RG\\\\pubring.pgp|${ring//\\/\\\\}|")" ] ||
+            fail "-$listing differs from PGP 2.6.3i's: $(diff <(echo "$out") <(tr -d '\r' < "$fixtures/ka/$listing.txt"))"
+    done
+    clean_folder "the five -ka"
+else
+    echo "PGP 2.6.3i's -ka rings not compared: no fixtures at ${CORVANE_FIXTURES:-(unset)}"
+fi
+finish
