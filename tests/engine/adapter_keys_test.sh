@@ -86,6 +86,27 @@ k "" -kc
 expect_match "$out" '^  KeyID    Trust     Validity  User ID$' "-kc of the whole ring ends with the trust table"
 expect_match "$out" '^  [0-9A-F]{8} marginal  undefined Otto Outsider <otto@corvane.example>$' "trust table row"
 
+# -ks: the engine's version 3 certification by the signer, after the signed user ID with its
+# trust; a wrong pass phrase changes nothing.
+before="$(md5sum < "$pgp/pubring.pgp")"
+k "y\r\nnot it\r\n" -ks otto -u demo@corvane.example
+expect_rc 18 "-ks with a wrong pass phrase"
+[ "$(md5sum < "$pgp/pubring.pgp")" = "$before" ] || fail "a failed -ks changed the ring"
+k "n\r\n" -ks otto -u demo@corvane.example
+expect_rc 18 "-ks answered no"
+k "y\r\ncorvane demo\r\n" -ks otto -u demo@corvane.example
+expect_rc 0 "-ks"
+expect_match "$out" 'above user ID \(y/N\)\? ' "-ks asks"
+expect_match "$out" '^Key signature certificate added\.$' "-ks report"
+[ "$(layout "$pgp/pubring.pgp" | cut -d" " -f1-12)" = "key trust 05 uid trust 03 sig trust c5 sig trust c7" ] ||
+    fail "-ks: $(layout "$pgp/pubring.pgp")"
+expect_match "$(pgpdump "$pgp/pubring.pgp")" 'Ver 3 - old' "a version 3 certification"
+k "" -kc otto
+expect_match "$out" '^sig!      [0-9A-F]{8} [0-9/]{10}  Corvane Demo <demo@corvane.example>$' "-kc checks the certification"
+k "y\r\ncorvane demo\r\n" -ks otto -u demo@corvane.example
+expect_match "$out" 'Key is already signed by user .Corvane Demo' "-ks twice"
+grep -rlF -- "corvane demo" "$pgp" "$cwd" && fail "a file holds the pass phrase"
+
 # -kxa writes a ".asc" file, whatever it was asked for.
 k "" -kxa otto key.txt +batchmode
 expect_rc 0 "-kxa"

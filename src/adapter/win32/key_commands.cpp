@@ -9,6 +9,7 @@
 #include "adapter/pgp_ring_text.h"
 #include "adapter/win32/engine_process.h"
 #include "adapter/win32/ring_files.h"
+#include "adapter/win32/scratch_home.h"
 #include "common/win32/file_exists.h"
 
 namespace {
@@ -266,11 +267,119 @@ int EditTrust(const KeyCommandContext& k) {
     return kExitOk;
 }
 
+
+// A pass phrase: PGPPASS when set, else typed in the console without echo (or a line of input).
+std::string ReadPassPhrase() {
+    char small[1];
+    DWORD n = GetEnvironmentVariableA("PGPPASS", small, 0);
+    if (n > 0) {
+        std::string v(n, '\0');
+        v.resize(GetEnvironmentVariableA("PGPPASS", &v[0], n));
+        return v;
+    }
+    std::printf("\nEnter pass phrase: ");
+    std::fflush(stdout);
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    const bool console = GetConsoleMode(in, &mode) != 0;
+    if (console) SetConsoleMode(in, mode & ~ENABLE_ECHO_INPUT);
+    char line[256] = "";
+    std::string pass;
+    if (std::fgets(line, sizeof line, stdin)) pass = line;
+    if (console) SetConsoleMode(in, mode);
+    volatile char* p = line;
+    for (size_t i = 0; i < sizeof line; ++i) p[i] = 0;
+    while (!pass.empty() && (pass.back() == '\n' || pass.back() == '\r')) pass.pop_back();
+    std::printf("\n");
+    return pass;
+}
+
+// -ks: the engine certifies the user ID with the signer's key on copies of the rings in a
+// scratch home; the new certification alone is taken into the ring.
+int Sign(const KeyCommandContext& k) {
+    const std::string userId = UserIdOf(k);
+    KeyRing pub, sec;
+    if (!Load(k.pubringPath, pub) || !Load(k.secringPath, sec)) return kExitKeySign;
+    std::printf("\nA secret key is required to make a signature. \n");
+    const RingEntry* signer = FindKey(sec, k.request.signer);
+    if (!signer)
+        return Say(NotFound(k.request.signer, k.secringPath) + "Key signature error. \n", kExitKeySign);
+    if (k.request.signer.empty())
+        std::printf("You specified no user ID to select your secret key,\nso the default user ID and key will be "
+                    "the most recently\nadded key on your secret keyring.\n");
+    const std::string signerId = signer->info.keyId64;
+    const RingEntry* signerPub = pub.Find(signerId);
+    if (!signerPub)
+        return Say("\nError: Key for signing userid '" + (signer->uids.empty() ? k.request.signer : signer->uids[0].text) +
+                       "'\ndoes not appear in public keyring '" + k.pubringPath +
+                       "'.\nThus, a signature made with this key cannot be checked on this keyring.\n",
+                   kExitKeySign);
+    std::printf("\nLooking for key for user '%s':\n", userId.c_str());
+    RingEntry* key = const_cast<RingEntry*>(FindKey(pub, userId));
+    if (!key || key->uids.empty()) return Say(NotFound(userId, k.pubringPath), kExitKeySign);
+    // The user ID that matched (a key ID names the first).
+    size_t which = 0;
+    RingEntry one = *key;
+    for (size_t i = 0; i < key->uids.size(); ++i) {
+        one.info.userIds = {key->uids[i].text};
+        if (userId.compare(0, 2, "0x") != 0 && KeyMatches(one.info, userId)) {
+            which = i;
+            break;
+        }
+    }
+    const std::string signedUid = key->uids[which].text;
+    for (const RingSig& s : key->uids[which].sigs)
+        if (s.signer == signerId)
+            return Say("\n\aKey is already signed by user '" + signerPub->uids[0].text + "'.\n", kExitKeySign);
+    std::printf("\nKey for user ID: %s\n", signedUid.c_str());
+    std::printf("%u-bit key, key ID %s, created %s\n", key->info.bits, key->info.ShortId().c_str(),
+                PgpDate(key->info.created).c_str());
+    std::printf("          Key fingerprint = %s \n", key->info.fingerprint.c_str());
+    if (!AskYes("\n\nREAD CAREFULLY:  Based on your own direct first-hand knowledge, are\nyou absolutely certain "
+                "that you are prepared to solemnly certify that\nthe above public key actually belongs to the user "
+                "specified by the\nabove user ID (y/N)? "))
+        return kExitKeySign;
+    std::printf("\nYou need a pass phrase to unlock your RSA secret key. \n%s", KeyForUserIdText(*signer).c_str());
+    std::string pass = ReadPassPhrase();
+    ScratchHome home(k.pgpPath);
+    std::string secData;
+    bool ok = home.Ok() && WriteWholeFile(home.Path() + "pubring.pgp", WriteKeyRing(pub)) &&
+              ReadWholeFile(k.secringPath, secData) && WriteWholeFile(home.Path() + "secring.pgp", secData);
+    ZeroText(secData);
+    KeyRing result;
+    std::string error;
+    if (ok) {
+        EngineSetup s = k.setup;
+        s.home = home.Home();
+        s.pubring = home.Path() + "pubring.pgp";
+        s.secring = home.Path() + "secring.pgp";
+        s.statusFile.clear();
+        s.batch = true;
+        s.passPhrase = true;
+        RunEngine(SignKeyArgs(s, "0x" + key->info.keyId64, "0x" + signerId), &pass, true);
+        ok = LoadRing(s.pubring, result, error);
+    }
+    ZeroText(pass);
+    const RingEntry* signedKey = ok ? result.Find(key->info.keyId64) : nullptr;
+    const RingSig* made = nullptr;
+    for (size_t i = 0; signedKey && i < signedKey->uids.size() && !made; ++i)
+        if (signedKey->uids[i].text == signedUid)
+            for (const RingSig& s : signedKey->uids[i].sigs)
+                if (s.signer == signerId && (s.sigClass & 0xFC) == 0x10) made = &s;
+    if (!made) return Say("\n\aError:  Bad pass phrase.\nKey signature error. \n", kExitKeySign);
+    RingSig added = *made;
+    added.trust = kSigChecked;
+    added.extra.clear();
+    key->uids[which].sigs.push_back(added);
+    UpdateTrust(pub);
+    if (!SaveRing(k.pubringPath, pub)) return Say("\n\aUnable to update public key ring.\n", kExitKeySign);
+    std::printf("Pass phrase is good.  Just a moment....\nKey signature certificate added.\n");
+    return kExitOk;
+}
+
 }  // namespace
 
 int RunKeyCommand(const KeyCommandContext& k) {
-    EngineSetup console = k.setup;
-    console.batch = false;
     switch (k.request.action) {
     case PgpAction::KeyGenerate:
         std::printf("\nKey generation is not available: GnuPG 1.4 makes only version 4 keys, which PGP 2.x\n"
@@ -288,7 +397,7 @@ int RunKeyCommand(const KeyCommandContext& k) {
     case PgpAction::KeyRemove:
         return Remove(k);
     case PgpAction::KeySign:
-        return Interactive(SignKeyArgs(console, UserIdOf(k), k.request.signer), kExitKeySign);
+        return Sign(k);
     case PgpAction::KeyEdit:
         return EditTrust(k);
     case PgpAction::KeyDisable:
