@@ -91,6 +91,25 @@ Args EditKeyArgs(const EngineSetup& s, const std::string& userId) {
     return With(Base(s), {"--edit-key", userId});
 }
 
+Args GenerateKeyArgs(const EngineSetup& s) { return With(Base(s), {"--gen-key"}); }
+
+Args ExportSecretKeyArgs(const EngineSetup& s, const std::string& out) {
+    return With(Base(s), {"-o", out, "--export-secret-keys"});
+}
+
+Args SelfSignArgs(const EngineSetup& s, const std::string& keyId) {
+    return With(Base(s), {"--allow-non-selfsigned-uid", "-u", keyId, "--sign-key", keyId});
+}
+
+Args ProtectKeyArgs(const EngineSetup& s, const std::string& keyId) {
+    EngineSetup console = s;
+    console.batch = false;
+    console.passPhrase = false;
+    return With(Base(console), {"--no-tty", "--allow-non-selfsigned-uid", "--s2k-cipher-algo", "IDEA",
+                                "--s2k-digest-algo", "MD5", "--s2k-mode", "0", "--command-fd", "0", "--status-fd",
+                                "1", "--edit-key", keyId, "passwd"});
+}
+
 std::string QuoteWindowsArgument(const std::string& arg) {
     if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
     std::string out = "\"";

@@ -34,6 +34,14 @@ Args CheckSignaturesArgs(const EngineSetup& s, const std::string& userId);
 Args RemoveKeyArgs(const EngineSetup& s, const std::string& userId);
 Args SignKeyArgs(const EngineSetup& s, const std::string& userId, const std::string& signer);
 Args EditKeyArgs(const EngineSetup& s, const std::string& userId);
+// Key generation in a scratch home: the parameters arrive on standard input; the engine's key
+// is exported unprotected, moved into version 3 packets, certified by itself and protected.
+Args GenerateKeyArgs(const EngineSetup& s);
+Args ExportSecretKeyArgs(const EngineSetup& s, const std::string& out);
+Args SelfSignArgs(const EngineSetup& s, const std::string& keyId);
+// The secret key protected as PGP 2.6 protects it (IDEA, simple string-to-key with MD5); the new
+// pass phrase and "save" arrive on standard input.
+Args ProtectKeyArgs(const EngineSetup& s, const std::string& keyId);
 
 // One argument quoted for a Windows command line as the C runtime splits it again.
 std::string QuoteWindowsArgument(const std::string& arg);

@@ -115,6 +115,45 @@ expect_match "$out" "^Key extracted to file 'key.asc'\\.$" "-kxa report"
 grep -q '^New:\|new-format' <<<"$(layout "$pgp/pubring.pgp")" && fail "a key command wrote a new-format packet"
 clean_folder "the key commands"
 
+# -kg: PGP's dialogue answered in the console; the new pair at the front of both rings in PGP's
+# form, the secret key under IDEA, and the key usable at once.
+pubs="$(md5sum < "$pgp/pubring.pgp")"; secs="$(md5sum < "$pgp/secring.pgp")"
+k "1\r\nKay Gen <kay@example.org>\r\nkay secret\r\nkay other\r\n" -kg
+expect_rc 10 "-kg with two pass phrases that differ, then the end of the input"
+expect_match "$out" 'Pass phrases were different' "-kg refuses two pass phrases that differ"
+[ "$(md5sum < "$pgp/pubring.pgp")$(md5sum < "$pgp/secring.pgp")" = "$pubs$secs" ] || fail "a cancelled -kg changed the rings"
+k "\r\nKay Gen <kay@example.org>\r\nkay secret\r\nkay secret\r\n" -kg
+expect_rc 0 "-kg"
+expect_match "$out" '^Generating an RSA key with a 2048-bit modulus\.$' "-kg suggests 2048 bits"
+expect_match "$out" '^Key generation completed\.$' "-kg completes"
+[ "$(layout "$pgp/pubring.pgp" | cut -d' ' -f1-9)" = "key trust 87 uid trust 03 sig trust c7" ] ||
+    fail "-kg public ring: $(layout "$pgp/pubring.pgp")"
+[ -f "$fixtures/kg/pubring.pgp" ] && [ "$(layout "$fixtures/kg/pubring.pgp")" != "$(layout "$pgp/pubring.pgp" | cut -d' ' -f1-9)" ] &&
+    fail "-kg public ring differs from PGP 2.6.3i's: $(layout "$fixtures/kg/pubring.pgp")"
+sec="$(pgpdump "$pgp/secring.pgp" | sed -n '1,/^Old: User ID/p')"
+expect_match "$sec" 'Ver 3 - old' "-kg secret key version 3"
+expect_match "$sec" 'Sym alg - IDEA' "-kg secret key under IDEA"
+expect_match "$sec" 'Simple string-to-key' "-kg simple string-to-key"
+[ "$(pgpdump "$pgp/secring.pgp" | grep -c 'Trust Packet')" = 0 ] || fail "-kg wrote trust packets into the secret ring"
+selfsig="$(pgpdump "$pgp/pubring.pgp" | sed -n '/^Old: Signature/,/^Old: Trust/p' | sed '/^Old: Trust/q')"
+expect_match "$selfsig" 'Ver 3 - old' "-kg version 3 self-signature"
+expect_match "$selfsig" 'Hash alg - MD5' "-kg MD5 self-signature"
+printf 'for kay\r\n' > "$cwd/m.txt"
+k "" -eat m.txt kay +batchmode
+expect_rc 0 "-eat to the new key"
+PGPPASS="kay secret" k "" m.asc -o back.txt +batchmode
+expect_rc 1 "decrypt with the new key"
+cmp -s "$cwd/back.txt" "$cwd/m.txt" || fail "the new key's message decrypts to other text"
+rm -f "$cwd/m.asc"
+PGPPASS="kay secret" k "" -sta m.txt -u kay +batchmode
+expect_rc 0 "-sta with the new key"
+k "" m.asc -o checked.txt +batchmode
+expect_rc 0 "the new key's signature"
+expect_match "$out" '^Good signature from user "Kay Gen <kay@example.org>"\.$' "the new key's signature is good"
+rm -f "$cwd"/m.* "$cwd/back.txt" "$cwd/checked.txt"
+grep -rlF -- "kay secret" "$pgp" "$cwd" && fail "a file holds the new pass phrase"
+clean_folder "-kg"
+
 # The five -ka runs PGP 2.6.3i made: the same ring byte for byte, the same reports and listings.
 if [ -f "$fixtures/ka/after.pgp" ]; then
     cp "$fixtures/ka/before.pgp" "$pgp/pubring.pgp"; cp "$fixtures/rings/secring.pgp" "$pgp/secring.pgp"

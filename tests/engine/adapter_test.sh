@@ -236,10 +236,7 @@ expect_match "$out" '^            Key fingerprint = ([0-9A-F]{2} ){8} ([0-9A-F]{
 run "" '-kc "demo@corvane.example" +batchmode'
 expect_match "$out" '^sig!      [0-9A-F]{8} [0-9/]{10}  Corvane Demo <demo@corvane.example>$' "checked self-signature"
 
-# What the engine cannot do for these rings is said, with PGP's error code.
-run "" '-kg'
-expect_rc 10 "-kg"
-expect_match "$out" 'only version 4 keys' "-kg explains"
+# An unknown recipient is refused with PGP's error code.
 printf 'x\r\n' > "$cwd/m.tmp"
 run "" '-eat m.tmp nobody +batchmode'
 expect_rc 21 "unknown recipient"

@@ -7,7 +7,9 @@
 #include "adapter/output_names.h"
 #include "adapter/pgp_report.h"
 #include "adapter/pgp_ring_text.h"
+#include "adapter/win32/console_input.h"
 #include "adapter/win32/engine_process.h"
+#include "adapter/win32/key_generation.h"
 #include "adapter/win32/ring_files.h"
 #include "adapter/win32/scratch_home.h"
 #include "common/win32/file_exists.h"
@@ -33,14 +35,6 @@ int Interactive(const Args& args, int failure) {
         return failure;
     }
     return run.exitCode == 0 ? kExitOk : failure;
-}
-
-// PGP's yes/no question: only "y" is yes; the end of the input is no.
-bool AskYes(const std::string& question) {
-    std::fputs(question.c_str(), stdout);
-    std::fflush(stdout);
-    char answer[64] = "";
-    return std::fgets(answer, sizeof answer, stdin) && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
 std::string UserIdOf(const KeyCommandContext& k) {
@@ -255,9 +249,8 @@ int EditTrust(const KeyCommandContext& k) {
     std::printf("\nWould you trust \"%s\"\nto act as an introducer and certify other people's public keys to you?\n"
                 "(1=I don't know. 2=No. 3=Usually. 4=Yes, always.) ? ",
                 key->uids.empty() ? "" : key->uids[0].text.c_str());
-    std::fflush(stdout);
-    char answer[64] = "";
-    if (!std::fgets(answer, sizeof answer, stdin)) return kExitKeyEdit;
+    std::string answer;
+    if (!ReadLine("", answer) || answer.empty()) return kExitKeyEdit;
     static const uint8_t values[] = {kOwnerUnknown, kOwnerNever, kOwnerUsually, kOwnerAlways};
     if (answer[0] < '1' || answer[0] > '4') return kExitKeyEdit;
     key->trust = static_cast<uint8_t>((key->trust & ~kOwnerMask) | values[answer[0] - '1']);
@@ -268,7 +261,7 @@ int EditTrust(const KeyCommandContext& k) {
 }
 
 
-// A pass phrase: PGPPASS when set, else typed in the console without echo (or a line of input).
+// A pass phrase to unlock a key: PGPPASS when set, else typed.
 std::string ReadPassPhrase() {
     char small[1];
     DWORD n = GetEnvironmentVariableA("PGPPASS", small, 0);
@@ -277,20 +270,8 @@ std::string ReadPassPhrase() {
         v.resize(GetEnvironmentVariableA("PGPPASS", &v[0], n));
         return v;
     }
-    std::printf("\nEnter pass phrase: ");
-    std::fflush(stdout);
-    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD mode = 0;
-    const bool console = GetConsoleMode(in, &mode) != 0;
-    if (console) SetConsoleMode(in, mode & ~ENABLE_ECHO_INPUT);
-    char line[256] = "";
     std::string pass;
-    if (std::fgets(line, sizeof line, stdin)) pass = line;
-    if (console) SetConsoleMode(in, mode);
-    volatile char* p = line;
-    for (size_t i = 0; i < sizeof line; ++i) p[i] = 0;
-    while (!pass.empty() && (pass.back() == '\n' || pass.back() == '\r')) pass.pop_back();
-    std::printf("\n");
+    ReadHidden("\nEnter pass phrase: ", pass);
     return pass;
 }
 
@@ -349,13 +330,7 @@ int Sign(const KeyCommandContext& k) {
     KeyRing result;
     std::string error;
     if (ok) {
-        EngineSetup s = k.setup;
-        s.home = home.Home();
-        s.pubring = home.Path() + "pubring.pgp";
-        s.secring = home.Path() + "secring.pgp";
-        s.statusFile.clear();
-        s.batch = true;
-        s.passPhrase = true;
+        const EngineSetup s = home.Setup(k.setup, true);
         RunEngine(SignKeyArgs(s, "0x" + key->info.keyId64, "0x" + signerId), &pass, true);
         ok = LoadRing(s.pubring, result, error);
     }
@@ -382,10 +357,7 @@ int Sign(const KeyCommandContext& k) {
 int RunKeyCommand(const KeyCommandContext& k) {
     switch (k.request.action) {
     case PgpAction::KeyGenerate:
-        std::printf("\nKey generation is not available: GnuPG 1.4 makes only version 4 keys, which PGP 2.x\n"
-                    "key rings do not hold. Make keys for these rings with PGP 2.6 or with the key tool\n"
-                    "(tools/pgp-keytool.py), and add them with -ka.\n");
-        return kExitKeyGenerate;
+        return GenerateKey(k);
     case PgpAction::KeyView:
     case PgpAction::KeyFingerprint:
     case PgpAction::KeyCheck:

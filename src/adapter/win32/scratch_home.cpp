@@ -51,3 +51,14 @@ ScratchHome::~ScratchHome() {
     }
     RemoveDirectoryA(path_.c_str());
 }
+
+EngineSetup ScratchHome::Setup(const EngineSetup& base, bool passPhrase) const {
+    EngineSetup s = base;
+    s.home = Home();
+    s.pubring = path_ + "pubring.pgp";
+    s.secring = path_ + "secring.pgp";
+    s.statusFile.clear();
+    s.batch = true;
+    s.passPhrase = passPhrase;
+    return s;
+}

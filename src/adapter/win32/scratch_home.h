@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "adapter/gpg_arguments.h"
+
 class ScratchHome {
 public:
     explicit ScratchHome(const std::string& folder);   // folder: with a trailing separator
@@ -15,6 +17,8 @@ public:
     bool Ok() const { return !path_.empty(); }
     const std::string& Path() const { return path_; }   // with a trailing backslash
     std::string Home() const { return path_.empty() ? path_ : path_.substr(0, path_.size() - 1); }
+    // The engine on this home's pubring.pgp and secring.pgp, asking nothing, reporting nowhere else.
+    EngineSetup Setup(const EngineSetup& base, bool passPhrase) const;
 
 private:
     std::string path_;

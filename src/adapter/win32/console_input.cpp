@@ -1,0 +1,36 @@
+#include "adapter/win32/console_input.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+bool Read(const char* prompt, std::string& text, bool echo) {
+    std::fputs(prompt, stdout);
+    std::fflush(stdout);
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    const bool console = !echo && GetConsoleMode(in, &mode) != 0;
+    if (console) SetConsoleMode(in, mode & ~ENABLE_ECHO_INPUT);
+    char line[512] = "";
+    const bool got = std::fgets(line, sizeof line, stdin) != nullptr;
+    text = got ? line : "";
+    if (console) SetConsoleMode(in, mode);
+    volatile char* p = line;
+    for (size_t i = 0; i < sizeof line; ++i) p[i] = 0;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (!echo) std::printf("\n");
+    return got;
+}
+
+}  // namespace
+
+bool AskYes(const std::string& question) {
+    std::string answer;
+    return Read(question.c_str(), answer, true) && !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+bool ReadLine(const char* prompt, std::string& text) { return Read(prompt, text, true); }
+
+bool ReadHidden(const char* prompt, std::string& text) { return Read(prompt, text, false); }

@@ -1,0 +1,158 @@
+#include "adapter/win32/key_generation.h"
+
+#include <cstdio>
+
+#include "adapter/pgp_keygen.h"
+#include "adapter/pgp_ring.h"
+#include "adapter/win32/console_input.h"
+#include "adapter/win32/engine_process.h"
+#include "adapter/win32/ring_files.h"
+#include "adapter/win32/scratch_home.h"
+
+namespace {
+
+// The engine makes RSA keys of 1024 bits and more.
+const unsigned kEngineSmallest = 1024;
+
+bool AskKeySize(unsigned& bits) {
+    std::printf("Pick your RSA key size:\n"
+                "    1)   512 bits- Low commercial grade, fast but less secure\n"
+                "    2)   768 bits- High commercial grade, medium speed, good security\n"
+                "    3)  1024 bits- \"Military\" grade, slow, highest security\n");
+    for (;;) {
+        std::string answer;
+        if (!ReadLine("Choose 1, 2, or 3, or enter desired number of bits (384 to 2048, Enter for 2048): ", answer))
+            return false;
+        bits = KeySizeAnswer(answer);
+        if (bits) break;
+    }
+    if (bits < kEngineSmallest) {
+        std::printf("\nThe engine makes no RSA keys under %u bits; %u bits are used.\n", kEngineSmallest,
+                    kEngineSmallest);
+        bits = kEngineSmallest;
+    }
+    std::printf("\nGenerating an RSA key with a %u-bit modulus.\n", bits);
+    return true;
+}
+
+bool AskUserId(std::string& userId) {
+    std::printf("\nYou need a user ID for your public key.  The desired form for this\n"
+                "user ID is your name, followed by your E-mail address enclosed in\n"
+                "<angle brackets>, if you have an E-mail address.\n"
+                "For example:  John Q. Smith <12345.6789@compuserve.com>\n");
+    for (;;) {
+        if (!ReadLine("Enter a user ID for your public key: \n", userId)) return false;
+        bool control = false;
+        for (unsigned char c : userId) control = control || c < 0x20 || c == 0x7F;
+        if (!userId.empty() && userId.size() <= 255 && !control) return true;
+        std::printf("\n\aA user ID is 1 to 255 printable characters.\n");
+    }
+}
+
+bool AskPassPhrase(std::string& pass) {
+    std::printf("\nYou need a pass phrase to protect your RSA secret key.\n"
+                "Your pass phrase can be any sentence or phrase and may have many\n"
+                "words, spaces, punctuation, or any other printable characters.\n");
+    for (;;) {
+        std::string again;
+        if (!ReadHidden("\nEnter pass phrase: ", pass) || !ReadHidden("Enter same pass phrase again: ", again)) {
+            ZeroText(pass);
+            return false;
+        }
+        const bool same = pass == again;
+        ZeroText(again);
+        if (same) return true;
+        std::printf("\n\aError: Pass phrases were different.  Try again.");
+    }
+}
+
+// The new pair made in the scratch home: the public key with its self-signature, the secret
+// key protected with the pass phrase.
+bool MakePair(const KeyCommandContext& k, const ScratchHome& home, unsigned bits, const std::string& userId,
+              std::string& pass, RingEntry& pub, RingEntry& sec) {
+    EngineSetup s = home.Setup(k.setup, false);
+    const EngineSetup rings = s;
+    s.pubring = home.Path() + "engine.pub";
+    s.secring = home.Path() + "engine.sec";
+    // Only the numbers are taken from the engine's key; its user ID is a placeholder.
+    std::string params = "Key-Type: RSA\nKey-Length: " + std::to_string(bits) + "\nName-Real: new key\n%commit";
+    RunEngine(GenerateKeyArgs(s), &params, true);
+    std::string exported, publicPacket, secretPacket;
+    const std::string exportFile = home.Path() + "export.bin";
+    RunEngine(ExportSecretKeyArgs(s, exportFile), nullptr, true);
+    const bool made = ReadWholeFile(exportFile, exported) && VersionThreeKeys(exported, publicPacket, secretPacket);
+    ZeroText(exported);
+    if (!made) return false;
+    s = rings;
+    const std::string uid = UserIdPacket(userId);
+    bool ok = WriteWholeFile(s.pubring, publicPacket + uid) && WriteWholeFile(s.secring, secretPacket + uid);
+    ZeroText(secretPacket);
+    KeyRing one;
+    std::string error;
+    ok = ok && ParseKeyRing(publicPacket + uid, one, &error) && one.keys.size() == 1;
+    if (!ok) return false;
+    const std::string id = "0x" + one.keys[0].info.keyId64;
+    RunEngine(SelfSignArgs(s, id), nullptr, true);
+    if (!pass.empty()) {
+        std::string answers = pass + "\nsave";
+        RunEngine(ProtectKeyArgs(s, id), &answers, true);
+        ZeroText(answers);
+    }
+    KeyRing pubRing, secRing;
+    if (!LoadRing(s.pubring, pubRing, error) || !LoadRing(s.secring, secRing, error) || pubRing.keys.size() != 1 ||
+        secRing.keys.size() != 1 || pubRing.keys[0].uids.size() != 1 || pubRing.keys[0].uids[0].sigs.size() != 1)
+        return false;
+    // A protected key says so in the byte after its public numbers.
+    const RingEntry& secret = secRing.keys[0];
+    const size_t cipherAt = publicPacket.size();
+    if (secret.packet.size() <= cipherAt || (secret.packet[cipherAt] != 0) != !pass.empty()) return false;
+    pub = pubRing.keys[0];
+    pub.trust = kOwnerUltimate | kKeyBuckstop;
+    pub.uids[0].trust = kLegitComplete;
+    pub.uids[0].sigs[0].trust = kSigChecked;
+    pub.uids[0].sigs[0].extra.clear();
+    pub.uids[0].extra.clear();
+    pub.extra.clear();
+    sec = secret;
+    sec.uids[0].sigs.clear();
+    return true;
+}
+
+}  // namespace
+
+int GenerateKey(const KeyCommandContext& k) {
+    KeyRing pubRing, secRing;
+    std::string error;
+    if (!LoadRing(k.pubringPath, pubRing, error) || !LoadRing(k.secringPath, secRing, error)) {
+        std::printf("\n\aThe key rings cannot be read (%s); they are left as they are.\n", error.c_str());
+        return kExitKeyGenerate;
+    }
+    unsigned bits = 0;
+    std::string userId, pass;
+    if (!AskKeySize(bits) || !AskUserId(userId) || !AskPassPhrase(pass)) {
+        std::printf("\n\aKeygen error. \n");
+        return kExitKeyGenerate;
+    }
+    std::printf("Note that key generation is a lengthy process.\n");
+    std::fflush(stdout);
+    RingEntry pub, sec;
+    bool ok;
+    {
+        ScratchHome home(k.pgpPath);
+        ok = home.Ok() && MakePair(k, home, bits, userId, pass, pub, sec);
+    }
+    ZeroText(pass);
+    if (!ok) {
+        std::printf("\n\aKeygen error. \n");
+        return kExitKeyGenerate;
+    }
+    pubRing.keys.insert(pubRing.keys.begin(), pub);
+    secRing.keys.insert(secRing.keys.begin(), sec);
+    UpdateTrust(pubRing);
+    if (!SaveRing(k.secringPath, secRing) || !SaveRing(k.pubringPath, pubRing)) {
+        std::printf("\n\aUnable to update the key rings.\n");
+        return kExitKeyGenerate;
+    }
+    std::printf("\nKey signature certificate added.\nKey generation completed.\n");
+    return kExitOk;
+}
