@@ -101,13 +101,25 @@ Args SelfSignArgs(const EngineSetup& s, const std::string& keyId) {
     return With(Base(s), {"--allow-non-selfsigned-uid", "-u", keyId, "--sign-key", keyId});
 }
 
-Args ProtectKeyArgs(const EngineSetup& s, const std::string& keyId) {
+namespace {
+
+// The engine's key editor answered through its command channel on standard input.
+Args Editor(const EngineSetup& s, bool passPhrase) {
     EngineSetup console = s;
     console.batch = false;
-    console.passPhrase = false;
-    return With(Base(console), {"--no-tty", "--allow-non-selfsigned-uid", "--s2k-cipher-algo", "IDEA",
-                                "--s2k-digest-algo", "MD5", "--s2k-mode", "0", "--command-fd", "0", "--status-fd",
-                                "1", "--edit-key", keyId, "passwd"});
+    console.passPhrase = passPhrase;
+    return With(Base(console), {"--no-tty", "--allow-non-selfsigned-uid", "--command-fd", "0", "--status-fd", "1"});
+}
+
+}  // namespace
+
+Args SignOwnUserIdArgs(const EngineSetup& s, const std::string& keyId) {
+    return With(Editor(s, true), {"-u", keyId, "--edit-key", keyId});
+}
+
+Args ProtectKeyArgs(const EngineSetup& s, const std::string& keyId) {
+    return With(Editor(s, false), {"--s2k-cipher-algo", "IDEA", "--s2k-digest-algo", "MD5", "--s2k-mode", "0",
+                                   "--edit-key", keyId, "passwd"});
 }
 
 std::string QuoteWindowsArgument(const std::string& arg) {

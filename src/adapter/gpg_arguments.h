@@ -39,6 +39,9 @@ Args EditKeyArgs(const EngineSetup& s, const std::string& userId);
 Args GenerateKeyArgs(const EngineSetup& s);
 Args ExportSecretKeyArgs(const EngineSetup& s, const std::string& out);
 Args SelfSignArgs(const EngineSetup& s, const std::string& keyId);
+// A user ID of one's own key certified by the key: the pass phrase, "uid N", "sign", "y" and
+// "save" arrive on standard input.
+Args SignOwnUserIdArgs(const EngineSetup& s, const std::string& keyId);
 // The secret key protected as PGP 2.6 protects it (IDEA, simple string-to-key with MD5); the new
 // pass phrase and "save" arrive on standard input.
 Args ProtectKeyArgs(const EngineSetup& s, const std::string& keyId);

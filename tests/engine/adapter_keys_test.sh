@@ -122,6 +122,12 @@ k "1\r\nKay Gen <kay@example.org>\r\nkay secret\r\nkay other\r\n" -kg
 expect_rc 10 "-kg with two pass phrases that differ, then the end of the input"
 expect_match "$out" 'Pass phrases were different' "-kg refuses two pass phrases that differ"
 [ "$(md5sum < "$pgp/pubring.pgp")$(md5sum < "$pgp/secring.pgp")" = "$pubs$secs" ] || fail "a cancelled -kg changed the rings"
+mv "$pgp/gpg.exe" "$pgp/gpg.off"
+k "3\r\nKay Gen <kay@example.org>\r\nkay secret\r\nkay secret\r\n" -kg
+expect_rc 10 "-kg without a working engine"
+[ "$(md5sum < "$pgp/pubring.pgp")$(md5sum < "$pgp/secring.pgp")" = "$pubs$secs" ] || fail "a failed -kg changed the rings"
+mv "$pgp/gpg.off" "$pgp/gpg.exe"
+clean_folder "a failed -kg"
 k "\r\nKay Gen <kay@example.org>\r\nkay secret\r\nkay secret\r\n" -kg
 expect_rc 0 "-kg"
 expect_match "$out" '^Generating an RSA key with a 2048-bit modulus\.$' "-kg suggests 2048 bits"
@@ -153,6 +159,30 @@ expect_match "$out" '^Good signature from user "Kay Gen <kay@example.org>"\.$' "
 rm -f "$cwd"/m.* "$cwd/back.txt" "$cwd/checked.txt"
 grep -rlF -- "kay secret" "$pgp" "$cwd" && fail "a file holds the new pass phrase"
 clean_folder "-kg"
+
+# -ke on one's own key: a new user ID certified by the key, a new pass phrase; a wrong pass phrase
+# changes nothing.
+pubs="$(md5sum < "$pgp/pubring.pgp")"; secs="$(md5sum < "$pgp/secring.pgp")"
+k "y\r\nKay Work <kay@work.example.org>\r\nn\r\ny\r\nkay new\r\nkay new\r\nnot it\r\n" -ke kay
+expect_rc 14 "-ke with a wrong pass phrase"
+[ "$(md5sum < "$pgp/pubring.pgp")$(md5sum < "$pgp/secring.pgp")" = "$pubs$secs" ] || fail "a failed -ke changed the rings"
+k "y\r\nKay Work <kay@work.example.org>\r\nn\r\ny\r\nkay new\r\nkay new\r\nkay secret\r\n" -ke kay
+expect_rc 0 "-ke on one's own key"
+expect_match "$out" '^Public key ring updated\.$' "-ke updates the public ring"
+[ "$(layout "$pgp/pubring.pgp" | cut -d' ' -f1-15)" = "key trust 87 uid trust 03 sig trust c7 uid trust 03 sig trust c7" ] ||
+    fail "-ke new user ID: $(layout "$pgp/pubring.pgp")"
+k "" -kv kay
+expect_match "$out" '^                              Kay Work <kay@work.example.org>$' "-kv lists the new user ID"
+[ "$(pgpdump "$pgp/secring.pgp" | grep -c 'User ID - Kay')" = 2 ] || fail "-ke: the secret ring does not hold both user IDs"
+expect_match "$(pgpdump "$pgp/secring.pgp" | sed -n '1,/^Old: User ID/p')" 'Sym alg - IDEA' "-ke keeps IDEA"
+printf 'for kay\r\n' > "$cwd/m.txt"
+k "" -eat m.txt kay +batchmode
+PGPPASS="kay new" k "" m.asc -o back.txt +batchmode
+expect_rc 1 "decrypt with the new pass phrase"
+cmp -s "$cwd/back.txt" "$cwd/m.txt" || fail "after -ke the message decrypts to other text"
+rm -f "$cwd"/m.* "$cwd/back.txt"
+grep -rlF -- "kay new" "$pgp" "$cwd" && fail "a file holds the changed pass phrase"
+clean_folder "-ke"
 
 # The five -ka runs PGP 2.6.3i made: the same ring byte for byte, the same reports and listings.
 if [ -f "$fixtures/ka/after.pgp" ]; then

@@ -34,3 +34,12 @@ bool AskYes(const std::string& question) {
 bool ReadLine(const char* prompt, std::string& text) { return Read(prompt, text, true); }
 
 bool ReadHidden(const char* prompt, std::string& text) { return Read(prompt, text, false); }
+
+bool ReadPassPhrase(std::string& pass) {
+    char small[1];
+    const DWORD n = GetEnvironmentVariableA("PGPPASS", small, 0);
+    if (n == 0) return ReadHidden("\nEnter pass phrase: ", pass);
+    pass.assign(n, '\0');
+    pass.resize(GetEnvironmentVariableA("PGPPASS", &pass[0], n));
+    return true;
+}

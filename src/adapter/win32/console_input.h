@@ -9,3 +9,5 @@ bool AskYes(const std::string& question);
 bool ReadLine(const char* prompt, std::string& text);
 // The same, typed without echo (pass phrases).
 bool ReadHidden(const char* prompt, std::string& text);
+// A pass phrase to unlock a key: PGPPASS when it is set, else typed without echo.
+bool ReadPassPhrase(std::string& pass);

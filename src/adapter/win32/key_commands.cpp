@@ -240,7 +240,7 @@ int EditTrust(const KeyCommandContext& k) {
     KeyRing ring;
     RingEntry* key = KeyToEdit(k, ring);
     if (!key) return kExitKeyEdit;
-    if (IsOwnKey(k, *key)) return EngineEditor(k, *key);
+    if (IsOwnKey(k, *key)) return EditOwnKey(k, key->info.keyId64);
     std::printf("\nEditing userid \"%s\" in key ring: '%s'.\n", UserIdOf(k).c_str(), k.pubringPath.c_str());
     std::printf("\n%s", KeyForUserIdText(*key).c_str());
     if (key->info.revoked) return Say("\n\aThis key has been revoked by its owner.\n", kExitKeyEdit);
@@ -260,20 +260,6 @@ int EditTrust(const KeyCommandContext& k) {
     return kExitOk;
 }
 
-
-// A pass phrase to unlock a key: PGPPASS when set, else typed.
-std::string ReadPassPhrase() {
-    char small[1];
-    DWORD n = GetEnvironmentVariableA("PGPPASS", small, 0);
-    if (n > 0) {
-        std::string v(n, '\0');
-        v.resize(GetEnvironmentVariableA("PGPPASS", &v[0], n));
-        return v;
-    }
-    std::string pass;
-    ReadHidden("\nEnter pass phrase: ", pass);
-    return pass;
-}
 
 // -ks: the engine certifies the user ID with the signer's key on copies of the rings in a
 // scratch home; the new certification alone is taken into the ring.
@@ -321,7 +307,8 @@ int Sign(const KeyCommandContext& k) {
                 "specified by the\nabove user ID (y/N)? "))
         return kExitKeySign;
     std::printf("\nYou need a pass phrase to unlock your RSA secret key. \n%s", KeyForUserIdText(*signer).c_str());
-    std::string pass = ReadPassPhrase();
+    std::string pass;
+    ReadPassPhrase(pass);
     ScratchHome home(k.pgpPath);
     std::string secData;
     bool ok = home.Ok() && WriteWholeFile(home.Path() + "pubring.pgp", WriteKeyRing(pub)) &&

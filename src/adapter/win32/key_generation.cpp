@@ -4,6 +4,7 @@
 
 #include "adapter/pgp_keygen.h"
 #include "adapter/pgp_ring.h"
+#include "adapter/pgp_ring_text.h"
 #include "adapter/win32/console_input.h"
 #include "adapter/win32/engine_process.h"
 #include "adapter/win32/ring_files.h"
@@ -35,13 +36,9 @@ bool AskKeySize(unsigned& bits) {
     return true;
 }
 
-bool AskUserId(std::string& userId) {
-    std::printf("\nYou need a user ID for your public key.  The desired form for this\n"
-                "user ID is your name, followed by your E-mail address enclosed in\n"
-                "<angle brackets>, if you have an E-mail address.\n"
-                "For example:  John Q. Smith <12345.6789@compuserve.com>\n");
+bool AskUserId(std::string& userId, const char* prompt) {
     for (;;) {
-        if (!ReadLine("Enter a user ID for your public key: \n", userId)) return false;
+        if (!ReadLine(prompt, userId)) return false;
         bool control = false;
         for (unsigned char c : userId) control = control || c < 0x20 || c == 0x7F;
         if (!userId.empty() && userId.size() <= 255 && !control) return true;
@@ -50,9 +47,6 @@ bool AskUserId(std::string& userId) {
 }
 
 bool AskPassPhrase(std::string& pass) {
-    std::printf("\nYou need a pass phrase to protect your RSA secret key.\n"
-                "Your pass phrase can be any sentence or phrase and may have many\n"
-                "words, spaces, punctuation, or any other printable characters.\n");
     for (;;) {
         std::string again;
         if (!ReadHidden("\nEnter pass phrase: ", pass) || !ReadHidden("Enter same pass phrase again: ", again)) {
@@ -118,6 +112,11 @@ bool MakePair(const KeyCommandContext& k, const ScratchHome& home, unsigned bits
     return true;
 }
 
+int Cancelled() {
+    std::printf("\n\aKeygen error. \n");
+    return kExitKeyGenerate;
+}
+
 }  // namespace
 
 int GenerateKey(const KeyCommandContext& k) {
@@ -129,10 +128,16 @@ int GenerateKey(const KeyCommandContext& k) {
     }
     unsigned bits = 0;
     std::string userId, pass;
-    if (!AskKeySize(bits) || !AskUserId(userId) || !AskPassPhrase(pass)) {
-        std::printf("\n\aKeygen error. \n");
-        return kExitKeyGenerate;
-    }
+    if (!AskKeySize(bits)) return Cancelled();
+    std::printf("\nYou need a user ID for your public key.  The desired form for this\n"
+                "user ID is your name, followed by your E-mail address enclosed in\n"
+                "<angle brackets>, if you have an E-mail address.\n"
+                "For example:  John Q. Smith <12345.6789@compuserve.com>\n");
+    if (!AskUserId(userId, "Enter a user ID for your public key: \n")) return Cancelled();
+    std::printf("\nYou need a pass phrase to protect your RSA secret key.\n"
+                "Your pass phrase can be any sentence or phrase and may have many\n"
+                "words, spaces, punctuation, or any other printable characters.\n");
+    if (!AskPassPhrase(pass)) return Cancelled();
     std::printf("Note that key generation is a lengthy process.\n");
     std::fflush(stdout);
     RingEntry pub, sec;
@@ -142,10 +147,7 @@ int GenerateKey(const KeyCommandContext& k) {
         ok = home.Ok() && MakePair(k, home, bits, userId, pass, pub, sec);
     }
     ZeroText(pass);
-    if (!ok) {
-        std::printf("\n\aKeygen error. \n");
-        return kExitKeyGenerate;
-    }
+    if (!ok) return Cancelled();
     pubRing.keys.insert(pubRing.keys.begin(), pub);
     secRing.keys.insert(secRing.keys.begin(), sec);
     UpdateTrust(pubRing);
@@ -154,5 +156,131 @@ int GenerateKey(const KeyCommandContext& k) {
         return kExitKeyGenerate;
     }
     std::printf("\nKey signature certificate added.\nKey generation completed.\n");
+    return kExitOk;
+}
+
+namespace {
+
+// The changed secret key (new pass phrase) and the new user ID's certification, made by the
+// engine on copies of this key alone. False: the old pass phrase did not unlock it.
+bool EditInScratch(const KeyCommandContext& k, const RingEntry& pub, const RingEntry& sec, const std::string& newUid,
+                   std::string& oldPass, std::string& newPass, bool changePass, RingEntry& editedSec, RingSig& uidSig) {
+    ScratchHome home(k.pgpPath);
+    if (!home.Ok()) return false;
+    KeyRing p, s;
+    p.keys = {pub};
+    s.keys = {sec};
+    if (!newUid.empty()) {
+        RingUid u;
+        u.packet = UserIdPacket(newUid);
+        u.text = newUid;
+        p.keys[0].uids.push_back(u);
+    }
+    std::string secData = WriteKeyRing(s);
+    bool ok = WriteWholeFile(home.Path() + "pubring.pgp", WriteKeyRing(p)) &&
+              WriteWholeFile(home.Path() + "secring.pgp", secData);
+    ZeroText(secData);
+    const std::string id = "0x" + pub.info.keyId64;
+    std::string error;
+    if (ok && !newUid.empty()) {
+        std::string answers = oldPass + "\nuid " + std::to_string(p.keys[0].uids.size()) + "\nsign\ny\nsave";
+        RunEngine(SignOwnUserIdArgs(home.Setup(k.setup, true), id), &answers, true);
+        ZeroText(answers);
+        KeyRing after;
+        const RingEntry* key = LoadRing(home.Path() + "pubring.pgp", after, error) ? after.Find(pub.info.keyId64) : nullptr;
+        ok = false;
+        for (size_t i = 0; key && i < key->uids.size(); ++i)
+            if (key->uids[i].text == newUid)
+                for (const RingSig& sig : key->uids[i].sigs)
+                    if (sig.signer == pub.info.keyId64 && (sig.sigClass & 0xFC) == 0x10) {
+                        uidSig = sig;
+                        ok = true;
+                    }
+    }
+    if (ok && changePass) {
+        std::string answers = oldPass + "\n" + newPass + "\nsave";
+        RunEngine(ProtectKeyArgs(home.Setup(k.setup, false), id), &answers, true);
+        ZeroText(answers);
+        KeyRing after;
+        ok = LoadRing(home.Path() + "secring.pgp", after, error) && after.keys.size() == 1 &&
+             after.keys[0].packet != sec.packet;
+        if (ok) editedSec = after.keys[0];
+    }
+    return ok;
+}
+
+}  // namespace
+
+int EditOwnKey(const KeyCommandContext& k, const std::string& keyId64) {
+    KeyRing pubRing, secRing;
+    std::string error;
+    if (!LoadRing(k.pubringPath, pubRing, error) || !LoadRing(k.secringPath, secRing, error)) {
+        std::printf("\n\aThe key rings cannot be read (%s); they are left as they are.\n", error.c_str());
+        return kExitKeyEdit;
+    }
+    RingEntry* pub = pubRing.Find(keyId64);
+    RingEntry* sec = secRing.Find(keyId64);
+    if (!pub || !sec) return kExitKeyEdit;
+    std::printf("\nEditing userid \"%s\" in key ring: '%s'.\n", k.request.userIds[0].c_str(), k.pubringPath.c_str());
+    std::printf("\n%s", KeyForUserIdText(*pub).c_str());
+    if (pub->info.revoked) {
+        std::printf("\n\aThis key has been revoked by its owner.\n");
+        return kExitKeyEdit;
+    }
+    std::printf("\nCurrent user ID: %s", pub->uids.empty() ? "" : pub->uids[0].text.c_str());
+    std::string newUid, oldPass, newPass;
+    bool primary = false;
+    if (AskYes("\nDo you want to add a new user ID (y/N)? ")) {
+        if (!AskUserId(newUid, "\nEnter the new user ID: ")) return kExitKeyEdit;
+        for (const RingUid& u : pub->uids)
+            if (u.text == newUid) newUid.clear();
+        primary = !newUid.empty() && AskYes("\nMake this user ID the primary user ID for this key (y/N)? ");
+    }
+    const bool changePass = AskYes("\nDo you want to change your pass phrase (y/N)? ");
+    if (changePass && !AskPassPhrase(newPass)) return kExitKeyEdit;
+    if (newUid.empty() && !changePass) {
+        std::printf("(No changes will be made.)\n");
+        return kExitOk;
+    }
+    std::printf("\nYou need a pass phrase to unlock your RSA secret key. \n%s", KeyForUserIdText(*sec).c_str());
+    if (!ReadPassPhrase(oldPass)) return kExitKeyEdit;
+    RingEntry editedSec = *sec;
+    RingSig uidSig;
+    const bool ok = EditInScratch(k, *pub, *sec, newUid, oldPass, newPass, changePass, editedSec, uidSig);
+    ZeroText(oldPass);
+    ZeroText(newPass);
+    if (!ok) {
+        std::printf("\n\aError:  Bad pass phrase.\n");
+        return kExitKeyEdit;
+    }
+    if (changePass) sec->packet = editedSec.packet;
+    if (!newUid.empty()) {
+        RingUid u;
+        u.packet = UserIdPacket(newUid);
+        u.text = newUid;
+        RingUid secretUid = u;
+        uidSig.trust = kSigChecked;
+        uidSig.extra.clear();
+        u.sigs.push_back(uidSig);
+        pub->uids.insert(primary ? pub->uids.begin() : pub->uids.end(), u);
+        sec->uids.insert(primary ? sec->uids.begin() : sec->uids.end(), secretUid);
+        pub->Refresh();
+        sec->Refresh();
+    }
+    if (!SaveRing(k.secringPath, secRing)) {
+        std::printf("\n\aUnable to update secret key ring.\n");
+        return kExitKeyEdit;
+    }
+    std::printf("\nSecret key ring updated...\n");
+    if (newUid.empty()) {
+        std::printf("(No need to update public key ring)\n");
+        return kExitOk;
+    }
+    UpdateTrust(pubRing);
+    if (!SaveRing(k.pubringPath, pubRing)) {
+        std::printf("\n\aUnable to update public key ring.\n");
+        return kExitKeyEdit;
+    }
+    std::printf("Public key ring updated.\n");
     return kExitOk;
 }
