@@ -65,30 +65,16 @@ Args VerifyDetachedArgs(const EngineSetup& s, const std::string& signature, cons
     return With(Base(s), {"--verify", signature, file});
 }
 
-Args ImportArgs(const EngineSetup& s, const std::string& file) { return With(Base(s), {"--import", file}); }
-
-Args ExportArgs(const EngineSetup& s, const std::string& keyId, const std::string& out) {
-    return With(Base(s), {"-o", out, "--export", keyId});
-}
-
 Args CheckSignaturesArgs(const EngineSetup& s, const std::string& userId) {
     Args a = With(Base(s), {"--with-colons", "--fixed-list-mode", "--check-sigs"});
     if (!userId.empty()) a.push_back(userId);
     return a;
 }
 
-Args RemoveKeyArgs(const EngineSetup& s, const std::string& userId) {
-    return With(Base(s), {"--delete-key", userId});
-}
-
 Args SignKeyArgs(const EngineSetup& s, const std::string& userId, const std::string& signer) {
     Args a = Base(s);
     if (!signer.empty()) a.insert(a.end(), {"-u", signer});
     return With(a, {"--sign-key", userId});
-}
-
-Args EditKeyArgs(const EngineSetup& s, const std::string& userId) {
-    return With(Base(s), {"--edit-key", userId});
 }
 
 Args GenerateKeyArgs(const EngineSetup& s) { return With(Base(s), {"--gen-key"}); }
@@ -115,6 +101,10 @@ Args Editor(const EngineSetup& s, bool passPhrase) {
 
 Args SignOwnUserIdArgs(const EngineSetup& s, const std::string& keyId) {
     return With(Editor(s, true), {"-u", keyId, "--edit-key", keyId});
+}
+
+Args RevokeKeyArgs(const EngineSetup& s, const std::string& keyId, const std::string& out) {
+    return With(Editor(s, true), {"-o", out, "--gen-revoke", keyId});
 }
 
 Args ProtectKeyArgs(const EngineSetup& s, const std::string& keyId) {

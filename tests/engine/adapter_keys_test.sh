@@ -184,6 +184,26 @@ rm -f "$cwd"/m.* "$cwd/back.txt"
 grep -rlF -- "kay new" "$pgp" "$cwd" && fail "a file holds the changed pass phrase"
 clean_folder "-ke"
 
+# -kd on one's own key: PGP's question, the engine's compromise certificate right after the key's
+# trust (with no trust of its own); the key is then listed revoked and refused as a recipient.
+pubs="$(md5sum < "$pgp/pubring.pgp")"
+k "y\r\nnot it\r\n" -kd kay
+expect_rc 14 "-kd on one's own key with a wrong pass phrase"
+[ "$(md5sum < "$pgp/pubring.pgp")" = "$pubs" ] || fail "a failed revocation changed the ring"
+k "y\r\nkay new\r\n" -kd kay
+expect_rc 0 "-kd on one's own key"
+expect_match "$out" 'by issuing a secret key compromise certificate' "-kd asks before revoking"
+expect_match "$out" '^Key compromise certificate created\.$' "-kd revokes"
+[ "$(layout "$pgp/pubring.pgp" | cut -d" " -f1-5)" = "key trust 87 sig uid" ] || fail "-kd revocation: $(layout "$pgp/pubring.pgp")"
+expect_match "$(pgpdump "$pgp/pubring.pgp" | sed -n '1,/^Old: User ID/p')" 'Key revocation signature\(0x20\)' "a compromise certificate"
+k "" -kv kay
+expect_match "$out" '^pub  2048/[0-9A-F]{8} [0-9/]{10} \*\*\* KEY REVOKED \*\*\*$' "revoked key listed"
+printf 'x\r\n' > "$cwd/m.txt"
+k "" -eat m.txt kay +batchmode
+expect_rc 21 "encryption to a revoked key"
+rm -f "$cwd"/m.*
+clean_folder "-kd"
+
 # The five -ka runs PGP 2.6.3i made: the same ring byte for byte, the same reports and listings.
 if [ -f "$fixtures/ka/after.pgp" ]; then
     cp "$fixtures/ka/before.pgp" "$pgp/pubring.pgp"; cp "$fixtures/rings/secring.pgp" "$pgp/secring.pgp"

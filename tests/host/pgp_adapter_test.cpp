@@ -139,7 +139,8 @@ TEST(EngineArguments, EveryStepKeepsPgp26FormsAndTheRings) {
         {"clearsign", ClearSignArgs(Rings(true), "0xAB", "o", "i"), {"--rfc1991", "-u", "0xAB", "-o", "o", "--clearsign", "i"}},
         {"decrypt", DecryptArgs(Rings(true), "o", "i"), {"-o", "o", "--decrypt", "i"}},
         {"verify", VerifyDetachedArgs(Rings(false), "s", "f"), {"--verify", "s", "f"}},
-        {"export", ExportArgs(Rings(false), "0xAB", "o"), {"-o", "o", "--export", "0xAB"}},
+        {"export secret", ExportSecretKeyArgs(Rings(false), "o"), {"-o", "o", "--export-secret-keys"}},
+        {"certify", SignKeyArgs(Rings(true), "0xCD", "0xAB"), {"-u", "0xAB", "--sign-key", "0xCD"}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -157,9 +158,10 @@ TEST(EngineArguments, EveryStepKeepsPgp26FormsAndTheRings) {
     }
     EXPECT_TRUE(Has(DecryptArgs(Rings(true), "o", "i"), {"--passphrase-fd", "0"}));
     EXPECT_FALSE(Has(DecryptArgs(Rings(false), "o", "i"), {"--passphrase-fd"}));
-    EngineSetup console = Rings(false);
-    console.batch = false;
-    EXPECT_FALSE(Has(EditKeyArgs(console, "x"), {"--batch"}));
+    // The engine's editor takes pass phrases at its prompts only outside batch mode.
+    EXPECT_FALSE(Has(ProtectKeyArgs(Rings(true), "x"), {"--batch"}));
+    EXPECT_FALSE(Has(ProtectKeyArgs(Rings(true), "x"), {"--passphrase-fd"}));
+    EXPECT_TRUE(Has(ProtectKeyArgs(Rings(true), "x"), {"--s2k-cipher-algo", "IDEA"}));
 }
 
 TEST(EngineArguments, WindowsQuotingSurvivesTheRuntimeSplit) {

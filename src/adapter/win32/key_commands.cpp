@@ -26,17 +26,6 @@ int Say(const std::string& text, int code) {
     return code;
 }
 
-// Runs the engine's own dialogue in the console.
-int Interactive(const Args& args, int failure) {
-    std::fflush(stdout);
-    EngineRun run = RunEngine(args, nullptr, false);
-    if (!run.started) {
-        std::printf("\nThe engine %sgpg.exe could not be started.\n", AdapterFolder().c_str());
-        return failure;
-    }
-    return run.exitCode == 0 ? kExitOk : failure;
-}
-
 std::string UserIdOf(const KeyCommandContext& k) {
     return k.request.userIds.empty() ? std::string() : k.request.userIds[0];
 }
@@ -195,20 +184,13 @@ bool IsOwnKey(const KeyCommandContext& k, const RingEntry& key) {
     return FindKeyById(k.secring, key.info.keyId64) != nullptr;
 }
 
-int EngineEditor(const KeyCommandContext& k, const RingEntry& key) {
-    EngineSetup console = k.setup;
-    console.batch = false;
-    return Interactive(EditKeyArgs(console, "0x" + key.info.keyId64), kExitKeyEdit);
-}
 
 int Disable(const KeyCommandContext& k) {
     KeyRing ring;
     RingEntry* key = KeyToEdit(k, ring);
     if (!key) return kExitKeyEdit;
     if (!IsOwnKey(k, *key)) return ToggleDisabled(k, ring, *key);
-    std::printf("\nThis is your own key: revoking it is done in the engine's key editor.\n"
-                "Type \"revkey\" to revoke it, then \"save\".\n");
-    return EngineEditor(k, *key);
+    return RevokeOwnKey(k, key->info.keyId64);
 }
 
 int Remove(const KeyCommandContext& k) {

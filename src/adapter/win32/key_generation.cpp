@@ -161,29 +161,48 @@ int GenerateKey(const KeyCommandContext& k) {
 
 namespace {
 
+// Copies of one key pair as the scratch home's rings.
+bool CopyPair(const ScratchHome& home, const RingEntry& pub, const RingEntry& sec) {
+    KeyRing p, s;
+    p.keys = {pub};
+    s.keys = {sec};
+    std::string secData = WriteKeyRing(s);
+    const bool ok = home.Ok() && WriteWholeFile(home.Path() + "pubring.pgp", WriteKeyRing(p)) &&
+                    WriteWholeFile(home.Path() + "secring.pgp", secData);
+    ZeroText(secData);
+    return ok;
+}
+
+// Both rings and the key pair with this ID in them; false (the reason printed) when there is none.
+bool LoadPair(const KeyCommandContext& k, const std::string& keyId64, KeyRing& pubRing, KeyRing& secRing,
+              RingEntry*& pub, RingEntry*& sec) {
+    std::string error;
+    if (!LoadRing(k.pubringPath, pubRing, error) || !LoadRing(k.secringPath, secRing, error)) {
+        std::printf("\n\aThe key rings cannot be read (%s); they are left as they are.\n", error.c_str());
+        return false;
+    }
+    pub = pubRing.Find(keyId64);
+    sec = secRing.Find(keyId64);
+    return pub && sec;
+}
+
 // The changed secret key (new pass phrase) and the new user ID's certification, made by the
 // engine on copies of this key alone. False: the old pass phrase did not unlock it.
 bool EditInScratch(const KeyCommandContext& k, const RingEntry& pub, const RingEntry& sec, const std::string& newUid,
                    std::string& oldPass, std::string& newPass, bool changePass, RingEntry& editedSec, RingSig& uidSig) {
     ScratchHome home(k.pgpPath);
-    if (!home.Ok()) return false;
-    KeyRing p, s;
-    p.keys = {pub};
-    s.keys = {sec};
+    RingEntry withUid = pub;
     if (!newUid.empty()) {
         RingUid u;
         u.packet = UserIdPacket(newUid);
         u.text = newUid;
-        p.keys[0].uids.push_back(u);
+        withUid.uids.push_back(u);
     }
-    std::string secData = WriteKeyRing(s);
-    bool ok = WriteWholeFile(home.Path() + "pubring.pgp", WriteKeyRing(p)) &&
-              WriteWholeFile(home.Path() + "secring.pgp", secData);
-    ZeroText(secData);
+    bool ok = CopyPair(home, withUid, sec);
     const std::string id = "0x" + pub.info.keyId64;
     std::string error;
     if (ok && !newUid.empty()) {
-        std::string answers = oldPass + "\nuid " + std::to_string(p.keys[0].uids.size()) + "\nsign\ny\nsave";
+        std::string answers = oldPass + "\nuid " + std::to_string(withUid.uids.size()) + "\nsign\ny\nsave";
         RunEngine(SignOwnUserIdArgs(home.Setup(k.setup, true), id), &answers, true);
         ZeroText(answers);
         KeyRing after;
@@ -213,14 +232,8 @@ bool EditInScratch(const KeyCommandContext& k, const RingEntry& pub, const RingE
 
 int EditOwnKey(const KeyCommandContext& k, const std::string& keyId64) {
     KeyRing pubRing, secRing;
-    std::string error;
-    if (!LoadRing(k.pubringPath, pubRing, error) || !LoadRing(k.secringPath, secRing, error)) {
-        std::printf("\n\aThe key rings cannot be read (%s); they are left as they are.\n", error.c_str());
-        return kExitKeyEdit;
-    }
-    RingEntry* pub = pubRing.Find(keyId64);
-    RingEntry* sec = secRing.Find(keyId64);
-    if (!pub || !sec) return kExitKeyEdit;
+    RingEntry *pub, *sec;
+    if (!LoadPair(k, keyId64, pubRing, secRing, pub, sec)) return kExitKeyEdit;
     std::printf("\nEditing userid \"%s\" in key ring: '%s'.\n", k.request.userIds[0].c_str(), k.pubringPath.c_str());
     std::printf("\n%s", KeyForUserIdText(*pub).c_str());
     if (pub->info.revoked) {
@@ -282,5 +295,62 @@ int EditOwnKey(const KeyCommandContext& k, const std::string& keyId64) {
         return kExitKeyEdit;
     }
     std::printf("Public key ring updated.\n");
+    return kExitOk;
+}
+
+int RevokeOwnKey(const KeyCommandContext& k, const std::string& keyId64) {
+    KeyRing pubRing, secRing;
+    RingEntry *pub, *sec;
+    if (!LoadPair(k, keyId64, pubRing, secRing, pub, sec)) return kExitKeyEdit;
+    std::string error;
+    std::printf("\n%s", KeyForUserIdText(*pub).c_str());
+    if (pub->info.revoked) {
+        std::printf("This key has already been revoked.\n");
+        return kExitOk;
+    }
+    if (!AskYes("\nDo you want to permanently revoke your public key\nby issuing a secret key compromise certificate\n"
+                "for \"" + (pub->uids.empty() ? std::string() : pub->uids[0].text) + "\" (y/N)? "))
+        return kExitOk;
+    std::printf("\nYou need a pass phrase to unlock your RSA secret key. \n%s", KeyForUserIdText(*sec).c_str());
+    std::string pass;
+    if (!ReadPassPhrase(pass)) return kExitKeyEdit;
+    std::string armored, data;
+    {
+        ScratchHome home(k.pgpPath);
+        const std::string out = home.Path() + "revoke.asc";
+        if (CopyPair(home, *pub, *sec)) {
+            std::string answers = pass + "\ny\n0\n\ny";
+            RunEngine(RevokeKeyArgs(home.Setup(k.setup, true), "0x" + keyId64, out), &answers, true);
+            ZeroText(answers);
+            ReadWholeFile(out, armored);
+        }
+    }
+    ZeroText(pass);
+    KeyRing cert;
+    const bool ok = DecodeArmor(armored, data, &error) && ParseKeyRing(data, cert, &error) && cert.keys.empty();
+    // The certificate is a lone signature packet (the parser keeps it as the ring's head); read
+    // after the key it is the key's revocation.
+    RingSig revocation;
+    bool found = false;
+    if (ok) {
+        KeyRing withKey;
+        if (ParseKeyRing(pub->packet + cert.head, withKey, &error) && withKey.keys.size() == 1 && withKey.keys[0].revocations.size() == 1) {
+            revocation = withKey.keys[0].revocations[0];
+            found = revocation.sigClass == 0x20 && revocation.signer == keyId64;
+        }
+    }
+    if (!found) {
+        std::printf("\n\aError:  Bad pass phrase.\n");
+        return kExitKeyEdit;
+    }
+    revocation.extra.clear();
+    pub->revocations.push_back(revocation);
+    pub->Refresh();
+    UpdateTrust(pubRing);
+    if (!SaveRing(k.pubringPath, pubRing)) {
+        std::printf("\n\aUnable to update public key ring.\n");
+        return kExitKeyEdit;
+    }
+    std::printf("\nKey compromise certificate created.\n");
     return kExitOk;
 }
