@@ -1,7 +1,8 @@
 // The real Corvane.exe with the real engine: the PGP 2.6 adapter and GnuPG 1.4 in a PGP folder
 // with the demo key pairs. What Corvane makes must come back: encrypted text decrypts with the
-// pass phrase typed into Corvane's dialog, signatures check good, changed text checks bad, and a
-// key added from the clipboard shows in the key ring window.
+// pass phrase typed into Corvane's dialog, signatures check good, changed text checks bad, a
+// key added from the clipboard shows in the key ring window, and a key made with "Generate a new
+// key..." is listed and used at once.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@ constexpr WORD kEncryptSign = 32786;
 constexpr WORD kDecrypt = 32787;
 constexpr WORD kSignOrCheck = 32788;
 constexpr WORD kPublicKeyRing = 32841;
+constexpr WORD kPrivateKeyRing = 32842;
+constexpr WORD kGenerateKey = 32778;
 constexpr UINT kExtractKey = 32840;
 constexpr WORD kFileEncrypt = 32794;
 constexpr WORD kFileDecrypt = 32795;
@@ -149,12 +152,28 @@ protected:
     }
     // A clipboard change reaches Corvane's viewer before the next command.
     void LetTheViewerSee() { gui::Sleep(400); }
-    // Encrypts the text on the clipboard to Second Demo; the armored result, or "" on failure.
-    std::string EncryptToSecond(const std::string& text) {
+    // Encrypts the text on the clipboard to a recipient; the armored result, or "" on failure.
+    std::string EncryptTo(const std::string& text, const std::string& who) {
         if (!gui::SetClipboardText(text)) return "";
         gui::PostCommand(app.Main(), kEncrypt);
-        ChooseRecipient("Second Demo");
+        ChooseRecipient(who);
         return ClipboardStartsWith("-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\n") ? Clipboard() : "";
+    }
+    std::string EncryptToSecond(const std::string& text) { return EncryptTo(text, "Second Demo"); }
+    // The rows of a key ring window (user ID, key ID, trust, size), which is then closed.
+    std::vector<std::vector<std::string>> KeyRingRows(WORD command, const char* title, size_t count) {
+        gui::PostCommand(app.Main(), command);
+        HWND window = Wait(title);
+        if (!window) return {};
+        HWND list = gui::Child(window, kRecipientList);
+        gui::WaitUntil([&] { return gui::ListViewCount(list) == static_cast<int>(count); });
+        std::vector<std::vector<std::string>> rows = gui::ReadListView(list);
+        gui::ClickChild(window, IDCANCEL);
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.title = title;
+        gui::WaitForNoWindow(query);
+        return rows;
     }
     // Decrypts the clipboard, typing the pass phrase into Corvane's dialog.
     void DecryptWith(const std::string& passPhrase) {
@@ -343,6 +362,39 @@ TEST_F(RealEngine, AKeyAddedFromTheClipboardShowsInTheKeyRingWindow) {
     ASSERT_TRUE(gui::ChooseOnRow(app.Pid(), window, list, otto, kExtractKey));
     EXPECT_TRUE(gui::WaitUntil([&] { return Clipboard() == block; }, 60000)) << Clipboard();
     gui::ClickChild(window, IDCANCEL);
+}
+
+// A new user's own key: "Generate a new key..." answered in its console, the pair listed in both
+// key ring windows with its size and trust, and a text encrypted to it decrypts with its pass phrase.
+TEST_F(RealEngine, GenerateANewKeyThenEncryptToItAndDecrypt) {
+    const char kNewUser[] = "New User <new@corvane.example>";
+    Start(nullptr);
+    gui::PostCommand(app.Main(), kGenerateKey);
+    ASSERT_TRUE(corvane::TypeIntoConsole(app.Pid(), std::string("1024\\r") + kNewUser + "\\rnew secret\\rnew secret\\r",
+                                         60000));
+    std::string ring;
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ReadFileText(pgp + "\\pubring.pgp", ring) &&
+                                            ring.find(kNewUser) != std::string::npos; }, 120000));
+    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
+
+    auto find = [&](const std::vector<std::vector<std::string>>& rows) -> std::vector<std::string> {
+        for (const auto& row : rows)
+            if (!row.empty() && row[0] == kNewUser) return row;
+        return {};
+    };
+    const std::vector<std::string> pub = find(KeyRingRows(kPublicKeyRing, "Public key ring", 3));
+    ASSERT_EQ(pub.size(), 4u) << "the new key is not in the public key ring window";
+    EXPECT_EQ(pub[2], "Ultimate");
+    EXPECT_EQ(pub[3], "1024");
+    const std::vector<std::string> sec = find(KeyRingRows(kPrivateKeyRing, "Private key ring", 3));
+    ASSERT_EQ(sec.size(), 4u) << "the new key is not in the private key ring window";
+    EXPECT_EQ(sec[1], pub[1]);
+
+    const std::string text = "To my own new key.\r\n";
+    ASSERT_FALSE(EncryptTo(text, "New User").empty()) << Clipboard();
+    DecryptWith("new secret");
+    EXPECT_TRUE(gui::WaitUntil([&] { return Clipboard() == text; }, 60000)) << Clipboard();
+    EXPECT_EQ(FilesHolding(pgp, "new secret"), std::vector<std::string>{});
 }
 
 }  // namespace
