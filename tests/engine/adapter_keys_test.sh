@@ -36,7 +36,7 @@ clean_folder() {
 k "" -ka "$(winpath "$pgp/otto.asc")" +batchmode
 expect_rc 0 "-ka"
 expect_match "$out" '^Looking for new keys\.\.\.$' "-ka report"
-expect_match "$out" '^pub   768/[0-9A-F]{8} [0-9/]{10}  Otto Outsider <otto@corvane.example>$' "-ka lists the key"
+expect_match "$out" '^pub +[0-9]+/[0-9A-F]{8} [0-9/]{10}  Otto Outsider <otto@corvane.example>$' "-ka lists the key"
 expect_match "$out" '^sig!      [0-9A-F]{8} [0-9/]{10}  Otto Outsider <otto@corvane.example>$' "-ka checks its signature"
 expect_match "$out" '^   1 new key\(s\)$' "-ka counts"
 grep -q 'gpg:\|iconv\|http' <<<"$out" && fail "-ka printed the engine's text: $out"

@@ -205,14 +205,12 @@ if [ -f "$fixtures/keys/alice_pub.asc" ]; then
     rm -f "$cwd/m.txt" "$cwd/m.tmp"
     pgp="$saved"
 fi
-printf 'outsider secret\n' | python3 "$here/../../tools/pgp-keytool.py" --bits 768 --user-id 'Otto Outsider <otto@example.org>' \
-    --public-only --export "$cwd/otto.asc" >/dev/null 2>&1 || python3 "$here/../../tools/pgp-keytool.py" --bits 768 \
-    --user-id 'Otto Outsider <otto@example.org>' --public-only --export "$cwd/otto.asc" >/dev/null
+cp "$demo/otto.asc" "$cwd/otto.asc"
 run "" '-ka otto.asc'
 expect_rc 0 "-ka"
 run "" '-kv otto +batchmode'
 expect_rc 0 "-kv after -ka"
-expect_match "$out" '^pub   768/[0-9A-F]{8} [0-9/]{10} Otto Outsider <otto@example.org>$' "added key listed"
+expect_match "$out" '^pub +[0-9]+/[0-9A-F]{8} [0-9/]{10} Otto Outsider <otto@corvane.example>$' "added key listed"
 grep -q '^New:' <<<"$(pgpdump "$pgp/pubring.pgp")" && fail "adding a key wrote a new-format packet into the ring"
 expect_match "$(pgpdump "$pgp/pubring.pgp")" 'Old: Trust Packet' "the ring keeps its trust packets"
 # -kd on someone else's key: PGP's question, answered in the console, switches the disabled bit.
@@ -220,7 +218,7 @@ printf 'y\r\n' > "$cwd/yes.txt"
 run "" '-kd otto < yes.txt'
 expect_match "$out" 'Disable this key \(y/N\)\?' "-kd asks"
 run "" '-kv otto +batchmode'
-expect_match "$out" '^pub-  768/[0-9A-F]{8} [0-9/]{10} Otto Outsider <otto@example.org>$' "disabled key listed"
+expect_match "$out" '^pub- +[0-9]+/[0-9A-F]{8} [0-9/]{10} Otto Outsider <otto@corvane.example>$' "disabled key listed"
 printf 'x\r\n' > "$cwd/m.tmp"
 run "" '-eat m.tmp otto +batchmode'
 expect_rc 21 "encryption to a disabled key"
@@ -228,7 +226,7 @@ rm -f "$cwd/m.tmp" "$cwd/m.asc"
 run "" '-kd otto < yes.txt'
 expect_match "$out" 'Key is already disabled\.' "-kd on a disabled key"
 run "" '-kv otto +batchmode'
-expect_match "$out" '^pub   768/' "enabled again"
+expect_match "$out" '^pub  ' "enabled again"
 grep -q '^New:' <<<"$(pgpdump "$pgp/pubring.pgp")" && fail "-kd wrote a new-format packet into the ring"
 rm -f "$cwd/yes.txt"
 run "" '-kvc "demo@corvane.example" +batchmode'
