@@ -350,7 +350,9 @@ AddCount AddKeys(KeyRing& ring, const KeyRing& file) {
                 }
         }
         old->Refresh();
-        if (n.sigs + n.uids + n.revocations != before) n.updatedKeys.push_back(k.info.keyId64);
+        bool isNew = false;
+        for (const std::string& id : n.newKeys) isNew = isNew || id == k.info.keyId64;
+        if (n.sigs + n.uids + n.revocations != before && !isNew) n.updatedKeys.push_back(k.info.keyId64);
     }
     ring.keys.insert(ring.keys.begin(), fresh.begin(), fresh.end());
     return n;

@@ -97,10 +97,49 @@ TEST(PgpRing, WritesPgpsTrustPacketsAfterEveryPacketButARevocation) {
     EXPECT_EQ(WriteKeyRing(own), Key(kB) + Trust(kOwnerUsually) + Uid("Bob") + Trust(3) + Sig(0x10, kA) + Trust(0xC7) +
                                      Sig(0x10, kB) + Trust(0xC5) + Key(kA) + Trust(0x87) + Uid("Al:ce") + Trust(3) +
                                      Sig(0x10, kA) + Trust(0xC7));
+    // A key twice in one file is one new key.
+    KeyRing twice, empty;
+    ASSERT_TRUE(ReadKeyFile(Key(kB) + Uid("Bob") + Key(kB) + Uid("Bob") + Sig(0x10, kB), twice, &error));
+    const AddCount once = AddKeys(empty, twice);
+    EXPECT_EQ(once.keys, 1);
+    EXPECT_TRUE(once.updatedKeys.empty());
+    EXPECT_EQ(empty.keys.size(), 1u);
     // Adding the same file again finds nothing new.
     EXPECT_EQ(AddKeys(own, file).keys + AddKeys(own, file).sigs, 0);
     EXPECT_EQ(AddedKeysText(own, AddKeys(own, file), CheckMarks()),
               "\nLooking for new keys...\nNo new keys or signatures in keyfile.\n");
+}
+
+// One marginally trusted introducer makes a user ID marginal, two make it complete; a revoked
+// introducer counts for nothing.
+TEST(PgpRing, MarginalIntroducersCountInPairs) {
+    const std::string kC = "CCCCCCCC", kD = "DDDDDDDD", kT = "TTTTTTTT";
+    const std::string introducers = Key(kA) + Trust(0x87) + Uid("A") + Trust(0) + Sig(0x10, kA) + Trust(0x40) +
+                                    Key(kC) + Trust(kOwnerUsually) + Uid("C") + Trust(0) + Sig(0x10, kA) + Trust(0x40) +
+                                    Key(kD) + Trust(kOwnerUsually) + Uid("D") + Trust(0) + Sig(0x10, kA) + Trust(0x40);
+    const struct {
+        std::string sigs;
+        bool revokeD;
+        uint8_t legit;
+    } cases[] = {
+        {Sig(0x10, kC) + Trust(0x40), false, 2},
+        {Sig(0x10, kC) + Trust(0x40) + Sig(0x10, kD) + Trust(0x40), false, 3},
+        {Sig(0x10, kC) + Trust(0x40) + Sig(0x10, kD) + Trust(0x40), true, 2},
+        {Sig(0x10, kC) + Trust(0x00), false, 0},   // not checked: does not count
+    };
+    for (const auto& c : cases) {
+        KeyRing ring;
+        ASSERT_TRUE(ParseKeyRing(Key(kT) + Trust(0) + Uid("T") + Trust(0) + c.sigs + introducers, ring, nullptr));
+        if (c.revokeD) {
+            RingEntry* d = ring.Find("4444444444444444");
+            RingSig revocation = d->uids[0].sigs[0];
+            revocation.sigClass = 0x20;
+            d->revocations.push_back(revocation);
+            d->Refresh();
+        }
+        UpdateTrust(ring);
+        EXPECT_EQ(ring.keys[0].uids[0].trust, c.legit);
+    }
 }
 
 TEST(PgpRing, DamagedRingsAndKeyFilesAreRefused) {

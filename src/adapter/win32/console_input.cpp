@@ -13,9 +13,15 @@ bool Read(const char* prompt, std::string& text, bool echo) {
     DWORD mode = 0;
     const bool console = !echo && GetConsoleMode(in, &mode) != 0;
     if (console) SetConsoleMode(in, mode & ~ENABLE_ECHO_INPUT);
+    // The whole line, however long, so that no rest of it is taken for the next answer.
     char line[512] = "";
-    const bool got = std::fgets(line, sizeof line, stdin) != nullptr;
-    text = got ? line : "";
+    text.clear();
+    bool got = false;
+    while (std::fgets(line, sizeof line, stdin)) {
+        got = true;
+        text += line;
+        if (!text.empty() && text.back() == '\n') break;
+    }
     if (console) SetConsoleMode(in, mode);
     volatile char* p = line;
     for (size_t i = 0; i < sizeof line; ++i) p[i] = 0;
