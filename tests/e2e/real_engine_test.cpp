@@ -26,6 +26,9 @@ constexpr WORD kPublicKeyRing = 32841;
 constexpr WORD kPrivateKeyRing = 32842;
 constexpr WORD kGenerateKey = 32778;
 constexpr UINT kExtractKey = 32840;
+constexpr UINT kRemoveKey = 32822;
+constexpr UINT kSignKey = 32823;
+constexpr UINT kEditTrust = 32824;
 constexpr WORD kFileEncrypt = 32794;
 constexpr WORD kFileDecrypt = 32795;
 constexpr WORD kFileSign = 32830;
@@ -185,9 +188,35 @@ protected:
         ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
     }
 
+    // The console of the last key command has gone, so the next one's is the only one.
+    bool ConsoleClosed() {
+        return gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }, 30000);
+    }
+    // The row of the demo folder's Otto in a key list, or -1.
+    static int OttoRow(HWND list) {
+        std::vector<std::vector<std::string>> rows = gui::ReadListView(list);
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!rows[i].empty() && rows[i][0] == "Otto Outsider <otto@corvane.example>") return static_cast<int>(i);
+        return -1;
+    }
+    // Adds the demo folder's otto.asc from the clipboard ("PGP key found", Yes, the console's pause).
+    void AddOtto(std::string& block) {
+        ASSERT_TRUE(gui::ReadFileText(pgp + "\\otto.asc", block));
+        ASSERT_TRUE(gui::SetClipboardText("Here is my key:\r\n" + block));
+        LetTheViewerSee();
+        gui::PostCommand(app.Main(), kEncrypt);
+        gui::MessageBoxInfo box;
+        ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box, 30000));
+        EXPECT_EQ(box.caption, "PGP key found");
+        ASSERT_TRUE(gui::AnswerMessageBox(box.window, IDYES));
+        // The key is added in a console that waits for a key press at the end.
+        EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
+    }
+
     corvane::App app;
     std::string pgp, work;
 };
+
 
 TEST_F(RealEngine, EncryptToARecipientThenDecryptWithThePassPhraseDialog) {
     const std::string text = "Hello Second,\r\nthe engine is real.\r\n- a dashed line\r\n";
@@ -335,27 +364,15 @@ TEST_F(RealEngine, FileEncryptDecryptDetachedSignAndCheck) {
 
 TEST_F(RealEngine, AKeyAddedFromTheClipboardShowsInTheKeyRingWindow) {
     std::string block;
-    ASSERT_TRUE(gui::ReadFileText(pgp + "\\otto.asc", block));
     Start(nullptr);
-    ASSERT_TRUE(gui::SetClipboardText("Here is my key:\r\n" + block));
-    LetTheViewerSee();
-    gui::PostCommand(app.Main(), kEncrypt);
-    gui::MessageBoxInfo box;
-    ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box, 30000));
-    EXPECT_EQ(box.caption, "PGP key found");
-    ASSERT_TRUE(gui::AnswerMessageBox(box.window, IDYES));
-    // The key is added in a console that waits for a key press at the end.
-    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
+    ASSERT_NO_FATAL_FAILURE(AddOtto(block));
 
     gui::PostCommand(app.Main(), kPublicKeyRing);
     HWND window = Wait("Public key ring");
     ASSERT_TRUE(window) << "no key ring window";
     HWND list = gui::Child(window, kRecipientList);
     ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 3; }));
-    int otto = -1;
-    std::vector<std::vector<std::string>> rows = gui::ReadListView(list);
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].empty() && rows[i][0] == "Otto Outsider <otto@corvane.example>") otto = static_cast<int>(i);
+    const int otto = OttoRow(list);
     ASSERT_GE(otto, 0) << "the added key is not listed";
 
     // Extracted again, the key is the block it came in, listing line included.
@@ -395,6 +412,55 @@ TEST_F(RealEngine, GenerateANewKeyThenEncryptToItAndDecrypt) {
     DecryptWith("new secret");
     EXPECT_TRUE(gui::WaitUntil([&] { return Clipboard() == text; }, 60000)) << Clipboard();
     EXPECT_EQ(FilesHolding(pgp, "new secret"), std::vector<std::string>{});
+}
+
+// "Edit trust", "Sign" and "Remove" on a row of the public key ring window, answered in their
+// consoles: the window shows the new trust and rows after each run, as PGP 2.6 left the ring.
+TEST_F(RealEngine, EditTrustSignAndRemoveFromTheKeyRingWindow) {
+    std::string block;
+    Start(nullptr);
+    ASSERT_NO_FATAL_FAILURE(AddOtto(block));
+    auto trustOfOtto = [](const std::vector<std::vector<std::string>>& rows) {
+        for (const auto& row : rows)
+            if (row.size() > 2 && row[0] == "Otto Outsider <otto@corvane.example>") return row[2];
+        return std::string("<no row>");
+    };
+    // Runs the command on Otto's row in a newly opened window, typing the answers into its
+    // console; Otto's trust in the rows the window shows once it has read the ring again.
+    auto onOtto = [&](UINT command, const std::string& answers, const std::string& trust) {
+        gui::PostCommand(app.Main(), kPublicKeyRing);
+        HWND window = Wait("Public key ring");
+        HWND list = window ? gui::Child(window, kRecipientList) : nullptr;
+        std::vector<std::vector<std::string>> rows;
+        if (!list || !gui::WaitUntil([&] { return OttoRow(list) >= 0; })) return rows;
+        EXPECT_TRUE(gui::ChooseOnRow(app.Pid(), window, list, OttoRow(list), command)) << command;
+        EXPECT_TRUE(corvane::TypeIntoConsole(app.Pid(), answers, 60000));
+        EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
+        EXPECT_TRUE(ConsoleClosed());
+        // The window reads the ring again once the run has ended.
+        gui::WaitUntil([&] { return trustOfOtto(rows = gui::ReadListView(list)) == trust; }, 30000);
+        gui::ClickChild(window, IDCANCEL);
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.title = "Public key ring";
+        gui::WaitForNoWindow(query);
+        return rows;
+    };
+
+    EXPECT_EQ(trustOfOtto(onOtto(kEditTrust, "3\\r", "Usually")), "Usually");
+
+    // A certification by the 1024-bit demo key adds some 150 bytes after Otto's user ID.
+    std::string ring;
+    ASSERT_TRUE(gui::ReadFileText(pgp + "\\pubring.pgp", ring));
+    const size_t before = ring.size();
+    EXPECT_EQ(trustOfOtto(onOtto(kSignKey, std::string("y\\r") + kDemoPass + "\\r", "Usually")), "Usually");
+    ASSERT_TRUE(gui::ReadFileText(pgp + "\\pubring.pgp", ring));
+    EXPECT_GE(ring.size(), before + 140) << "no certification added";
+    EXPECT_EQ(FilesHolding(pgp, kDemoPass), std::vector<std::string>{});
+
+    const std::vector<std::vector<std::string>> rows = onOtto(kRemoveKey, "y\\r", "<no row>");
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(trustOfOtto(rows), "<no row>");
 }
 
 }  // namespace
