@@ -131,16 +131,20 @@ protected:
         ASSERT_TRUE(gui::SelectListViewRow(list, row));
         ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
     }
+    // Closes the window with that button and waits until it has gone.
+    void CloseWith(HWND window, int button, const char* title) {
+        gui::ClickChild(window, button);
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.title = title;
+        gui::WaitForNoWindow(query);
+    }
     // The "Check signature" window's text; closed with OK.
     std::string ReadResults() {
         HWND results = Wait("Check signature");
         if (!results) return "<no results window>";
         std::string text = gui::TextOf(gui::Child(results, 1064));
-        gui::ClickChild(results, IDOK);
-        gui::WindowQuery query;
-        query.pid = app.Pid();
-        query.title = "Check signature";
-        gui::WaitForNoWindow(query);
+        CloseWith(results, IDOK, "Check signature");
         return text;
     }
     // The open-file dialog with that title, answered with the name.
@@ -171,11 +175,7 @@ protected:
         HWND list = gui::Child(window, kRecipientList);
         gui::WaitUntil([&] { return gui::ListViewCount(list) == static_cast<int>(count); });
         std::vector<std::vector<std::string>> rows = gui::ReadListView(list);
-        gui::ClickChild(window, IDCANCEL);
-        gui::WindowQuery query;
-        query.pid = app.Pid();
-        query.title = title;
-        gui::WaitForNoWindow(query);
+        CloseWith(window, IDCANCEL, title);
         return rows;
     }
     // Decrypts the clipboard, typing the pass phrase into Corvane's dialog.
@@ -439,11 +439,7 @@ TEST_F(RealEngine, EditTrustSignAndRemoveFromTheKeyRingWindow) {
         EXPECT_TRUE(ConsoleClosed());
         // The window reads the ring again once the run has ended.
         gui::WaitUntil([&] { return trustOfOtto(rows = gui::ReadListView(list)) == trust; }, 30000);
-        gui::ClickChild(window, IDCANCEL);
-        gui::WindowQuery query;
-        query.pid = app.Pid();
-        query.title = "Public key ring";
-        gui::WaitForNoWindow(query);
+        CloseWith(window, IDCANCEL, "Public key ring");
         return rows;
     };
 
