@@ -184,6 +184,17 @@ rm -f "$cwd"/m.* "$cwd/back.txt"
 grep -rlF -- "kay new" "$pgp" "$cwd" && fail "a file holds the changed pass phrase"
 clean_folder "-ke"
 
+# -kr of one user ID of a key with two: PGP's questions, the user ID gone from both rings.
+k "n\r\nn\r\ny\r\ny\r\n" -kr kay
+expect_rc 0 "-kr of a user ID"
+expect_match "$out" 'Do you want to remove the whole key \(y/N\)\? ' "-kr asks about the whole key"
+expect_match "$out" '^User ID removed from key ring\.$' "-kr removes the user ID"
+k "" -kv kay
+grep -q 'Kay Work' <<<"$out" && fail "-kr left the user ID: $out"
+expect_match "$out" 'Kay Gen <kay@example.org>$' "-kr keeps the other user ID"
+[ "$(pgpdump "$pgp/secring.pgp" | grep -c 'User ID - Kay')" = 1 ] || fail "-kr: the secret ring keeps the user ID"
+clean_folder "-kr of a user ID"
+
 # -kd on one's own key: PGP's question, the engine's compromise certificate right after the key's
 # trust (with no trust of its own); the key is then listed revoked and refused as a recipient.
 pubs="$(md5sum < "$pgp/pubring.pgp")"

@@ -193,27 +193,61 @@ int Disable(const KeyCommandContext& k) {
     return RevokeOwnKey(k, key->info.keyId64);
 }
 
+// The user IDs PGP offers to remove one by one, while more than one is left.
+std::vector<std::string> UserIdsToRemove(const RingEntry& key) {
+    std::vector<std::string> gone;
+    for (const RingUid& u : key.uids) {
+        if (key.uids.size() - gone.size() <= 1) {
+            std::printf("\nNo more user ID's\n");
+            break;
+        }
+        if (AskYes("Remove \"" + u.text + "\" (y/N)? ")) gone.push_back(u.text);
+    }
+    return gone;
+}
+
+void DropUserIds(RingEntry& key, const std::vector<std::string>& gone) {
+    for (const std::string& text : gone)
+        for (size_t i = 0; i < key.uids.size(); ++i)
+            if (key.uids[i].text == text) {
+                key.uids.erase(key.uids.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+    key.Refresh();
+}
+
+// -kr: the whole key, or (for a key with several user IDs) the user IDs chosen, from the public
+// ring and, when asked, from the secret ring.
 int Remove(const KeyCommandContext& k) {
     const std::string userId = UserIdOf(k);
     KeyRing pub, sec;
     if (!Load(k.pubringPath, pub) || !Load(k.secringPath, sec)) return kExitKeyRemove;
     std::printf("\nRemoving from key ring: '%s', userid \"%s\".\n", k.pubringPath.c_str(), userId.c_str());
-    const RingEntry* key = FindKey(pub, userId);
+    RingEntry* key = const_cast<RingEntry*>(FindKey(pub, userId));
     if (!key) return Say("\n\aKey not found in key ring '" + k.pubringPath + "'.\n", kExitKeyRemove);
     const std::string id = key->info.keyId64;
     std::printf("\n%s", KeyForUserIdText(*key).c_str());
-    if (!AskYes("\nAre you sure you want this key removed (y/N)? ")) return kExitOk;
-    pub.keys.erase(pub.keys.begin() + (key - pub.keys.data()));
+    std::vector<std::string> gone;
+    const bool whole = key->uids.size() > 1
+                           ? AskYes("\nKey has more than one user ID.\nDo you want to remove the whole key (y/N)? ")
+                           : AskYes("\nAre you sure you want this key removed (y/N)? ");
+    if (!whole) {
+        if (key->uids.size() <= 1 || (gone = UserIdsToRemove(*key)).empty()) return kExitOk;
+        DropUserIds(*key, gone);
+    } else {
+        pub.keys.erase(pub.keys.begin() + (key - pub.keys.data()));
+    }
     UpdateTrust(pub);
     if (!SaveRing(k.pubringPath, pub)) return Say("\n\aUnable to update public key ring.\n", kExitKeyRemove);
-    std::printf("\nKey removed from key ring.\n");
-    const RingEntry* secret = sec.Find(id);
+    std::printf(whole ? "\nKey removed from key ring.\n" : "\nUser ID removed from key ring.\n");
+    RingEntry* secret = sec.Find(id);
     if (!secret || !AskYes("\nKey or user ID is also present in secret keyring.\n"
                            "Do you also want to remove it from the secret keyring (y/N)? "))
         return kExitOk;
-    sec.keys.erase(sec.keys.begin() + (secret - sec.keys.data()));
+    if (whole) sec.keys.erase(sec.keys.begin() + (secret - sec.keys.data()));
+    else DropUserIds(*secret, gone);
     if (!SaveRing(k.secringPath, sec)) return Say("\n\aUnable to update secret key ring.\n", kExitKeyRemove);
-    std::printf("\nKey removed from secret key ring.\n");
+    std::printf(whole ? "\nKey removed from secret key ring.\n" : "\nUser ID removed from secret key ring.\n");
     return kExitOk;
 }
 
