@@ -235,23 +235,3 @@ std::string PgpDateTime(uint32_t time) {
                   tm.tm_hour, tm.tm_min);
     return buf;
 }
-
-std::string PgpKeyListing(const RingKey& key, bool fingerprint) {
-    char head[64];
-    std::snprintf(head, sizeof head, "pub%c %4u/%s %s ", key.disabled ? '-' : ' ', key.bits,
-                  key.ShortId().c_str(), PgpDate(key.created).c_str());
-    std::string out = head;
-    const std::string indent(30, ' ');
-    bool first = true;
-    if (key.revoked) {
-        out += "*** KEY REVOKED ***\n";
-        first = false;
-    }
-    for (const std::string& u : key.userIds) {
-        out += (first ? "" : indent) + u + "\n";
-        if (first && fingerprint) out += "            Key fingerprint = " + key.fingerprint + "\n";
-        first = false;
-    }
-    if (first) out += "\n";
-    return out;
-}
