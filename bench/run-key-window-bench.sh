@@ -1,10 +1,11 @@
 #!/bin/bash
 # Builds the key window benchmark in an optimised Windows tree (build/bench-win, Release, as the
-# shipped program is built) and runs it under Wine with its own prefix, Xvfb and wineserver.
-# Extra arguments go to the benchmark (--keys N).
+# shipped program is built; CORVANE_BENCH_TREE names another Release tree) and runs it under
+# Wine with its own prefix, Xvfb and wineserver. Extra arguments go to the benchmark
+# (--sizes 50000,200000,1000000).
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build/bench-win"
+build="${CORVANE_BENCH_TREE:-$root/build/bench-win}"
 CORVANE_ROOT="$root"
 # shellcheck source=tools/wine-session.sh
 . "$root/tools/wine-session.sh"

@@ -31,6 +31,19 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 add_help_association
 # The key server tests talk to a real HKP server on loopback, holding the test keys.
 keys=("$root/tests/e2e/fixtures/keys/kim.asc")
+# A PGP 2.6 key of 1024 bits, which the server serves with shortened packet headers: the demo
+# folder's outsider key (made by the adapter), or one made now where there is no engine.
+v3key="$build/pgp-demo/otto.asc"
+if [ ! -s "$v3key" ]; then
+    v3key="$build/test-tmp/hkp-v3-key.asc"
+    mkdir -p "$build/test-tmp"
+    python3 "$root/tools/pgp-keytool.py" --public-only --user-id 'Vic Three <vic@example.org>' --bits 1024 \
+        --export "$v3key" >/dev/null 2>&1 || v3key=""
+fi
+if [ -n "$v3key" ]; then
+    keys+=("$v3key")
+    export CORVANE_HKP_V3_KEY="$v3key"
+fi
 # Its folder holds a Unix socket, whose path must stay short wherever the tree is.
 hkp_dir="$(mktemp -d "${TMPDIR:-/tmp}/corvane-hkp.XXXXXX")"
 if start_hkp_server "$hkp_dir" "${keys[@]}"; then

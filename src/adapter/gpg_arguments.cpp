@@ -65,20 +65,10 @@ Args VerifyDetachedArgs(const EngineSetup& s, const std::string& signature, cons
     return With(Base(s), {"--verify", signature, file});
 }
 
-Args ImportArgs(const EngineSetup& s, const std::string& file) { return With(Base(s), {"--import", file}); }
-
-Args ExportArgs(const EngineSetup& s, const std::string& keyId, const std::string& out) {
-    return With(Base(s), {"-o", out, "--export", keyId});
-}
-
 Args CheckSignaturesArgs(const EngineSetup& s, const std::string& userId) {
     Args a = With(Base(s), {"--with-colons", "--fixed-list-mode", "--check-sigs"});
     if (!userId.empty()) a.push_back(userId);
     return a;
-}
-
-Args RemoveKeyArgs(const EngineSetup& s, const std::string& userId) {
-    return With(Base(s), {"--delete-key", userId});
 }
 
 Args SignKeyArgs(const EngineSetup& s, const std::string& userId, const std::string& signer) {
@@ -87,8 +77,39 @@ Args SignKeyArgs(const EngineSetup& s, const std::string& userId, const std::str
     return With(a, {"--sign-key", userId});
 }
 
-Args EditKeyArgs(const EngineSetup& s, const std::string& userId) {
-    return With(Base(s), {"--edit-key", userId});
+Args GenerateKeyArgs(const EngineSetup& s) { return With(Base(s), {"--gen-key"}); }
+
+Args ExportSecretKeyArgs(const EngineSetup& s, const std::string& out) {
+    return With(Base(s), {"-o", out, "--export-secret-keys"});
+}
+
+Args SelfSignArgs(const EngineSetup& s, const std::string& keyId) {
+    return With(Base(s), {"--allow-non-selfsigned-uid", "-u", keyId, "--sign-key", keyId});
+}
+
+namespace {
+
+// The engine's key editor answered through its command channel on standard input.
+Args Editor(const EngineSetup& s, bool passPhrase) {
+    EngineSetup console = s;
+    console.batch = false;
+    console.passPhrase = passPhrase;
+    return With(Base(console), {"--no-tty", "--allow-non-selfsigned-uid", "--command-fd", "0", "--status-fd", "1"});
+}
+
+}  // namespace
+
+Args SignOwnUserIdArgs(const EngineSetup& s, const std::string& keyId) {
+    return With(Editor(s, true), {"-u", keyId, "--edit-key", keyId});
+}
+
+Args RevokeKeyArgs(const EngineSetup& s, const std::string& keyId, const std::string& out) {
+    return With(Editor(s, true), {"-o", out, "--gen-revoke", keyId});
+}
+
+Args ProtectKeyArgs(const EngineSetup& s, const std::string& keyId) {
+    return With(Editor(s, false), {"--s2k-cipher-algo", "IDEA", "--s2k-digest-algo", "MD5", "--s2k-mode", "0",
+                                   "--edit-key", keyId, "passwd"});
 }
 
 std::string QuoteWindowsArgument(const std::string& arg) {

@@ -28,12 +28,22 @@ Args ClearSignArgs(const EngineSetup& s, const std::string& signer, const std::s
                    const std::string& in);
 Args DecryptArgs(const EngineSetup& s, const std::string& out, const std::string& in);
 Args VerifyDetachedArgs(const EngineSetup& s, const std::string& signature, const std::string& file);
-Args ImportArgs(const EngineSetup& s, const std::string& file);
-Args ExportArgs(const EngineSetup& s, const std::string& keyId, const std::string& out);
 Args CheckSignaturesArgs(const EngineSetup& s, const std::string& userId);
-Args RemoveKeyArgs(const EngineSetup& s, const std::string& userId);
 Args SignKeyArgs(const EngineSetup& s, const std::string& userId, const std::string& signer);
-Args EditKeyArgs(const EngineSetup& s, const std::string& userId);
+// Key generation in a scratch home: the parameters arrive on standard input; the engine's key
+// is exported unprotected, moved into version 3 packets, certified by itself and protected.
+Args GenerateKeyArgs(const EngineSetup& s);
+Args ExportSecretKeyArgs(const EngineSetup& s, const std::string& out);
+Args SelfSignArgs(const EngineSetup& s, const std::string& keyId);
+// A user ID of one's own key certified by the key: the pass phrase, "uid N", "sign", "y" and
+// "save" arrive on standard input.
+Args SignOwnUserIdArgs(const EngineSetup& s, const std::string& keyId);
+// A compromise certificate of one's own key, armored into out: the pass phrase and "y" arrive
+// on standard input.
+Args RevokeKeyArgs(const EngineSetup& s, const std::string& keyId, const std::string& out);
+// The secret key protected as PGP 2.6 protects it (IDEA, simple string-to-key with MD5); the new
+// pass phrase and "save" arrive on standard input.
+Args ProtectKeyArgs(const EngineSetup& s, const std::string& keyId);
 
 // One argument quoted for a Windows command line as the C runtime splits it again.
 std::string QuoteWindowsArgument(const std::string& arg);

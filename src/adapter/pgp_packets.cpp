@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "adapter/md5.h"
+#include "text/radix64.h"
 
 std::string CanonicalText(const std::string& data) {
     std::string out;
@@ -31,47 +32,6 @@ void PutLength(std::string& out, int tag, size_t length) {
     }
 }
 
-const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string Base64(const std::string& data) {
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < data.size(); i += 3) {
-        uint32_t v = (uint8_t)data[i] << 16 | (uint8_t)data[i + 1] << 8 | (uint8_t)data[i + 2];
-        for (int s = 18; s >= 0; s -= 6) out += kBase64[(v >> s) & 63];
-    }
-    if (i < data.size()) {
-        uint32_t v = (uint8_t)data[i] << 16;
-        if (i + 1 < data.size()) v |= (uint8_t)data[i + 1] << 8;
-        out += kBase64[(v >> 18) & 63];
-        out += kBase64[(v >> 12) & 63];
-        out += i + 1 < data.size() ? kBase64[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-uint32_t Crc24(const std::string& data) {
-    uint32_t crc = 0xB704CE;
-    for (unsigned char c : data) {
-        crc ^= static_cast<uint32_t>(c) << 16;
-        for (int i = 0; i < 8; ++i) {
-            crc <<= 1;
-            if (crc & 0x1000000) crc ^= 0x1864CFB;
-        }
-    }
-    return crc & 0xFFFFFF;
-}
-
-int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
 // The data of the armored block that holds the signature; the input itself when not armored.
 std::string Dearmor(const std::string& message) {
     size_t begin = message.find("-----BEGIN PGP SIGNATURE-----");
@@ -86,7 +46,7 @@ std::string Dearmor(const std::string& message) {
     for (size_t i = start; i < message.size(); ++i) {
         char c = message[i];
         if (c == '=' || c == '-') break;
-        int v = Base64Value(c);
+        int v = radix64::DigitValue(c);
         if (v < 0) continue;
         acc = acc << 6 | static_cast<uint32_t>(v);
         bits += 6;
@@ -123,14 +83,9 @@ std::string ArmorBlock(const std::string& data, const std::string& kind, const s
     std::string out = "-----BEGIN PGP " + kind + "-----\r\nVersion: 2.6.3i\r\n";
     if (comment && !comment->empty()) out += "Comment: " + *comment + "\r\n";
     out += "\r\n";
-    std::string b = Base64(data);
+    std::string b = radix64::Encode(data);
     for (size_t i = 0; i < b.size(); i += 64) out += b.substr(i, 64) + "\r\n";
-    uint32_t crc = Crc24(data);
-    std::string c;
-    c += static_cast<char>(crc >> 16);
-    c += static_cast<char>((crc >> 8) & 0xFF);
-    c += static_cast<char>(crc & 0xFF);
-    out += "=" + Base64(c) + "\r\n";
+    out += radix64::ChecksumLine(data) + "\r\n";
     out += "-----END PGP " + kind + "-----\r\n";
     return out;
 }
@@ -279,24 +234,4 @@ std::string PgpDateTime(uint32_t time) {
     std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min);
     return buf;
-}
-
-std::string PgpKeyListing(const RingKey& key, bool fingerprint) {
-    char head[64];
-    std::snprintf(head, sizeof head, "pub%c %4u/%s %s ", key.disabled ? '-' : ' ', key.bits,
-                  key.ShortId().c_str(), PgpDate(key.created).c_str());
-    std::string out = head;
-    const std::string indent(30, ' ');
-    bool first = true;
-    if (key.revoked) {
-        out += "*** KEY REVOKED ***\n";
-        first = false;
-    }
-    for (const std::string& u : key.userIds) {
-        out += (first ? "" : indent) + u + "\n";
-        if (first && fingerprint) out += "            Key fingerprint = " + key.fingerprint + "\n";
-        first = false;
-    }
-    if (first) out += "\n";
-    return out;
 }

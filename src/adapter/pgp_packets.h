@@ -46,6 +46,3 @@ bool KeyMatches(const RingKey& key, const std::string& userId);
 // "2026/12/23" and "2026/12/23 10:27" (UTC).
 std::string PgpDate(uint32_t time);
 std::string PgpDateTime(uint32_t time);
-
-// "pub  1024/40B7B329 2026/12/23 Alice Admin <alice@example.org>" and the further user ID lines.
-std::string PgpKeyListing(const RingKey& key, bool fingerprint);

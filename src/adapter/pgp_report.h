@@ -67,11 +67,4 @@ bool ResolveRecipients(const std::vector<std::string>& recipients, const std::ve
 bool ResolveSigner(const std::string& signer, const std::vector<RingKey>& secring, const std::string& secringName,
                    std::string& keyId, PgpText& text);
 
-// "Key ring: '...', looking for user ID "...".", the listing and "N matching keys found."
-PgpText KeyListingText(const std::vector<RingKey>& ring, const std::string& ringName, const std::string& userId,
-                       bool fingerprint);
-
-// The engine's signature check listing (colon format) in PGP's -kc form.
-PgpText KeyCheckText(const std::string& colonListing, const std::string& ringName, const std::string& userId);
-
 extern const char kUsageHint[];  // "For a usage summary, type:  pgp -h" and the guide line

@@ -100,7 +100,7 @@ PgpRequest ParsePgpArguments(const std::vector<std::string>& args) {
         if (!k.empty() && k.back() == 'a' && k != "a") k.pop_back();  // -kxa: armor, taken above
         if (k == "a") r.action = PgpAction::KeyAdd;
         else if (k == "x") r.action = PgpAction::KeyExtract;
-        else if (k == "v" || k == "vv" || k == "l") r.action = PgpAction::KeyView;
+        else if (k == "v" || k == "vv" || k == "l") r.action = PgpAction::KeyView, r.verbose = k != "v";
         else if (k == "vc") r.action = PgpAction::KeyFingerprint;
         else if (k == "c") r.action = PgpAction::KeyCheck;
         else if (k == "r") r.action = PgpAction::KeyRemove;
@@ -121,6 +121,8 @@ PgpRequest ParsePgpArguments(const std::vector<std::string>& args) {
                 r.action != PgpAction::KeyFingerprint)
                 return Invalid("the key command needs a user ID");
             if (!operands.empty()) r.userIds.push_back(operands[0]);
+            // -kv, -kvc, -kc: the key ring to look in.
+            if (operands.size() > 1) r.secondFile = operands[1];
         }
         return r;
     }

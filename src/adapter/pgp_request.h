@@ -33,8 +33,9 @@ struct PgpRequest {
     bool sign = false;         // "s" with -e or -c
     bool batch = false;        // +batchmode
     bool keepName = false;     // -p
+    bool verbose = false;      // -kvv: with the signatures
     std::string file;          // the first operand
-    std::string secondFile;    // CheckDetached: the signed file; KeyExtract: the output file
+    std::string secondFile;    // CheckDetached: the signed file; KeyExtract: the output file; -kv, -kc: the ring
     std::vector<std::string> userIds;  // recipients, or the key operand of a key command
     std::string signer;        // -u
     std::string output;        // -o

@@ -31,6 +31,28 @@ std::vector<std::string> SplitSelectedFiles(const char* buffer, std::size_t size
     return paths;
 }
 
+std::vector<std::string> TypedFileNames(const std::string& text) {
+    std::vector<std::string> names;
+    size_t pos = 0;
+    for (;;) {
+        size_t open = text.find('"', pos);
+        if (open == std::string::npos) break;
+        size_t close = text.find('"', open + 1);
+        if (close == std::string::npos) close = text.size();
+        names.push_back(text.substr(open + 1, close - open - 1));
+        if (close == text.size()) break;
+        pos = close + 1;
+    }
+    if (names.empty() && !text.empty()) names.push_back(text);
+    return names;
+}
+
+std::size_t SelectionChars(const std::string& folder, const std::vector<std::string>& names) {
+    std::size_t chars = folder.size() + 1 + 1;
+    for (const std::string& name : names) chars += name.size() + 1;
+    return chars;
+}
+
 std::string JoinWipeList(const std::vector<std::string>& paths) {
     std::string list;
     for (const std::string& p : paths) {

@@ -16,5 +16,14 @@ std::string FilterFromBars(const std::string& bars);
 // NUL and the list by a second NUL. Never reads past size, whatever the buffer holds.
 std::vector<std::string> SplitSelectedFiles(const char* buffer, std::size_t size);
 
+// The names typed into the dialog's file name box, as the dialog splits them: every piece in
+// double quotes, or the whole text when it holds none.
+std::vector<std::string> TypedFileNames(const std::string& text);
+
+// Characters the dialog's answer for these names needs: the folder and its NUL, every name and its
+// NUL, and the closing NUL. A selection that needs more than the buffer holds is too large, however
+// a dialog deals with it.
+std::size_t SelectionChars(const std::string& folder, const std::vector<std::string>& names);
+
 // Every path followed by "|", the form the wipe worker takes.
 std::string JoinWipeList(const std::vector<std::string>& paths);

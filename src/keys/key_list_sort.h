@@ -1,5 +1,5 @@
 // Ordering of key list rows when a column header is clicked: the three comparison kinds and
-// the quicksort that works on the rows themselves.
+// the sort that orders the rows by them.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,8 @@ KeySortKind SortKindForColumn(int column);
 // Case-insensitive byte comparison (the Windows-1252 letters fold to lower case, as in group
 // names), always -1, 0 or +1.
 int CompareTextNoCase(const std::string& a, const std::string& b);
+// Whether text starts with head when case is ignored as CompareTextNoCase ignores it.
+bool StartsWithNoCase(const std::string& text, const std::string& head);
 
 // -1, 0 or +1. Trust ranks "Ultimate" > "Always" > "Usually" > "Unknown" > "Never" > any other
 // text; two other texts that differ compare as -1 whichever comes first. Size compares the
@@ -26,14 +28,27 @@ int CompareKeyTexts(KeySortKind kind, const std::string& a, const std::string& b
 // for it (selection, focus) and the owner's item data. Sorting and moving take all of it.
 struct KeyListRow {
     std::string texts[kKeyListColumns];
-    int image = 0;
-    unsigned state = 0;
+    unsigned char image = 0;  // KeyKind value
+    unsigned char state = 0;  // LVIS_SELECTED, LVIS_FOCUSED
     intptr_t data = 0;
 };
 
-// Sorts rows first..last (last -1 = the final row) by the texts of one column. False when the
-// column is not below columnCount or the range holds fewer than two rows. Rows whose texts in
-// that column are equal when case is ignored are never swapped with each other.
+// The stable order of the texts by CompareKeyTexts for kind (see SortKeyRows): element i is the
+// index of the text that goes to place i. Texts that compare equal keep the order of their
+// ranks (ranks[i] is the place of texts[i] before the sort; empty: the order of texts), so a
+// caller can pass the texts in the order they lie in memory.
+std::vector<uint32_t> OrderKeyTexts(const std::vector<const std::string*>& texts, const std::vector<uint32_t>& ranks,
+                                    KeySortKind kind, bool ascending);
+
+// Puts rows first.. into the order OrderKeyTexts gave for them; each row moves once.
+void ApplyKeyOrder(std::vector<KeyListRow>& rows, size_t first, const std::vector<uint32_t>& order);
+
+// Sorts rows first..last (last -1 = the final row) by the texts of one column, in the order
+// CompareKeyTexts gives (ascending text A to Z, ascending trust and size highest first). False when the column is not below columnCount or the range holds
+// fewer than two rows. The sort is stable: rows that compare equal (texts equal when case is
+// ignored, the same size, texts below the trust words) keep their order. Each text is folded
+// once into compact keys and each row is moved once, so a million rows sort in well under a
+// second.
 bool SortKeyRows(std::vector<KeyListRow>& rows, int columnCount, int column, bool ascending, int first, int last,
                  KeySortKind kind);
 

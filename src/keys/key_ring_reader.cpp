@@ -22,10 +22,13 @@ enum class Packet { Key, UserId, Trust, Skipped, Unknown };
 
 bool IsSignatureTag(unsigned char tag) { return (tag & 0x7C) == 0x08; }
 bool IsCommentTag(unsigned char tag) { return (tag & 0x7C) == 0x38; }
+// The old-format packet type without its length form: rings filled from a key server may hold
+// other length forms than the ones PGP writes (a key 0x98, a user ID 0xB5).
+bool IsType(unsigned char tag, unsigned char pgpTag) { return (tag & 0xFC) == (pgpTag & 0xFC); }
 
 Packet Classify(unsigned char tag) {
-    if (tag == kTagPublicKey || tag == kTagSecretKey) return Packet::Key;
-    if (tag == kTagUserId) return Packet::UserId;
+    if (IsType(tag, kTagPublicKey) || IsType(tag, kTagSecretKey)) return Packet::Key;
+    if (IsType(tag, kTagUserId)) return Packet::UserId;
     if (tag == kTagTrust) return Packet::Trust;
     if (IsSignatureTag(tag) || IsCommentTag(tag)) return Packet::Skipped;
     return Packet::Unknown;
@@ -114,10 +117,12 @@ unsigned char ReadOwnerTrust(Cursor& c) {
     return 0;
 }
 
+// "0x%08lX" by hand: a million keys spend long in the C library's formatting.
 std::string FormatKeyId(uint32_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(id));
-    return text;
+    static const char kHex[] = "0123456789ABCDEF";
+    char text[10] = {'0', 'x'};
+    for (int i = 0; i < 8; ++i) text[2 + i] = kHex[(id >> (28 - 4 * i)) & 0xF];
+    return std::string(text, sizeof text);
 }
 
 KeyRingEntry MessageRow(const char* text) {
@@ -168,6 +173,7 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
 
     // State of the latest key packet.
     std::string keyId, size, trust;
+    KeyRingEntry row;  // one entry for every row, so that its texts keep their room
     bool isPublic = false, disabled = false, revoked = false;
     bool take = false;
 
@@ -203,7 +209,7 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
             if (idOffset + 4 > length || !c.Number(body + idOffset, 4, id)) return fail();
             keyId = FormatKeyId(id);
             size = std::to_string(bits);
-            isPublic = tag == kTagPublicKey;
+            isPublic = IsType(tag, kTagPublicKey);
             c.pos = bodyEnd;
             if (listPath) {
                 revoked = isPublic && FollowedByRevocation(c, c.pos);
@@ -215,13 +221,14 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
             break;
         }
         case Packet::UserId: {
+            // Only the first 255 bytes are shown; a longer ID comes in a longer length form.
             unsigned char text[255];
-            if (!c.All(body, text, length)) return fail();
+            size_t shown = length < sizeof text ? length : sizeof text;
+            if (!c.All(body, text, shown)) return fail();
             c.pos = bodyEnd;
             if (allUserIds || take) {
                 size_t n = 0;
-                while (n < length && text[n] != 0) ++n;
-                KeyRingEntry row;
+                while (n < shown && text[n] != 0) ++n;
                 row.userId.assign(reinterpret_cast<const char*>(text), n);
                 if (namesOnly) row.userId = NameOnly(row.userId);
                 row.keyId = keyId;

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr size_t kWindowSize = 8192;
 
 FILE* AsFile(void* f) { return static_cast<FILE*>(f); }
 
@@ -34,6 +33,7 @@ bool TellPosition(FILE* f, uint64_t& position) {
 std::unique_ptr<FileKeyRingSource> FileKeyRingSource::Open(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return nullptr;
+    std::setvbuf(f, nullptr, _IONBF, 0);  // the window is the buffer
     uint64_t size = 0;
     if (!SeekTo(f, 0, SEEK_END) || !TellPosition(f, size) || !SeekTo(f, 0, SEEK_SET)) {
         std::fclose(f);

@@ -22,6 +22,9 @@ public:
 // The file is closed when the source is destroyed.
 class FileKeyRingSource : public KeyRingSource {
 public:
+    // Bytes read at a time: a few reads a megabyte, since each costs a system call.
+    static constexpr size_t kWindowSize = 65536;
+
     ~FileKeyRingSource() override;
     FileKeyRingSource(const FileKeyRingSource&) = delete;
     FileKeyRingSource& operator=(const FileKeyRingSource&) = delete;

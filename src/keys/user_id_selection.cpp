@@ -1,5 +1,8 @@
 #include "keys/user_id_selection.h"
 
+#include <algorithm>
+
+#include "keys/key_list_sort.h"
 #include "keys/key_ring_entry.h"
 #include "pgp/batch_file.h"
 
@@ -49,8 +52,13 @@ void UserIdPairs::Clear() {
 }
 
 void UserIdPairs::Add(const std::string& userId, const std::string& keyId) {
-    m_userIds.push_back(userId);
-    m_keyIds.push_back(keyId);
+    m_userIds.push_back(std::string(userId));
+    try {
+        m_keyIds.push_back(std::string(keyId));
+    } catch (...) {
+        m_userIds.pop_back();  // the two stay the same length
+        throw;
+    }
 }
 
 std::string UserIdPairs::TextFor(const std::string& editText, bool useKeyIds) const {
@@ -61,18 +69,58 @@ std::string UserIdPairs::TextFor(const std::string& editText, bool useKeyIds) co
 }
 
 bool UserIdPairs::RemoveUserId(const std::string& userId) {
-    for (size_t i = 0; i < m_userIds.size(); ++i) {
-        if (m_userIds[i] == userId) {
-            m_userIds.erase(m_userIds.begin() + static_cast<long>(i));
-            m_keyIds.erase(m_keyIds.begin() + static_cast<long>(i));
-            return true;
-        }
+    size_t i = FindUserId(userId);
+    if (i == Count()) return false;
+    RemoveAt(i);
+    return true;
+}
+
+size_t UserIdPairs::FindUserId(const std::string& userId) const {
+    for (size_t i = 0; i < m_userIds.size(); ++i)
+        if (m_userIds[i] == userId) return i;
+    return m_userIds.size();
+}
+
+void UserIdPairs::RemoveAt(size_t index) {
+    if (index >= m_userIds.size()) return;
+    for (size_t i = index; i + 1 < m_userIds.size(); ++i) {
+        m_userIds[i] = std::move(m_userIds[i + 1]);
+        m_keyIds[i] = std::move(m_keyIds[i + 1]);
     }
-    return false;
+    m_userIds.pop_back();
+    m_keyIds.pop_back();
 }
 
 std::string UserIdPairs::KeyIdToUserId(const std::string& keyId) const {
     for (size_t i = 0; i < m_keyIds.size(); ++i)
         if (m_keyIds[i] == keyId) return m_userIds[i];
     return std::string();
+}
+
+void UserIdIndex::Build(const UserIdPairs& pairs) {
+    std::vector<const std::string*> texts(pairs.Count());
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = &pairs.UserIdAt(i);
+    m_sorted = OrderKeyTexts(texts, {}, KeySortKind::Text, true);
+}
+
+std::vector<size_t> UserIdIndex::Starting(const UserIdPairs& pairs, const std::string& head, size_t limit) const {
+    // Texts that start with head follow one another in this order, from the first not below it.
+    auto first = std::lower_bound(m_sorted.begin(), m_sorted.end(), head, [&](uint32_t i, const std::string& h) {
+        return i < pairs.Count() && CompareTextNoCase(pairs.UserIdAt(i), h) < 0;
+    });
+    std::vector<size_t> found;
+    for (auto it = first; it != m_sorted.end() && found.size() < limit; ++it) {
+        if (*it >= pairs.Count() || !StartsWithNoCase(pairs.UserIdAt(*it), head)) break;
+        found.push_back(*it);
+    }
+    return found;
+}
+
+void UserIdIndex::Removed(size_t index) {
+    size_t kept = 0;
+    for (uint32_t i : m_sorted) {
+        if (i == index) continue;
+        m_sorted[kept++] = i > index ? i - 1 : i;
+    }
+    m_sorted.resize(kept);
 }

@@ -2,9 +2,11 @@
 // recipient groups contributing their stored member key IDs unquoted.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "keys/block_store.h"
 #include "keys/group_record.h"
 
 struct SelectedKeyRow {
@@ -37,10 +39,31 @@ public:
     std::string TextFor(const std::string& editText, bool useKeyIds) const;
     // Removes the first pair with that user ID; false when there is none.
     bool RemoveUserId(const std::string& userId);
+    // The index of the first pair with that user ID, or Count() when there is none.
+    size_t FindUserId(const std::string& userId) const;
+    void RemoveAt(size_t index);
+    const std::string& UserIdAt(size_t index) const { return m_userIds[index]; }
     // The user ID of the first pair with that key ID (case-sensitive), "" when none has it.
     std::string KeyIdToUserId(const std::string& keyId) const;
 
 private:
-    std::vector<std::string> m_userIds;
-    std::vector<std::string> m_keyIds;
+    // In blocks: a million pairs are read without copying them as the store grows.
+    BlockStore<std::string> m_userIds;
+    BlockStore<std::string> m_keyIds;
+};
+
+// The pairs of a drop-down too long to list whole, sorted by user ID with case ignored (stable),
+// so that the ones starting with a typed text are found at once and listed as the user types.
+class UserIdIndex {
+public:
+    void Build(const UserIdPairs& pairs);
+    void Clear() { m_sorted.clear(); }
+    size_t Count() const { return m_sorted.size(); }
+    // Pair indices of up to limit user IDs that start with head (case ignored), in sorted order.
+    std::vector<size_t> Starting(const UserIdPairs& pairs, const std::string& head, size_t limit) const;
+    // The pair at that index has left the pairs: the later ones move up.
+    void Removed(size_t index);
+
+private:
+    std::vector<uint32_t> m_sorted;
 };

@@ -110,8 +110,12 @@ bool PutClipboardPlainText(HWND owner, const std::string& text) {
 }
 
 bool CClipboard::OwnerAnswers(unsigned timeoutMs) {
+    if (!OwnerAlive()) return true;
     HWND owner = ::GetClipboardOwner();
-    if (!owner || ::GetWindowThreadProcessId(owner, nullptr) == ::GetCurrentThreadId()) return true;
+    if (::GetWindowThreadProcessId(owner, nullptr) == ::GetCurrentThreadId()) return true;
     DWORD_PTR ignored = 0;
-    return ::SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, timeoutMs, &ignored) != 0;
+    if (::SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, timeoutMs, &ignored)) return true;
+    // Only a live owner that let the time pass is silent; a window gone meanwhile, or one that
+    // cannot be reached, renders nothing either way, and the read itself says what it finds.
+    return ::GetLastError() != ERROR_TIMEOUT;
 }

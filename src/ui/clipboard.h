@@ -34,10 +34,16 @@ public:
     bool GetText(std::string& text) { return ReadText(text) == ReadResult::Ok; }
 
     static bool HasText() { return ::IsClipboardFormatAvailable(CF_TEXT) != FALSE; }
-    // Whether the clipboard's owner, when another thread's window, answers a message within the
-    // time. Text it only promised is rendered by that owner on request, so a reader would wait
-    // for an owner that stopped answering for as long as it stays silent.
+    // Whether the clipboard's owner, when another thread's live window, answers a message within
+    // the time; an owner that is gone or cannot be reached is not silent. Text it only promised
+    // is rendered by that owner on request, so a reader would wait for an owner that stopped
+    // answering for as long as it stays silent.
     static bool OwnerAnswers(unsigned timeoutMs);
+    // Whether the clipboard's owner is a window that still exists.
+    static bool OwnerAlive() {
+        HWND owner = ::GetClipboardOwner();
+        return owner && ::IsWindow(owner);
+    }
 
 private:
     bool m_open;

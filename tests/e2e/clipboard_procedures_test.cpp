@@ -251,4 +251,35 @@ TEST_F(ClipboardButtons, LeaveTempFilesKeepsThemHidden) {
     EXPECT_TRUE(gui::WaitUntil([&] { return !Left("proceed.bat"); }));
 }
 
+// The message was put there by a program that has ended since: the clipboard has no owner to
+// ask, which is no owner that stopped answering. Cancel at the pass phrase dialog says nothing.
+TEST_F(ClipboardButtons, TextOfAProgramThatEndedIsDecryptedWithoutClipboardErrors) {
+    Scenario("quiet\n");
+    std::string file = work + "\\from-elsewhere.txt";
+    ASSERT_TRUE(gui::WriteFileText(file, kArmored));
+    gui::Process other;
+    gui::StartOptions put;
+    put.exe = corvane::PgpFolder() + "pgp.exe";
+    put.arguments = "--own-clipboard \"" + file + "\"";
+    ASSERT_TRUE(other.Start(put));
+    ASSERT_TRUE(other.WaitExit());
+    ASSERT_EQ(other.ExitCode(), 0u);
+    ASSERT_TRUE(app.StartReady());  // no PGPPASS: the pass phrase is asked for
+    ::PostMessageA(app.Main(), WM_SYSCOMMAND, 120, 0);  // "Reset pass phrase"
+    for (int round = 0; round < 2; ++round) {
+        gui::PostCommand(app.Main(), kDecrypt);
+        HWND dialog = gui::WaitForShownWindow(app.Pid(), "Pass phrase");
+        ASSERT_TRUE(dialog) << "no pass phrase dialog";
+        ASSERT_TRUE(gui::ClickChild(dialog, IDCANCEL));
+        gui::MessageBoxInfo box;
+        while (gui::WaitForMessageBox(app.Pid(), box, 1500)) {
+            ADD_FAILURE() << box.caption << ": " << box.text;
+            gui::AnswerMessageBox(box.window, IDOK);
+            gui::Sleep(200);
+        }
+    }
+    EXPECT_TRUE(Runs().empty());
+    EXPECT_EQ(Clipboard(), kArmored);
+}
+
 }  // namespace

@@ -128,4 +128,23 @@ TEST_F(HotKey, PressedDuringAPgpRunActsAfterTheRun) {
     EXPECT_EQ(Runs().size(), 1u);
 }
 
+// The check opens its report window after the run; the press made during the run is not lost in
+// that window but taken up once the command has ended: the clipboard still holds the signed
+// message, so it is checked again.
+TEST_F(HotKey, PressedDuringARunThatEndsInAWindowActsAfterTheCommand) {
+    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nsleep 2000\nout Good signature from user \"Alice Admin\".\n"
+                                            "plaintext m.asc\n");
+    ASSERT_TRUE(gui::SetClipboardText(kSigned));
+    Start(corvane::Bit(corvane::kBitHideOnStartup), false);
+    ASSERT_TRUE(Press());
+    ASSERT_TRUE(WaitRuns(1));
+    ASSERT_TRUE(Press());
+    EXPECT_EQ(corvane::ReadAndCloseResults(app.Pid(), "Check signature"), "Good signature from user \"Alice Admin\".\r\n");
+    ASSERT_TRUE(WaitRuns(2)) << "the press during the run was lost";
+    EXPECT_EQ(Runs()[1].args, kCheckArgs);
+    EXPECT_EQ(corvane::ReadAndCloseResults(app.Pid(), "Check signature"), "Good signature from user \"Alice Admin\".\r\n");
+    gui::Sleep(500);
+    EXPECT_EQ(Runs().size(), 2u) << "one press, one check";
+}
+
 }  // namespace

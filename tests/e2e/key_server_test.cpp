@@ -3,6 +3,7 @@
 // fault server of the driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -150,6 +151,14 @@ struct KeyServer : public testing::Test {
         }
     }
 
+    // A server whose listing shows one key, used with the listing asked for first.
+    void ServeListing(gui::FaultServer& server) {
+        ASSERT_TRUE(server.Start());
+        server.SetText("HTTP/1.0 200 OK\r\nContent-type: text/html\r\n\r\n<html><body><pre>"
+                       "pub  1024/0x12345678 2026-01-01 Quinn Test &lt;quinn@example.org&gt;</pre></body></html>");
+        server.SetAnswer(gui::FaultServer::Answer::Text);
+        UseServer("127.0.0.1", server.Port(), true);
+    }
     // A retrieval whose server has sent the start of an answer and then nothing more.
     void StartStalledJob(gui::FaultServer& server, const std::string& search) {
         ASSERT_TRUE(server.Start());
@@ -353,11 +362,7 @@ TEST_F(KeyServer, CancelWhileConnectingEndsQuietly) {
 
 TEST_F(KeyServer, ClosingCorvaneWhileTheDownloadQuestionIsOpen) {
     gui::FaultServer server;
-    ASSERT_TRUE(server.Start());
-    server.SetText("HTTP/1.0 200 OK\r\nContent-type: text/html\r\n\r\n<html><body><pre>"
-                   "pub  1024/0x12345678 2026-01-01 Quinn Test &lt;quinn@example.org&gt;</pre></body></html>");
-    server.SetAnswer(gui::FaultServer::Answer::Text);
-    UseServer("127.0.0.1", server.Port(), true);
+    ASSERT_NO_FATAL_FAILURE(ServeListing(server));
     Start();
     Retrieve("0x12345678");
     HWND listing = WaitWindow("Download this key?");
@@ -411,6 +416,133 @@ TEST_F(KeyServer, ClosingCorvaneDuringAJob) {
     ASSERT_NO_FATAL_FAILURE(StartStalledJob(server, "0x6"));
     EXPECT_TRUE(app.Close(20000)) << "Corvane did not end on its own";
     EXPECT_TRUE(gui::WaitUntil([&] { return server.Stalled() == 0; }));
+}
+
+// The worker's "Unable to retrieve the key." box is part of its job: while it is open the job still
+// runs, so a new request asks first, and the job that then runs can be cancelled.
+TEST_F(KeyServer, TheWorkersLastBoxStillBelongsToItsJob) {
+    gui::FaultServer server;
+    ASSERT_TRUE(server.Start());
+    server.SetText("HTTP/1.0 200 OK\r\nContent-type: text/plain\r\n\r\nError: the database is down");
+    server.SetAnswer(gui::FaultServer::Answer::Text);
+    UseServer("127.0.0.1", server.Port(), true);
+    Start();
+    Retrieve("0x9");
+    auto boxWith = [&](const std::string& start, gui::MessageBoxInfo& found) {
+        return gui::WaitUntil([&] {
+            gui::WindowQuery query;
+            query.pid = app.Pid();
+            query.className = "#32770";
+            query.visibleOnly = true;
+            for (HWND w : gui::FindWindows(query))
+                if (gui::ReadMessageBox(w, found) && found.text.rfind(start, 0) == 0) return true;
+            return false;
+        }, kStepsMs);
+    };
+    gui::MessageBoxInfo last;
+    ASSERT_TRUE(boxWith("Unable to retrieve the key.", last));
+    server.SetAnswer(gui::FaultServer::Answer::Stall);
+
+    Retrieve("0xA");
+    gui::MessageBoxInfo busy;
+    ASSERT_TRUE(boxWith("Key server thread is already running.", busy)) << "a new job started beside the old one";
+    EXPECT_EQ(server.Stalled(), 0);
+    gui::AnswerMessageBox(busy.window, IDYES);
+    gui::MessageBoxInfo ended;
+    ASSERT_TRUE(boxWith("Key server thread terminated", ended));
+    EXPECT_FALSE(::IsWindow(last.window)) << "the stop left the worker's box open";
+    gui::AnswerMessageBox(ended.window, IDOK);
+    ASSERT_TRUE(Gone(ended.window, gui::kTimeoutMs));
+
+    // The next job is a job of its own: Cancel ends its stalled wait.
+    Retrieve("0xB");
+    ASSERT_TRUE(gui::WaitUntil([&] { return server.Stalled() == 1; }, kStepsMs));
+    HWND progress = ProgressWindow();
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(gui::ClickChild(progress, IDCANCEL));
+    EXPECT_TRUE(Gone(progress, gui::kTimeoutMs)) << "Cancel did not end the wait";
+    EXPECT_TRUE(gui::WaitUntil([&] { return server.Stalled() == 0; }));
+    EXPECT_TRUE(app.Close(20000)) << "Corvane did not end";
+}
+
+// A key of PGP 2.6 comes back from the server with shortened packet headers; PGP is given it in
+// the form PGP itself exported it, the same packets under the same armor lines.
+TEST_F(KeyServer, APgp26KeyReachesPgpAsPgpExportedIt) {
+    if (!UseRealServer(false)) GTEST_SKIP() << kNoServer;
+    std::string exported;
+    if (!gui::ReadFileText(gui::ToWinPath(gui::Env("CORVANE_HKP_V3_KEY")), exported))
+        GTEST_SKIP() << "no PGP 2.6 key on the server (CORVANE_HKP_V3_KEY; tools/ctest-wine.sh makes one)";
+    size_t slash = exported.find("1024/");
+    ASSERT_NE(slash, std::string::npos) << exported;
+    auto armorBody = [](const std::string& text) {
+        size_t blank = text.find("\n\n", text.find("-----BEGIN PGP PUBLIC KEY BLOCK-----"));
+        size_t blankCr = text.find("\n\r\n", text.find("-----BEGIN PGP PUBLIC KEY BLOCK-----"));
+        size_t start = std::min(blank == std::string::npos ? blank : blank + 2,
+                                blankCr == std::string::npos ? blankCr : blankCr + 3);
+        size_t end = text.find("-----END PGP PUBLIC KEY BLOCK-----");
+        if (start == std::string::npos || end == std::string::npos || end < start) return std::string("<no block>");
+        std::string body = text.substr(start, end - start);
+        body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
+        return body;
+    };
+    Start();
+    Retrieve("0x" + exported.substr(slash + 5, 8));
+    std::string added = KeyAddedByPgp();
+    EXPECT_EQ(armorBody(added), armorBody(exported)) << added;
+}
+
+// A download that ends while a clipboard procedure asks for the pass phrase waits for that
+// procedure: its m.tmp is neither overwritten nor wiped, and the key is added afterwards.
+TEST_F(KeyServer, AKeyArrivingDuringAProcedureIsAddedAfterIt) {
+    const char armored[] =
+        "-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\n\r\nhIwDQLezKQ==\r\n-----END PGP MESSAGE-----\r\n";
+    const char key[] =
+        "-----BEGIN PGP PUBLIC KEY BLOCK-----\r\nVersion: 2.6.3i\r\n\r\nmQBNAzHvKZQAAAECAL\r\n"
+        "-----END PGP PUBLIC KEY BLOCK-----\r\n";
+    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen -ka\nsave m.tmp received.asc\nwhen m.tmp -o m.txt\n"
+                                            "save m.tmp seen.tmp\nwrite m.txt the plan\\r\\n\nplaintext m.txt\n");
+    ::DeleteFileA((pgp + "seen.tmp").c_str());
+    gui::FaultServer server;
+    ASSERT_NO_FATAL_FAILURE(ServeListing(server));
+    corvane::SeedBoolean(corvane::kDefaultBoolean | Bit(20));  // Corvane asks for the pass phrase
+    gui::StartOptions options;
+    options.unsetEnv.push_back("PGPPASS");  // the pass phrase is asked for
+    ASSERT_TRUE(app.StartReady(options));
+    ASSERT_TRUE(gui::SetClipboardText(armored));
+    gui::Sleep(300);  // Corvane's viewer reads the change
+    Retrieve("0x12345678");
+    HWND listing = WaitWindow("Download this key?");
+    ASSERT_TRUE(listing) << "no listing";
+
+    gui::PostCommand(app.Main(), 32787);  // "Decrypt"
+    HWND passPhrase = WaitWindow("Pass phrase");
+    ASSERT_TRUE(passPhrase) << "no pass phrase dialog";
+    server.SetText(std::string("HTTP/1.0 200 OK\r\nContent-type: text/html\r\n\r\n<html><body><pre>") + key +
+                   "</pre></body></html>");
+    ASSERT_TRUE(gui::ClickChild(listing, IDCANCEL));  // "Yes"
+    ASSERT_TRUE(gui::WaitUntil([&] { return server.Requests().size() == 2; }, kStepsMs));
+    ASSERT_TRUE(gui::WaitUntil([&] { return ProgressWindow() == nullptr; }, kStepsMs)) << "the download did not end";
+    gui::Sleep(1000);
+    EXPECT_TRUE(Runs().empty()) << "PGP ran while the procedure asked for its pass phrase";
+    EXPECT_TRUE(::IsWindow(passPhrase));
+
+    ASSERT_TRUE(gui::SetTextOf(gui::Child(passPhrase, 1044), "alice secret"));
+    ASSERT_TRUE(gui::ClickChild(passPhrase, IDOK));
+    std::string seen;
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 2; }, kStepsMs)) << Runs().size() << " runs";
+    EXPECT_TRUE(gui::ReadFileText(pgp + "seen.tmp", seen));
+    EXPECT_EQ(seen, armored) << "the decryption lost its input";
+    std::vector<StubRun> runs = Runs();
+    EXPECT_EQ(runs[0].args[0], "m.tmp");
+    EXPECT_EQ(runs[1].args, (std::vector<std::string>{"-ka", "m.tmp"}));
+    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid()));
+    EXPECT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }));
+    std::string added;
+    EXPECT_TRUE(gui::ReadFileText(pgp + "received.asc", added));
+    EXPECT_EQ(added, std::string(key, sizeof key - 3));  // the answer's last line break is trimmed
+    std::string clipboard;
+    EXPECT_TRUE(gui::GetClipboardText(clipboard));
+    EXPECT_EQ(clipboard, "the plan\r\n");
 }
 
 }  // namespace

@@ -567,13 +567,22 @@ TEST_F(Commands, ClipboardEditorRefreshSaveCancelAndMinimumSize) {
 
 // ---- more files than the name buffer holds ----
 
-TEST_F(Commands, TooManyFilesAreRefusedAndNoneIsProcessed) {
-    // 250 names of 80 characters: about 20,800 characters against the buffer's 18,200.
+// Whether a dialog cuts a selection between two names depends on the folder's length: the
+// folders are made 20, 55 (a cut that falls between two names), 100 and 137 characters long.
+class TooManyFiles : public Commands, public testing::WithParamInterface<size_t> {};
+
+TEST_P(TooManyFiles, AreRefusedAndNoneIsProcessed) {
+    std::string folder = "C:\\corvane-e2e\\";
+    folder += std::string(GetParam() - folder.size(), 'f');
+    ASSERT_EQ(folder.size(), GetParam());
+    folder = gui::FreshShortDir(folder.substr(folder.rfind('\\') + 1));
+    gui::reg::WriteString(corvane::kSettingsKey, "DefaultFolder", folder);
+    // 250 names of 80 characters: about 20,300 characters against the buffer's 18,200.
     std::string names;
     for (int i = 0; i < 250; ++i) {
         char name[96];
         std::snprintf(name, sizeof name, "%03d-%s.txt", i, std::string(72, 'n').c_str());
-        ASSERT_TRUE(gui::WriteFileText(work + "\\" + name, "x"));
+        ASSERT_TRUE(gui::WriteFileText(folder + "\\" + name, "x"));
         names += std::string("\"") + name + "\" ";
     }
     Start();
@@ -591,7 +600,10 @@ TEST_F(Commands, TooManyFilesAreRefusedAndNoneIsProcessed) {
     ASSERT_TRUE(Gone(box.window));
     EXPECT_FALSE(::IsWindow(dialog));
     ExpectQuietFor(300);  // no recipient dialog, no PGP run
+    gui::RemoveTree(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(FolderLengths, TooManyFiles, testing::Values(20u, 55u, 100u, 137u));
 
 // ---- the keys-on-clipboard question ----
 

@@ -1,7 +1,8 @@
 // The real Corvane.exe with the real engine: the PGP 2.6 adapter and GnuPG 1.4 in a PGP folder
 // with the demo key pairs. What Corvane makes must come back: encrypted text decrypts with the
-// pass phrase typed into Corvane's dialog, signatures check good, changed text checks bad, and a
-// key added from the clipboard shows in the key ring window.
+// pass phrase typed into Corvane's dialog, signatures check good, changed text checks bad, a
+// key added from the clipboard shows in the key ring window, and a key made with "Generate a new
+// key..." is listed and used at once.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,12 @@ constexpr WORD kEncryptSign = 32786;
 constexpr WORD kDecrypt = 32787;
 constexpr WORD kSignOrCheck = 32788;
 constexpr WORD kPublicKeyRing = 32841;
+constexpr WORD kPrivateKeyRing = 32842;
+constexpr WORD kGenerateKey = 32778;
 constexpr UINT kExtractKey = 32840;
+constexpr UINT kRemoveKey = 32822;
+constexpr UINT kSignKey = 32823;
+constexpr UINT kEditTrust = 32824;
 constexpr WORD kFileEncrypt = 32794;
 constexpr WORD kFileDecrypt = 32795;
 constexpr WORD kFileSign = 32830;
@@ -126,16 +132,20 @@ protected:
         ASSERT_TRUE(gui::SelectListViewRow(list, row));
         ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
     }
+    // Closes the window with that button and waits until it has gone.
+    void CloseWith(HWND window, int button, const char* title) {
+        gui::ClickChild(window, button);
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.title = title;
+        gui::WaitForNoWindow(query);
+    }
     // The "Check signature" window's text; closed with OK.
     std::string ReadResults() {
         HWND results = Wait("Check signature");
         if (!results) return "<no results window>";
         std::string text = gui::TextOf(gui::Child(results, 1064));
-        gui::ClickChild(results, IDOK);
-        gui::WindowQuery query;
-        query.pid = app.Pid();
-        query.title = "Check signature";
-        gui::WaitForNoWindow(query);
+        CloseWith(results, IDOK, "Check signature");
         return text;
     }
     // The open-file dialog with that title, answered with the name.
@@ -150,12 +160,24 @@ protected:
     }
     // A clipboard change reaches Corvane's viewer before the next command.
     void LetTheViewerSee() { gui::Sleep(400); }
-    // Encrypts the text on the clipboard to Second Demo; the armored result, or "" on failure.
-    std::string EncryptToSecond(const std::string& text) {
+    // Encrypts the text on the clipboard to a recipient; the armored result, or "" on failure.
+    std::string EncryptTo(const std::string& text, const std::string& who) {
         if (!gui::SetClipboardText(text)) return "";
         gui::PostCommand(app.Main(), kEncrypt);
-        ChooseRecipient("Second Demo");
+        ChooseRecipient(who);
         return ClipboardStartsWith("-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\n") ? Clipboard() : "";
+    }
+    std::string EncryptToSecond(const std::string& text) { return EncryptTo(text, "Second Demo"); }
+    // The rows of a key ring window (user ID, key ID, trust, size), which is then closed.
+    std::vector<std::vector<std::string>> KeyRingRows(WORD command, const char* title, size_t count) {
+        gui::PostCommand(app.Main(), command);
+        HWND window = Wait(title);
+        if (!window) return {};
+        HWND list = gui::Child(window, kRecipientList);
+        gui::WaitUntil([&] { return gui::ListViewCount(list) == static_cast<int>(count); });
+        std::vector<std::vector<std::string>> rows = gui::ReadListView(list);
+        CloseWith(window, IDCANCEL, title);
+        return rows;
     }
     // Decrypts the clipboard, typing the pass phrase into Corvane's dialog.
     void DecryptWith(const std::string& passPhrase) {
@@ -167,9 +189,35 @@ protected:
         ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
     }
 
+    // The console of the last key command has gone, so the next one's is the only one.
+    bool ConsoleClosed() {
+        return gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }, 30000);
+    }
+    // The row of the demo folder's Otto in a key list, or -1.
+    static int OttoRow(HWND list) {
+        std::vector<std::vector<std::string>> rows = gui::ReadListView(list);
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!rows[i].empty() && rows[i][0] == "Otto Outsider <otto@corvane.example>") return static_cast<int>(i);
+        return -1;
+    }
+    // Adds the demo folder's otto.asc from the clipboard ("PGP key found", Yes, the console's pause).
+    void AddOtto(std::string& block) {
+        ASSERT_TRUE(gui::ReadFileText(pgp + "\\otto.asc", block));
+        ASSERT_TRUE(gui::SetClipboardText("Here is my key:\r\n" + block));
+        LetTheViewerSee();
+        gui::PostCommand(app.Main(), kEncrypt);
+        gui::MessageBoxInfo box;
+        ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box, 30000));
+        EXPECT_EQ(box.caption, "PGP key found");
+        ASSERT_TRUE(gui::AnswerMessageBox(box.window, IDYES));
+        // The key is added in a console that waits for a key press at the end.
+        EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
+    }
+
     corvane::App app;
     std::string pgp, work;
 };
+
 
 TEST_F(RealEngine, EncryptToARecipientThenDecryptWithThePassPhraseDialog) {
     const std::string text = "Hello Second,\r\nthe engine is real.\r\n- a dashed line\r\n";
@@ -316,33 +364,99 @@ TEST_F(RealEngine, FileEncryptDecryptDetachedSignAndCheck) {
 
 TEST_F(RealEngine, AKeyAddedFromTheClipboardShowsInTheKeyRingWindow) {
     std::string block;
-    ASSERT_TRUE(gui::ReadFileText(pgp + "\\otto.asc", block));
     Start(nullptr);
-    ASSERT_TRUE(gui::SetClipboardText("Here is my key:\r\n" + block));
-    LetTheViewerSee();
-    gui::PostCommand(app.Main(), kEncrypt);
-    gui::MessageBoxInfo box;
-    ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box, 30000));
-    EXPECT_EQ(box.caption, "PGP key found");
-    ASSERT_TRUE(gui::AnswerMessageBox(box.window, IDYES));
-    // The key is added in a console that waits for a key press at the end.
-    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
+    ASSERT_NO_FATAL_FAILURE(AddOtto(block));
 
     gui::PostCommand(app.Main(), kPublicKeyRing);
     HWND window = Wait("Public key ring");
     ASSERT_TRUE(window) << "no key ring window";
     HWND list = gui::Child(window, kRecipientList);
     ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 3; }));
-    int otto = -1;
-    std::vector<std::vector<std::string>> rows = gui::ReadListView(list);
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].empty() && rows[i][0] == "Otto Outsider <otto@corvane.example>") otto = static_cast<int>(i);
+    const int otto = OttoRow(list);
     ASSERT_GE(otto, 0) << "the added key is not listed";
 
     // Extracted again, the key is the block it came in, listing line included.
     ASSERT_TRUE(gui::ChooseOnRow(app.Pid(), window, list, otto, kExtractKey));
     EXPECT_TRUE(gui::WaitUntil([&] { return Clipboard() == block; }, 60000)) << Clipboard();
     gui::ClickChild(window, IDCANCEL);
+}
+
+// A new user's own key: "Generate a new key..." answered in its console, the pair listed in both
+// key ring windows with its size and trust, and a text encrypted to it decrypts with its pass phrase.
+TEST_F(RealEngine, GenerateANewKeyThenEncryptToItAndDecrypt) {
+    const char kNewUser[] = "New User <new@corvane.example>";
+    Start(nullptr);
+    gui::PostCommand(app.Main(), kGenerateKey);
+    ASSERT_TRUE(corvane::TypeIntoConsole(app.Pid(), std::string("1024\\r") + kNewUser + "\\rnew secret\\rnew secret\\r",
+                                         60000));
+    std::string ring;
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ReadFileText(pgp + "\\pubring.pgp", ring) &&
+                                            ring.find(kNewUser) != std::string::npos; }, 120000));
+    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
+
+    auto find = [&](const std::vector<std::vector<std::string>>& rows) -> std::vector<std::string> {
+        for (const auto& row : rows)
+            if (!row.empty() && row[0] == kNewUser) return row;
+        return {};
+    };
+    const std::vector<std::string> pub = find(KeyRingRows(kPublicKeyRing, "Public key ring", 3));
+    ASSERT_EQ(pub.size(), 4u) << "the new key is not in the public key ring window";
+    EXPECT_EQ(pub[2], "Ultimate");
+    EXPECT_EQ(pub[3], "1024");
+    const std::vector<std::string> sec = find(KeyRingRows(kPrivateKeyRing, "Private key ring", 3));
+    ASSERT_EQ(sec.size(), 4u) << "the new key is not in the private key ring window";
+    EXPECT_EQ(sec[1], pub[1]);
+
+    const std::string text = "To my own new key.\r\n";
+    ASSERT_FALSE(EncryptTo(text, "New User").empty()) << Clipboard();
+    DecryptWith("new secret");
+    EXPECT_TRUE(gui::WaitUntil([&] { return Clipboard() == text; }, 60000)) << Clipboard();
+    EXPECT_EQ(FilesHolding(pgp, "new secret"), std::vector<std::string>{});
+}
+
+// "Edit trust", "Sign" and "Remove" on a row of the public key ring window, answered in their
+// consoles: the window shows the new trust and rows after each run, as PGP 2.6 left the ring.
+TEST_F(RealEngine, EditTrustSignAndRemoveFromTheKeyRingWindow) {
+    std::string block;
+    Start(nullptr);
+    ASSERT_NO_FATAL_FAILURE(AddOtto(block));
+    auto trustOfOtto = [](const std::vector<std::vector<std::string>>& rows) {
+        for (const auto& row : rows)
+            if (row.size() > 2 && row[0] == "Otto Outsider <otto@corvane.example>") return row[2];
+        return std::string("<no row>");
+    };
+    // Runs the command on Otto's row in a newly opened window, typing the answers into its
+    // console; Otto's trust in the rows the window shows once it has read the ring again.
+    auto onOtto = [&](UINT command, const std::string& answers, const std::string& trust) {
+        gui::PostCommand(app.Main(), kPublicKeyRing);
+        HWND window = Wait("Public key ring");
+        HWND list = window ? gui::Child(window, kRecipientList) : nullptr;
+        std::vector<std::vector<std::string>> rows;
+        if (!list || !gui::WaitUntil([&] { return OttoRow(list) >= 0; })) return rows;
+        EXPECT_TRUE(gui::ChooseOnRow(app.Pid(), window, list, OttoRow(list), command)) << command;
+        EXPECT_TRUE(corvane::TypeIntoConsole(app.Pid(), answers, 60000));
+        EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
+        EXPECT_TRUE(ConsoleClosed());
+        // The window reads the ring again once the run has ended.
+        gui::WaitUntil([&] { return trustOfOtto(rows = gui::ReadListView(list)) == trust; }, 30000);
+        CloseWith(window, IDCANCEL, "Public key ring");
+        return rows;
+    };
+
+    EXPECT_EQ(trustOfOtto(onOtto(kEditTrust, "3\\r", "Usually")), "Usually");
+
+    // A certification by the 1024-bit demo key adds some 150 bytes after Otto's user ID.
+    std::string ring;
+    ASSERT_TRUE(gui::ReadFileText(pgp + "\\pubring.pgp", ring));
+    const size_t before = ring.size();
+    EXPECT_EQ(trustOfOtto(onOtto(kSignKey, std::string("y\\r") + kDemoPass + "\\r", "Usually")), "Usually");
+    ASSERT_TRUE(gui::ReadFileText(pgp + "\\pubring.pgp", ring));
+    EXPECT_GE(ring.size(), before + 140) << "no certification added";
+    EXPECT_EQ(FilesHolding(pgp, kDemoPass), std::vector<std::string>{});
+
+    const std::vector<std::vector<std::string>> rows = onOtto(kRemoveKey, "y\\r", "<no row>");
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(trustOfOtto(rows), "<no row>");
 }
 
 }  // namespace

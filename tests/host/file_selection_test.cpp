@@ -49,3 +49,27 @@ TEST(DisplayText, LineBreaksBecomeCrLf) {
 }
 
 }  // namespace
+
+TEST(TypedFileNames, SplitAsTheDialogSplitsThem) {
+    using Names = std::vector<std::string>;
+    const std::vector<std::pair<std::string, Names>> cases = {
+        {"", {}},
+        {"letter.txt", {"letter.txt"}},
+        {"my letter.txt", {"my letter.txt"}},
+        {"\"a.txt\" \"b c.txt\"", {"a.txt", "b c.txt"}},
+        {"\"a.txt\"\"b.txt\"", {"a.txt", "b.txt"}},
+        {"junk \"a.txt\" more \"b.txt\" ", {"a.txt", "b.txt"}},
+        {"\"a.txt\" \"unclosed", {"a.txt", "unclosed"}},
+        {"\"\"", {""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TypedFileNames(c.first), c.second) << c.first;
+}
+
+TEST(SelectionChars, CountsTheAnswerOfTheDialogWithItsNuls) {
+    EXPECT_EQ(SelectionChars("C:\\w", {"a.txt", "bb.txt"}), 5u + 6u + 7u + 1u);
+    // 250 names of 80 characters do not fit the 18,200 characters of the buffer, whatever the folder.
+    std::vector<std::string> names(250, std::string(80, 'n'));
+    EXPECT_GT(SelectionChars("C:\\", names), kFileNameBufferChars);
+    EXPECT_LE(SelectionChars(std::string(200, 'f'), std::vector<std::string>(200, std::string(80, 'n'))),
+              kFileNameBufferChars);
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "keys/block_store.h"
 #include "keys/key_list_sort.h"
 
 namespace {
@@ -73,7 +74,7 @@ std::vector<KeyListRow> Rows(int column, const std::vector<std::string>& texts) 
     for (size_t i = 0; i < texts.size(); ++i) {
         KeyListRow r;
         r.texts[column] = texts[i];
-        r.texts[0] = r.texts[0].empty() ? "row" + std::to_string(i) : r.texts[0];
+        if (column != 0) r.texts[0] = "row" + std::to_string(i);
         r.data = static_cast<intptr_t>(i);
         r.image = static_cast<int>(i % 5);
         r.state = static_cast<unsigned>(i);
@@ -167,6 +168,110 @@ TEST(KeyListSort, RefusesBadColumnsAndShortRanges) {
     EXPECT_EQ(Column(part, 0), (std::vector<std::string>{"z", "a", "b", "c", "y"}));
 }
 
+// The order a stable sort by the pairwise comparison gives: a row goes before another when the
+// comparison puts it on the near side and not the other way round (two texts below the trust
+// words compare -1 both ways, so they count as equal).
+std::vector<intptr_t> ReferenceOrder(std::vector<KeyListRow> rows, int column, bool ascending, KeySortKind kind) {
+    int near = (kind == KeySortKind::Text) ? (ascending ? -1 : +1) : (ascending ? +1 : -1);
+    std::stable_sort(rows.begin(), rows.end(), [&](const KeyListRow& x, const KeyListRow& y) {
+        return CompareKeyTexts(kind, x.texts[column], y.texts[column]) == near &&
+               CompareKeyTexts(kind, y.texts[column], x.texts[column]) != near;
+    });
+    std::vector<intptr_t> order;
+    for (const KeyListRow& r : rows) order.push_back(r.data);
+    return order;
+}
+
+std::vector<intptr_t> SortedOrder(std::vector<KeyListRow> rows, int column, bool ascending, KeySortKind kind) {
+    EXPECT_TRUE(SortKeyRows(rows, kKeyListColumns, column, ascending, 0, -1, kind));
+    std::vector<intptr_t> order;
+    for (const KeyListRow& r : rows) order.push_back(r.data);
+    return order;
+}
+
+TEST(KeyListSort, SameOrderAsTheComparison) {
+    struct Case {
+        const char* what;
+        int column;
+        std::vector<std::string> texts;
+    };
+    const std::string longA = "Alice Liddell-Wonderland <alice@example.org>";
+    const std::vector<Case> cases = {
+        {"equal texts keep their order", 0, {"Bob", "alice", "Bob", "Bob", "alice", "Carol", "Bob"}},
+        {"case pairs", 0, {"bob", "BOB", "Bob", "alice", "ALICE", "bOB", "Alice"}},
+        {"Windows-1252 case pairs", 0,
+         {"\xE9mile", "\xC9mile", "\x9Atefan", "\x8Atefan", "\xFFves", "\x9Fves", "\x9Cuvre", "\x8Cuvre",
+          "\xD7", "\xF7", "emile", "\xC4rger", "\xE4rger", "Zed"}},
+        {"empty user IDs", 0, {"", "b", "", "a", "", "B"}},
+        {"prefixes and long common heads", 0,
+         {longA, longA + "x", longA.substr(0, 8), longA.substr(0, 9), longA.substr(0, 16), longA.substr(0, 7),
+          "ALICE LIDDELL-WONDERLAND <ALICE@EXAMPLE.ORG>", longA.substr(0, 16) + "\xC9", longA.substr(0, 16) + "\xE9",
+          longA, ""}},
+        {"bytes above 0x7F and NUL", 0,
+         {std::string("ab\0", 3), "ab", std::string("ab\0\0", 4), std::string("ab\0c", 4), "ab\x80", "ab\xFF", "abc"}},
+        {"key IDs", 1, {"0x0000FFFF", "0xFFFF0000", "0x0000ffff", "", "0x00000001", "0x0000FFFF"}},
+        {"trust words, others and groups", 2,
+         {"Undefined", "Never", "n/a", "Ultimate", "", "Usually", "Always", "Unknown", "Ultimate", "Undefined",
+          "Never", "never", "", "n/a"}},
+        {"sizes", 3, {"1024", "512", "", "2048", "1024", "768", "512", "", "1024 bits", "-5"}},
+    };
+    for (const Case& c : cases) {
+        auto rows = Rows(c.column, c.texts);
+        for (bool ascending : {true, false}) {
+            KeySortKind kind = SortKindForColumn(c.column);
+            EXPECT_EQ(SortedOrder(rows, c.column, ascending, kind), ReferenceOrder(rows, c.column, ascending, kind))
+                << c.what << (ascending ? ", ascending" : ", descending");
+        }
+    }
+}
+
+// Many rows from a few near-equal texts: every run of equal keys, at every depth, is ordered.
+TEST(KeyListSort, SameOrderAsTheComparisonOnManyRows) {
+    const char* pieces[] = {"a", "A", "\xC9", "\xE9", "user ", "USER ", "0", "<", ""};
+    unsigned seed = 7;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 5000; ++i) {
+        std::string t;
+        seed = seed * 1103515245u + 12345u;
+        int parts = int((seed >> 16) % 12);
+        for (int k = 0; k < parts; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            t += pieces[(seed >> 16) % 9];
+        }
+        texts.push_back(t);
+    }
+    auto rows = Rows(0, texts);
+    for (bool ascending : {true, false})
+        EXPECT_EQ(SortedOrder(rows, 0, ascending, KeySortKind::Text),
+                  ReferenceOrder(rows, 0, ascending, KeySortKind::Text));
+    // Sorting again in the other direction starts from the sorted rows, as a second click does.
+    std::vector<KeyListRow> again = rows;
+    ASSERT_TRUE(SortKeyRows(again, kKeyListColumns, 0, true, 0, -1, KeySortKind::Text));
+    EXPECT_EQ(SortedOrder(again, 0, false, KeySortKind::Text), ReferenceOrder(again, 0, false, KeySortKind::Text));
+}
+
+// A list long enough to be sorted in buckets side by side gives the same order.
+TEST(KeyListSort, SameOrderAsTheComparisonOnALongList) {
+    const char* pieces[] = {"Alice ", "alice ", "\xC9mile ", "\xE9mile ", "Admin ", "<a@example.org>", "0", "1", ""};
+    const char* trust[] = {"Ultimate", "Never", "Undefined", "n/a", "", "Always"};
+    unsigned seed = 99;
+    std::vector<KeyListRow> rows(70000);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (int k = 0; k < 6; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            rows[i].texts[0] += pieces[(seed >> 16) % 9];
+        }
+        rows[i].texts[2] = trust[(seed >> 20) % 6];
+        rows[i].data = static_cast<intptr_t>(i);
+    }
+    for (bool ascending : {true, false}) {
+        EXPECT_EQ(SortedOrder(rows, 0, ascending, KeySortKind::Text),
+                  ReferenceOrder(rows, 0, ascending, KeySortKind::Text));
+        EXPECT_EQ(SortedOrder(rows, 2, ascending, KeySortKind::Trust),
+                  ReferenceOrder(rows, 2, ascending, KeySortKind::Trust));
+    }
+}
+
 TEST(KeyListSort, LargeListsSortCompletely) {
     std::vector<std::string> texts;
     unsigned seed = 12345;
@@ -187,6 +292,30 @@ TEST(KeyListSort, LargeListsSortCompletely) {
     EXPECT_EQ(trows.front().texts[2], "Ultimate");
     EXPECT_EQ(trows[4000].texts[2], "Never");
     EXPECT_NE(trows[8000].texts[2], "Never");
+}
+
+} // namespace
+
+namespace {
+
+// The row store keeps rows where they were put across blocks, and shortening it empties what
+// it leaves.
+TEST(BlockStoreTest, GrowsAcrossBlocksAndShrinks) {
+    BlockStore<std::string, 4> store;
+    for (int i = 0; i < 10; ++i) store.push_back("row " + std::to_string(i));
+    const std::string* fifth = &store[4];
+    store.push_back("row 10");
+    EXPECT_EQ(&store[4], fifth);  // a new block moves nothing
+    ASSERT_EQ(store.size(), 11u);
+    EXPECT_EQ(store[9], "row 9");
+    store.resize(5);
+    store.pop_back();
+    EXPECT_EQ(store.size(), 4u);
+    store.push_back("again");
+    EXPECT_EQ(store[4], "again");
+    EXPECT_EQ(store[3], "row 3");
+    store.clear();
+    EXPECT_TRUE(store.empty());
 }
 
 } // namespace

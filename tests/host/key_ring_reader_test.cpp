@@ -192,15 +192,23 @@ std::vector<ListCase> ListCases() {
          false, false, true, {{"u", "0x00000001", "Usually", "1024", KeyKind::Public}}},
         {"key ID from the end of a 1024-bit modulus", Ring().Key(0x40B7B329, 1024).UserId("k").bytes,
          false, false, true, {{"k", "0x40B7B329", "Undefined", "1024", KeyKind::Public}}},
+        // Key servers write the shortest length fields; such a ring reads as PGP's own.
+        {"key and signature with 1-byte lengths",
+         Ring().Key(0xABCD, 512, 0x98).Trust(1).UserId("k").Trust(3).Sig(0x10, 85, 0x88).Key(0xEF, 512, 0x9A)
+             .UserId("m").bytes,
+         false, false, true,
+         {{"k", "0x0000ABCD", "Unknown", "512", KeyKind::Public}, {"m", "0x000000EF", "Undefined", "512", KeyKind::Public}}},
+        {"key server revocation with a 1-byte length", Ring().Key(6, 512, 0x98).Sig(0x20, 85, 0x88).UserId("r").bytes,
+         false, false, true, {{"r", "0x00000006", "Undefined", "512", KeyKind::Revoked}}},
+        {"secret key with 1-byte length", Ring().Key(0xAA, 512, 0x94).UserId("A <a>").bytes, false, false, true,
+         {{"A <a>", "0x000000AA", "n/a", "512", KeyKind::Secret}}},
+        {"user ID with 2-byte length, longer than 255", Ring().Key(1).Packet(0xB5, std::string(300, 'u')).bytes,
+         false, false, true, {{std::string(255, 'u'), "0x00000001", "Undefined", "1024", KeyKind::Public}}},
         {"key ID with an odd bit count", Ring().Key(0x01020304, 1023).UserId("k").bytes, false, false, true,
          {{"k", "0x01020304", "Undefined", "1023", KeyKind::Public}}},
 
         // Damaged rings: only the error row, also after good rows.
-        {"tag 0x98", one + Ring().Packet(0x98, std::string(20, '\0')).bytes, false, false, false, {kErrorRow}},
         {"new-format tag 0xC6", one + Bytes({0xC6, 0x01, 0x00}), false, false, false, {kErrorRow}},
-        {"public key with 4-byte length", Ring().Packet(0x9A, std::string(20, '\0')).bytes, false, false, false, {kErrorRow}},
-        {"secret key with 1-byte length", Ring().Packet(0x94, std::string(20, '\0')).bytes, false, false, false, {kErrorRow}},
-        {"user ID with 2-byte length", one + Ring().Packet(0xB5, "x").bytes, false, false, false, {kErrorRow}},
         {"trust with 2-byte length", one + Ring().Packet(0xB1, "x").bytes, false, false, false, {kErrorRow}},
         {"unknown packet type", one + Ring().Packet(0xA8, "x").bytes, false, false, false, {kErrorRow}},
         {"indeterminate length", one + Bytes({0x8B, 0x03, 0x05, 0x20}), false, false, false, {kErrorRow}},
@@ -377,12 +385,13 @@ TEST(KeyRingReaderFixtures, EveryTruncationOfTheRealRings) {
 
 namespace {
 
-// The file source reads through an 8 KB window; reads that straddle or jump back across
+// The file source reads through a window of its own; reads that straddle or jump back across
 // window edges must give the file's bytes, and a ring read from a file must list exactly
 // what the same bytes in memory list.
 TEST(FileKeyRingSource, MatchesTheBytesAcrossWindowEdges) {
     std::string ring;
-    for (uint32_t i = 0; i < 120; ++i) {
+    constexpr uint32_t kKeys = 1200;
+    for (uint32_t i = 0; i < kKeys; ++i) {
         Ring r;
         r.Key(0xA0000000u + i * 7919u, 512 + (i * 97) % 1537).Trust(i % 8);
         if (i % 9 == 0) r.Sig(0x20);
@@ -390,7 +399,8 @@ TEST(FileKeyRingSource, MatchesTheBytesAcrossWindowEdges) {
         if (i % 4 == 0) r.UserId("Second " + std::to_string(i)).Trust(3).Sig(0x10, 200);
         ring += r.bytes;
     }
-    ASSERT_GT(ring.size(), 3 * 8192u);
+    const uint64_t w = FileKeyRingSource::kWindowSize;
+    ASSERT_GT(ring.size(), 3 * w);
     const std::string path = testing::TempDir() + "/file_source_ring.pgp";
     {
         std::ofstream out(path, std::ios::binary);
@@ -400,7 +410,7 @@ TEST(FileKeyRingSource, MatchesTheBytesAcrossWindowEdges) {
     std::unique_ptr<FileKeyRingSource> file = FileKeyRingSource::Open(path);
     ASSERT_TRUE(file);
     ASSERT_EQ(file->Size(), ring.size());
-    uint64_t offsets[] = {0, 8190, 8192, 100, 20000, 8191, ring.size() - 3, 16383, 5};
+    uint64_t offsets[] = {0, w - 2, w, 100, 2 * w + 3000, w - 1, ring.size() - 3, 2 * w - 1, 5};
     for (uint64_t off : offsets) {
         char buf[300];
         size_t want = std::min<size_t>(sizeof buf, ring.size() - off);
@@ -413,7 +423,7 @@ TEST(FileKeyRingSource, MatchesTheBytesAcrossWindowEdges) {
         RecordingSink fromFile, fromMemory;
         EXPECT_TRUE(ReadKeyRingIntoList(fromFile, path, false, all));
         EXPECT_TRUE(ReadList(ring, fromMemory, false, all));
-        ASSERT_EQ(fromFile.rows.size(), all ? 150u : 120u);
+        ASSERT_EQ(fromFile.rows.size(), all ? kKeys + kKeys / 4 : kKeys);
         std::vector<Row> want;
         for (const KeyRingEntry& e : fromMemory.rows) want.push_back({e.userId, e.keyId, e.trust, e.size, e.kind});
         ExpectRows(fromFile.rows, want);

@@ -123,6 +123,36 @@ TEST(UserIdPairsTest, LookupsAndTaking) {
     EXPECT_TRUE(p.Empty());
 }
 
+// A long ring's drop-down lists the user IDs that start with the typed text, case ignored as
+// in the key lists, in that order; a taken pair leaves the index with it.
+TEST(UserIdIndexTest, StartingWithTheTypedText) {
+    UserIdPairs p;
+    const char* ids[] = {"bob", "Alice Admin", "\xC9mile", "alice", "Al", "ALICE ADMIN", "\xE9mile Zola", "Carol", ""};
+    for (const char* id : ids) p.Add(id, std::string("0x") + id);
+    UserIdIndex index;
+    index.Build(p);
+    auto names = [&](const std::vector<size_t>& found) {
+        std::vector<std::string> out;
+        for (size_t i : found) out.push_back(p.UserIdAt(i));
+        return out;
+    };
+    EXPECT_EQ(names(index.Starting(p, "al", 10)),
+              (std::vector<std::string>{"Al", "alice", "Alice Admin", "ALICE ADMIN"}));
+    EXPECT_EQ(names(index.Starting(p, "ALICE A", 10)), (std::vector<std::string>{"Alice Admin", "ALICE ADMIN"}));
+    EXPECT_EQ(names(index.Starting(p, "\xE9", 10)), (std::vector<std::string>{"\xC9mile", "\xE9mile Zola"}));
+    EXPECT_EQ(names(index.Starting(p, "", 3)), (std::vector<std::string>{"", "Al", "alice"}));
+    EXPECT_TRUE(index.Starting(p, "Zed", 10).empty());
+    EXPECT_TRUE(index.Starting(p, "alice admin and more", 10).empty());
+
+    size_t taken = p.FindUserId("alice");
+    ASSERT_LT(taken, p.Count());
+    p.RemoveAt(taken);
+    index.Removed(taken);
+    EXPECT_EQ(names(index.Starting(p, "al", 10)), (std::vector<std::string>{"Al", "Alice Admin", "ALICE ADMIN"}));
+    EXPECT_EQ(names(index.Starting(p, "c", 10)), (std::vector<std::string>{"Carol"}));
+    EXPECT_EQ(index.Count(), p.Count());
+}
+
 TEST(GroupEdit, AddSaveAndTheCaseRule) {
     std::vector<GroupRecord> records;
     EXPECT_EQ(AddGroupUnlessPresent(records, "Friends"), 0u);

@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "", "m.asc", "", "", {"0x40B7B329"}},
         CommandCase{"KeyFingerprint", {"-kvc", "0x40B7B329", "+batchmode"}, PgpAction::KeyFingerprint, false, false, false, true, "",
                     "", "", "", {"0x40B7B329"}},
+        CommandCase{"KeyViewOtherRing", {"-kvv", "alice", "C:\\r\\pubring.pgp"}, PgpAction::KeyView, false, false, false,
+                    false, "", "C:\\r\\pubring.pgp", "", "", {"alice"}},
         CommandCase{"KeyCheck", {"-kc", "0x40B7B329"}, PgpAction::KeyCheck, false, false, false, false, "", "", "", "",
                     {"0x40B7B329"}},
         CommandCase{"KeyRemove", {"-kr", "0x40B7B329"}, PgpAction::KeyRemove, false, false, false, false, "", "", "", "",
@@ -137,7 +139,8 @@ TEST(EngineArguments, EveryStepKeepsPgp26FormsAndTheRings) {
         {"clearsign", ClearSignArgs(Rings(true), "0xAB", "o", "i"), {"--rfc1991", "-u", "0xAB", "-o", "o", "--clearsign", "i"}},
         {"decrypt", DecryptArgs(Rings(true), "o", "i"), {"-o", "o", "--decrypt", "i"}},
         {"verify", VerifyDetachedArgs(Rings(false), "s", "f"), {"--verify", "s", "f"}},
-        {"export", ExportArgs(Rings(false), "0xAB", "o"), {"-o", "o", "--export", "0xAB"}},
+        {"export secret", ExportSecretKeyArgs(Rings(false), "o"), {"-o", "o", "--export-secret-keys"}},
+        {"certify", SignKeyArgs(Rings(true), "0xCD", "0xAB"), {"-u", "0xAB", "--sign-key", "0xCD"}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -155,9 +158,10 @@ TEST(EngineArguments, EveryStepKeepsPgp26FormsAndTheRings) {
     }
     EXPECT_TRUE(Has(DecryptArgs(Rings(true), "o", "i"), {"--passphrase-fd", "0"}));
     EXPECT_FALSE(Has(DecryptArgs(Rings(false), "o", "i"), {"--passphrase-fd"}));
-    EngineSetup console = Rings(false);
-    console.batch = false;
-    EXPECT_FALSE(Has(EditKeyArgs(console, "x"), {"--batch"}));
+    // The engine's editor takes pass phrases at its prompts only outside batch mode.
+    EXPECT_FALSE(Has(ProtectKeyArgs(Rings(true), "x"), {"--batch"}));
+    EXPECT_FALSE(Has(ProtectKeyArgs(Rings(true), "x"), {"--passphrase-fd"}));
+    EXPECT_TRUE(Has(ProtectKeyArgs(Rings(true), "x"), {"--s2k-cipher-algo", "IDEA"}));
 }
 
 TEST(EngineArguments, WindowsQuotingSurvivesTheRuntimeSplit) {
@@ -298,29 +302,6 @@ TEST(PgpTexts, RecipientsAreFoundAsPgpFindsThem) {
     PgpText s;
     EXPECT_FALSE(ResolveSigner("bob", Keys(), "C:\\PGP\\secring.pgp", key, s));
     EXPECT_EQ(s.exitCode, kExitSignature);
-}
-
-TEST(PgpTexts, KeyListingsAsPgpPrintsThem) {
-    PgpText t = KeyListingText(Keys(), "C:\\PGP\\pubring.pgp", "", false);
-    EXPECT_NE(t.out.find("pub  1024/40B7B329 2026/12/23 Alice Admin <alice@example.org>\n"), std::string::npos);
-    EXPECT_NE(t.out.find("pub-  768/341669D1 2026/12/23 Frank Unknown"), std::string::npos);
-    EXPECT_NE(t.out.find("*** KEY REVOKED ***\n                              Grace Revoked"), std::string::npos);
-    EXPECT_NE(t.out.find("3 matching keys found."), std::string::npos);
-    EXPECT_EQ(t.exitCode, 0);
-    EXPECT_EQ(KeyListingText(Keys(), "r", "nobody", false).exitCode, kExitNoMatchingKey);
-    EXPECT_EQ(KeyListingText(Keys(), "r", "example.org", false).exitCode, 1);
-    EXPECT_EQ(KeyListingText(Keys(), "r", "frank", false).exitCode, 0);
-    const std::string colons =
-        "pub:-:1024:1:465140FD40B7B329:1798021179:::-:::escaESCA:\n"
-        "uid:-::::1798021179::H::Alice Admin <alice@example.org>:\n"
-        "sig:!::1:465140FD40B7B329:1798021179::::Alice Admin <alice@example.org>:10x:\n"
-        "sig:?::1:1234567890ABCDEF:1798021179::::::10x:\n";
-    PgpText k = KeyCheckText(colons, "C:\\PGP\\pubring.pgp", "alice");
-    EXPECT_NE(k.out.find("pub  1024/40B7B329 2026/12/23 Alice Admin <alice@example.org>\n"
-                         "sig!      40B7B329 2026/12/23  Alice Admin <alice@example.org>\n"
-                         "sig?      90ABCDEF 2026/12/23  (Unknown signator, can't be checked)\n"),
-              std::string::npos)
-        << k.out;
 }
 
 TEST(PgpPackets, LiteralArmorAndNames) {

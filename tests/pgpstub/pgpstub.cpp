@@ -36,11 +36,16 @@
 //
 // Helper mode for tests: "pgp.exe --press-key <pid> [count]" attaches to the console of process
 // <pid> and types count (default 1) key presses into it, to answer a "pause" or a "waitkey" in a
-// visible console. It writes no log record.
+// visible console. It writes no log record. "pgp.exe --type <pid> <text>" types the text (with
+// "\\r" for Enter) into that console in the same way.
+// "pgp.exe --own-clipboard <file>" puts the file's text on the clipboard from a window of its own
+// and ends, leaving the clipboard to an owner that is gone; "pgp.exe --promise-clipboard" only
+// promises text (delayed rendering) and ends without ever rendering it. They write no log record.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -126,20 +131,22 @@ void Split(const std::string& line, std::string& word, std::string& rest) {
     rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
 }
 
-int PressKeys(DWORD pid, int count) {
+// Types the characters into the console of process pid ("\r" is the Enter key).
+int TypeKeys(DWORD pid, const std::string& text) {
     ::FreeConsole();
     if (!::AttachConsole(pid)) return 2;
     HANDLE in = ::CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
     if (in == INVALID_HANDLE_VALUE) return 3;
-    for (int i = 0; i < count; ++i) {
+    for (char c : text) {
         INPUT_RECORD keys[2] = {};
         for (int k = 0; k < 2; ++k) {
             keys[k].EventType = KEY_EVENT;
             keys[k].Event.KeyEvent.bKeyDown = k == 0;
             keys[k].Event.KeyEvent.wRepeatCount = 1;
-            keys[k].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
-            keys[k].Event.KeyEvent.uChar.AsciiChar = '\r';
+            keys[k].Event.KeyEvent.wVirtualKeyCode =
+                c == '\r' ? VK_RETURN : static_cast<WORD>(LOBYTE(::VkKeyScanA(c)));
+            keys[k].Event.KeyEvent.uChar.AsciiChar = c;
         }
         DWORD written = 0;
         ::WriteConsoleInputA(in, keys, 2, &written);
@@ -148,9 +155,35 @@ int PressKeys(DWORD pid, int count) {
     return 0;
 }
 
+int PressKeys(DWORD pid, int count) { return TypeKeys(pid, std::string(count > 0 ? count : 0, '\r')); }
+
 }  // namespace
 
+static int OwnClipboardAndEnd(const std::string* text) {
+    HWND window = ::CreateWindowA("STATIC", "clipboard owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  ::GetModuleHandleA(nullptr), nullptr);
+    HGLOBAL block = text ? ::GlobalAlloc(GMEM_MOVEABLE, text->size() + 1) : nullptr;
+    // Without a display there is no window; the clipboard then has no owner from the start.
+    if ((text && !block) || !::OpenClipboard(window)) return 2;
+    if (block) {
+        std::memcpy(::GlobalLock(block), text->c_str(), text->size() + 1);
+        ::GlobalUnlock(block);
+    }
+    ::EmptyClipboard();
+    bool put = ::SetClipboardData(CF_TEXT, block) != nullptr || !block;
+    ::CloseClipboard();
+    return put ? 0 : 3;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--own-clipboard") {
+        std::string text;
+        if (!StubReadFile(argv[2], text)) return 2;
+        return OwnClipboardAndEnd(&text);
+    }
+    if (argc >= 2 && std::string(argv[1]) == "--promise-clipboard") return OwnClipboardAndEnd(nullptr);
+    if (argc >= 4 && std::string(argv[1]) == "--type")
+        return TypeKeys(std::strtoul(argv[2], nullptr, 10), StubUnescape(argv[3]));
     if (argc >= 3 && std::string(argv[1]) == "--press-key")
         return PressKeys(std::strtoul(argv[2], nullptr, 10), argc >= 4 ? std::atoi(argv[3]) : 1);
     const std::string folder = ProgramFolder();

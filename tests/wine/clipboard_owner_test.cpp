@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "procedure_test_support.h"
 
 namespace {
@@ -133,4 +135,55 @@ TEST(ClipboardOwner, AClipboardHeldForAMomentIsWaitedForAndOneHeldLongerIsReport
     ASSERT_EQ(capture.messages().size(), 1u);
     EXPECT_EQ(capture.messages()[0].text.substr(0, 28), "Couldn't open clipboard.\nE4,");
     EXPECT_EQ(ClipboardText(), "after");
+}
+
+// Runs the stand-in's clipboard helper with these arguments and waits for its end.
+static void RunClipboardHelper(const std::string& arguments) {
+    std::string stub = settings_test::WindowsPathFromEnv("CORVANE_PGPSTUB");
+    if (stub.empty() || ::GetFileAttributesA(stub.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "the PGP stand-in is not built";
+    std::string line = "\"" + stub + "\" " + arguments;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si,
+                                 &pi));
+    ASSERT_EQ(::WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    ASSERT_EQ(code, 0u) << "the helper could not put its text on the clipboard";
+    HWND owner = ::GetClipboardOwner();
+    EXPECT_FALSE(owner && ::IsWindow(owner)) << "the owner's window outlived its program";
+}
+
+// Text left by a program that has ended: its window is gone, so nobody answers, and that is no
+// owner that stopped answering. The text is read without a word.
+TEST(ClipboardOwner, TextOfAnOwnerThatHasEndedIsRead) {
+    std::string file = settings_test::FreshFolder("clipboard-owner") + "\\text.txt";
+    settings_test::WriteBytes(file, "left by a program that ended");
+    ASSERT_NO_FATAL_FAILURE(RunClipboardHelper("--own-clipboard \"" + file + "\""));
+    if (IsSkipped()) return;
+    TestDialog dialog;
+    MessageCapture capture;
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_TRUE(dialog.ReadClipboard());
+        EXPECT_EQ(dialog.ClipboardText, "left by a program that ended");
+    }
+    EXPECT_TRUE(capture.messages().empty()) << capture.messages()[0].text;
+}
+
+// Text only promised by a program that has ended can never be had: the clipboard holds no text,
+// and no clipboard error is shown for it.
+TEST(ClipboardOwner, TextPromisedByAnOwnerThatHasEndedIsNoText) {
+    ASSERT_NO_FATAL_FAILURE(RunClipboardHelper("--promise-clipboard"));
+    if (IsSkipped()) return;
+    TestDialog dialog;
+    MessageCapture capture;
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_TRUE(dialog.ReadClipboard());
+        EXPECT_EQ(dialog.ClipboardClass, 301);
+    }
+    EXPECT_TRUE(capture.messages().empty()) << capture.messages()[0].text;
 }

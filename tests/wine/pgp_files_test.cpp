@@ -4,10 +4,12 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 
 #include "common/win32/short_path.h"
 #include "pgp/win32/language_file.h"
 #include "pgp/win32/pgp_config_file.h"
+#include "pgp/win32/whole_file.h"
 #include "settings_test_support.h"
 
 namespace {
@@ -166,6 +168,27 @@ TEST_F(ConfigFile, ReplacedWholeOrNotAtAll) {
 std::string FixtureCatalogue() {
     std::string fixtures = WindowsPathFromEnv("CORVANE_FIXTURES");
     return fixtures.empty() ? std::string() : fixtures + "\\pgp263\\dist\\dos\\LANGUAGE.TXT";
+}
+
+// A pipe whose writer leaves after some text: the read after it fails.
+TEST(WholeFile, AReadErrorKeepsWhatWasReadAndTellsItsNumber) {
+    const char name[] = "\\\\.\\pipe\\corvane-whole-file";
+    HANDLE server = ::CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    std::thread writer([server] {
+        ::ConnectNamedPipe(server, nullptr);
+        const char text[] = "-----BEGIN PGP PUBLIC KEY BLOCK-----\r\n";
+        DWORD written = 0;
+        ::WriteFile(server, text, sizeof text - 1, &written, nullptr);
+        ::FlushFileBuffers(server);
+        ::CloseHandle(server);
+    });
+    std::string text;
+    unsigned long error = 0;
+    EXPECT_EQ(ReadWholeFile(name, text, &error), WholeFileResult::IoFailed);
+    writer.join();
+    EXPECT_EQ(text, "-----BEGIN PGP PUBLIC KEY BLOCK-----\r\n");
+    EXPECT_NE(error, 0u);
 }
 
 TEST(LanguageFile, EnglishNeedsNoFile) {

@@ -65,6 +65,34 @@ TEST(ResultFile, MissingFileReportsTheOpenTag) {
     EXPECT_FALSE(FileExists("m.txt"));
 }
 
+// A kernel attribute that opens with a size of 4096 and fails every read (a loopback device has
+// no link speed): the result file whose read fails.
+const char kUnreadable[] = "Z:\\sys\\class\\net\\lo\\speed";
+
+bool ReadFails(const char* path) {
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char byte;
+    DWORD got = 0;
+    bool failed = !::ReadFile(file, &byte, 1, &got, nullptr);
+    ::CloseHandle(file);
+    return failed;
+}
+
+TEST(ResultFile, AReadErrorIsReportedAndGivesNoResult) {
+    if (!ReadFails(kUnreadable)) GTEST_SKIP() << kUnreadable << " reads without an error here";
+    TestDialog d;
+    MessageCapture capture;
+    std::string text = "stale";
+    EXPECT_FALSE(d.ReadResultFile(kUnreadable, "E9", 13, false, text, false));
+    EXPECT_TRUE(text.empty());
+    ASSERT_EQ(capture.messages().size(), 1u);
+    const std::string& message = capture.messages()[0].text;
+    EXPECT_EQ(message.rfind("Error reading file.\n", 0), 0u) << message;
+    EXPECT_EQ(message.substr(message.size() - 4), "\nE13") << message;
+    EXPECT_GT(message.size(), std::string("Error reading file.\n\nE13").size()) << "no description of the error";
+}
+
 TEST(PutClipboard, ReplacesTheTextEvenAFiveMebibyteOne) {
     TestDialog d;
     MessageCapture capture;

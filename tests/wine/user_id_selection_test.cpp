@@ -7,6 +7,7 @@
 
 #include "app/win32/main_dialog.h"
 #include "key_windows_support.h"
+#include "keys/win32/user_id_combo.h"
 #include "resource.h"
 
 using namespace keys_test;
@@ -240,6 +241,88 @@ TEST_F(AskUserIdsTest, SimpleDialogOnAnUnreadableRing) {
     });
     EXPECT_FALSE(main.AskUserIds(result, true, true, "Recipient", nullptr, true));
     EXPECT_EQ(result, "");
+}
+
+// Typing into the edit field as a user does: the characters reach the combo's edit control.
+void Type(HWND dialog, const char* text) {
+    HWND edit = ::FindWindowExA(Combo(dialog), nullptr, "Edit", nullptr);
+    for (const char* c = text; *c; ++c) ::SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(*c), 1);
+}
+
+std::vector<std::string> ComboEntries(HWND dialog) {
+    std::vector<std::string> out;
+    int n = static_cast<int>(::SendMessageA(Combo(dialog), CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char text[300] = {};
+        ::SendMessageA(Combo(dialog), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        out.push_back(text);
+    }
+    return out;
+}
+
+// Writes a ring the test made and sets main up for it: primary user IDs, key IDs, the dialog
+// of choice. The ring's path, empty when it could not be written.
+std::string UseRing(CMainDialog& main, const char* name, const std::string& bytes, int simpleDialog) {
+    InitControls();
+    std::string ring = TempFolder() + "\\" + name;
+    if (!WriteFileBytes(ring, bytes)) return std::string();
+    main.Pubring = ring;
+    main.PrimaryUserIdsOnly = 1;
+    main.ReadOnlyNames = 0;
+    main.UseKeyIds = 1;
+    main.SimpleUserIdDialog = simpleDialog;
+    return ring;
+}
+
+// A ring too long to list whole: the drop-down holds the entries that start with the typed text,
+// and what is picked from it, or taken with "Another", works as in a full list.
+TEST(SimpleDialogLongRing, ListsWhatStartsWithTheTypedText) {
+    CMainDialog main;
+    std::string ring = UseRing(main, "long ring.pgp", RingOfKeys(6000, "User ", 0x10000000), 1);
+    ASSERT_FALSE(ring.empty());
+    std::string result;
+    Driver driver([&] {
+        HWND dialog = WaitForDialog("Recipient");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(::SendMessageA(Combo(dialog), CB_GETCOUNT, 0, 0), static_cast<LRESULT>(CUserIdCombo::kShownMax));
+        Type(dialog, "user 123");
+        std::vector<std::string> entries = ComboEntries(dialog);
+        ASSERT_EQ(entries.size(), 11u);  // "User 123" and "User 1230" to "User 1239"
+        EXPECT_EQ(entries.front(), "User 123");
+        Pick(dialog, "User 1234");
+        ::SendMessageA(::GetDlgItem(dialog, IDC_ANOTHER), BM_CLICK, 0, 0);
+        Type(dialog, "User 123");
+        EXPECT_EQ(ComboEntries(dialog).size(), 10u);  // the taken one stays out
+        Type(dialog, "9");
+        EXPECT_EQ(ComboEntries(dialog), (std::vector<std::string>{"User 1239"}));
+        Pick(dialog, "User 1239");
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(main.AskUserIds(result, true, true, "Recipient", nullptr, true));
+    EXPECT_EQ(result, "\"0x100004D2\" \"0x100004D7\"");
+    ::DeleteFileA(ring.c_str());
+}
+
+// Typing in the key list moves to the first user ID that starts with the typed text, case
+// ignored, whichever character set the list view asks in.
+TEST(RecipientListTyping, MovesToTheUserIdTyped) {
+    CMainDialog main;
+    std::string ring =
+        UseRing(main, "typing ring.pgp", RingOfKeys(3, "Name", 0x20000000) + RingOfKeys(3, "Other", 0x20000010), 0);
+    ASSERT_FALSE(ring.empty());
+    std::string result;
+    Driver driver([&] {
+        HWND dialog = WaitForDialog("Recipient");
+        ASSERT_NE(dialog, nullptr);
+        HWND list = ::GetDlgItem(dialog, IDC_USER_ID_LIST);
+        for (const char* c = "oTHER2"; *c; ++c) ::SendMessageA(list, WM_CHAR, static_cast<WPARAM>(*c), 1);
+        int focused = static_cast<int>(::SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+        EXPECT_EQ(CellText(list, focused, 0), "Other2");
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(main.AskUserIds(result, true, false, "Recipient", nullptr, false));
+    EXPECT_EQ(result, "\"0x20000012\"");
+    ::DeleteFileA(ring.c_str());
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 
 #include "adapter/output_names.h"
 #include "adapter/pgp_report.h"
+#include "adapter/pgp_ring_text.h"
+#include "adapter/win32/console_input.h"
 #include "adapter/win32/engine_process.h"
+#include "adapter/win32/key_generation.h"
+#include "adapter/win32/ring_files.h"
+#include "adapter/win32/scratch_home.h"
 #include "common/win32/file_exists.h"
 
 namespace {
@@ -16,179 +21,362 @@ int Print(const PgpText& t) {
     return t.exitCode;
 }
 
-// Runs the engine's own dialogue in the console.
-int Interactive(const KeyCommandContext& k, const Args& args, int failure) {
-    std::fflush(stdout);
-    EngineRun run = RunEngine(args, nullptr, false);
-    if (!run.started) {
-        std::printf("\nThe engine %sgpg.exe could not be started.\n", AdapterFolder().c_str());
-        return failure;
-    }
-    (void)k;
-    return run.exitCode == 0 ? kExitOk : failure;
+int Say(const std::string& text, int code) {
+    std::fputs(text.c_str(), stdout);
+    return code;
 }
 
-const char* UserIdOf(const KeyCommandContext& k) {
-    return k.request.userIds.empty() ? "" : k.request.userIds[0].c_str();
+std::string UserIdOf(const KeyCommandContext& k) {
+    return k.request.userIds.empty() ? std::string() : k.request.userIds[0];
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+    const std::string t = tail;
+    if (s.size() < t.size()) return false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        char c = s[s.size() - t.size() + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != t[i]) return false;
+    }
+    return true;
+}
+
+// The ring a listing reads: the one named after the user ID, a lone argument that names a ring
+// file, or the public ring.
+std::string ListedRing(const KeyCommandContext& k, std::string& userId) {
+    userId = UserIdOf(k);
+    std::string ring = k.request.secondFile;
+    if (ring.empty() && (EndsWith(userId, ".pgp") || EndsWith(userId, ".bak")) && FileExists(userId)) {
+        ring = userId;
+        userId.clear();
+    }
+    if (ring.empty()) return k.pubringPath;
+    if (!FileExists(ring) && FileExists(k.pgpPath + ring)) ring = k.pgpPath + ring;
+    return ring;
+}
+
+bool Load(const std::string& path, KeyRing& ring) {
+    std::string error;
+    if (LoadRing(path, ring, error)) return true;
+    std::printf("\n\aKey ring '%s' cannot be read (%s); it is left as it is.\n", path.c_str(), error.c_str());
+    return false;
+}
+
+const RingEntry* FindKey(const KeyRing& ring, const std::string& userId) {
+    for (const RingEntry& k : ring.keys)
+        if (!k.info.keyId64.empty() && KeyMatches(k.info, userId)) return &k;
+    return nullptr;
+}
+
+std::string NotFound(const std::string& userId, const std::string& ring) {
+    return "\n\aKey matching userid '" + userId + "' not found in file '" + ring + "'.\n";
+}
+
+// The engine's signature checks of the given keys (all of the ring when none are given).
+CheckMarks EngineChecks(const KeyCommandContext& k, const std::string& ringPath, const std::vector<std::string>& ids) {
+    EngineSetup s = k.setup;
+    s.batch = true;
+    s.pubring = ringPath;
+    Args args = CheckSignaturesArgs(s, "");
+    for (const std::string& id : ids) args.push_back("0x" + id);
+    EngineRun run = RunEngine(args, nullptr, true);
+    return ReadCheckMarks(run.output);
+}
+
+int List(const KeyCommandContext& k) {
+    std::string userId;
+    const std::string path = ListedRing(k, userId);
+    if (!FileExists(path)) return Say("\n\aCan't open key ring file '" + path + "'\n", kExitKeyView);
+    KeyRing ring;
+    if (!Load(path, ring)) return kExitKeyView;
+    if (k.request.action != PgpAction::KeyCheck)
+        return Print(RingListingText(ring, path, userId, k.request.action == PgpAction::KeyFingerprint,
+                                     k.request.verbose));
+    std::vector<std::string> ids;
+    if (!userId.empty())
+        for (const RingEntry& e : ring.keys)
+            if (!e.info.keyId64.empty() && KeyMatches(e.info, userId)) ids.push_back(e.info.keyId64);
+    const CheckMarks marks = userId.empty() || !ids.empty() ? EngineChecks(k, path, ids) : CheckMarks();
+    return Print(RingCheckText(ring, marks, path, userId));
 }
 
 int Extract(const KeyCommandContext& k) {
-    const RingKey* key = FindKeyByUserId(k.pubring, UserIdOf(k));
-    if (!key) {
-        std::printf("\nKey matching userid '%s' not found in file '%s'.\n", UserIdOf(k), k.pubringPath.c_str());
-        return kExitKeyExtract;
-    }
-    std::string scratch = NewScratchFile(k.request.secondFile.empty() ? std::string() : k.request.secondFile);
-    EngineSetup s = k.setup;
-    s.batch = true;
-    std::string block;
-    EngineRun run = RunEngine(ExportArgs(s, "0x" + key->keyId64, scratch), nullptr, true);
-    bool ok = run.exitCode == 0 && ReadWholeFile(scratch, block) && !block.empty();
-    WipeScratchFile(scratch);
-    if (!ok) {
-        std::printf("\nKey extract error.\n");
-        return kExitKeyExtract;
-    }
+    const std::string userId = UserIdOf(k);
+    KeyRing ring;
+    if (!Load(k.pubringPath, ring)) return kExitKeyExtract;
+    const RingEntry* key = FindKey(ring, userId);
+    if (!key) return Say(NotFound(userId, k.pubringPath), kExitKeyExtract);
+    const std::string block = ExportKey(*key);
     std::string text = block;
     if (k.request.armor) {
         text = "Type Bits/KeyID    Date       User ID\r\n";
-        std::string listing = PgpKeyListing(*key, false), crlf;
-        for (char c : listing) {
-            if (c == '\n') crlf += '\r';
-            crlf += c;
+        for (char c : RingKeyListing(ring, *key, false, false)) {
+            if (c == '\n') text += '\r';
+            text += c;
         }
-        text += crlf + "\r\n" + ArmorBlock(block, "PUBLIC KEY BLOCK", nullptr);
+        text += "\r\n" + ArmorBlock(block, "PUBLIC KEY BLOCK", nullptr);
     }
     std::string out = k.request.secondFile;
     if (out.empty()) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return kExitOk;
     }
-    if (!HasExtension(out)) out += k.request.armor ? ".asc" : ".pgp";
-    if (FileExists(out) && k.request.batch) {
-        std::printf("\nOutput file '%s' already exists.\n", out.c_str());
-        return kExitOutputExists;
-    }
-    if (!WriteWholeFile(out, text)) {
-        std::printf("\nCannot write the key file '%s'.\n", out.c_str());
-        return kExitKeyExtract;
-    }
-    std::printf("\nExtracting from key ring: '%s', userid \"%s\".\n", k.pubringPath.c_str(), UserIdOf(k));
-    std::printf("\nKey for user ID: %s\n", key->userIds.empty() ? "" : key->userIds[0].c_str());
-    std::printf("%u-bit key, key ID %s, created %s\n\nTransport armor file: %s\nKey extracted to file '%s'.\n",
-                key->bits, key->ShortId().c_str(), PgpDate(key->created).c_str(), out.c_str(), out.c_str());
+    // An armored key always goes to a ".asc" file, whatever extension was asked for.
+    if (k.request.armor && !EndsWith(out, ".asc")) out = (HasExtension(out) ? NameStem(out) : out) + ".asc";
+    else if (!HasExtension(out)) out += ".pgp";
+    std::printf("\nExtracting from key ring: '%s', userid \"%s\".\n", k.pubringPath.c_str(), userId.c_str());
+    if (FileExists(out) && (k.request.batch || !AskYes("\nOutput file '" + out + "' already exists.  Overwrite (y/N)? ")))
+        return Say("\n\aOutput file '" + out + "' already exists.\n", kExitOutputExists);
+    if (!WriteWholeFile(out, text)) return Say("\n\aCan't create output file '" + out + "'\n", kExitKeyExtract);
+    std::printf("\n%s", KeyForUserIdText(*key).c_str());
+    if (k.request.armor) std::printf("\nTransport armor file: %s\n", out.c_str());
+    std::printf("\nKey extracted to file '%s'.\n", out.c_str());
     return kExitOk;
 }
 
-// PGP keeps "disabled" in the key's trust byte, which front-ends read from the ring.
-int ToggleDisabled(const KeyCommandContext& k, const RingKey& key) {
-    std::string ring;
-    if (!ReadWholeFile(k.pubringPath, ring)) return kExitKeyEdit;
-    size_t pos = 0;
-    std::vector<RingKey> seen;
-    while (pos + 2 < ring.size()) {
-        unsigned char ctb = static_cast<unsigned char>(ring[pos]);
-        int lenType = ctb & 3, tag = (ctb >> 2) & 15;
-        size_t lenBytes = lenType == 0 ? 1 : lenType == 1 ? 2 : 4;
-        if (!(ctb & 0x80) || lenType == 3 || pos + 1 + lenBytes > ring.size()) break;
-        size_t length = 0;
-        for (size_t i = 0; i < lenBytes; ++i) length = length << 8 | static_cast<unsigned char>(ring[pos + 1 + i]);
-        size_t next = pos + 1 + lenBytes + length;
-        if (next > ring.size()) break;
-        if (tag == 6) {
-            std::vector<RingKey> one = ReadRingKeys(ring.substr(pos, next - pos));
-            if (!one.empty() && one[0].keyId64 == key.keyId64) {
-                // A key the engine added has no trust packet of PGP's after it: it gets one.
-                const bool hasTrust = next + 3 <= ring.size() && static_cast<unsigned char>(ring[next]) == 0xB0 &&
-                                      ring[next + 1] == 1;
-                const bool disabled = hasTrust && (static_cast<unsigned char>(ring[next + 2]) & 0x20) != 0;
-                std::printf("\n%s%s this key (y/N)? ", disabled ? "Key is disabled.\n" : "",
-                            disabled ? "Enable" : "Disable");
-                std::fflush(stdout);
-                char answer[16] = "";
-                if (!std::fgets(answer, sizeof answer, stdin) || (answer[0] != 'y' && answer[0] != 'Y'))
-                    return kExitOk;
-                if (hasTrust)
-                    ring[next + 2] = static_cast<char>(static_cast<unsigned char>(ring[next + 2]) ^ 0x20);
-                else
-                    ring.insert(next, std::string("\xB0\x01\x20", 3));
-                std::string staged = NewScratchFile(k.pubringPath);
-                if (staged.empty() || !WriteWholeFile(staged, ring)) return kExitKeyEdit;
-                SetFileAttributesA(staged.c_str(), FILE_ATTRIBUTE_NORMAL);
-                if (!MoveFileExA(staged.c_str(), k.pubringPath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-                    DeleteFileA(staged.c_str());
-                    return kExitKeyEdit;
-                }
-                std::printf("\nKey %s.\n", disabled ? "enabled" : "disabled");
-                return kExitOk;
-            }
-        }
-        pos = next;
+int Add(const KeyCommandContext& k) {
+    const std::string& file = k.request.file;
+    if (!FileExists(file)) return Say("\n\aKey file '" + file + "' does not exist.\n", kExitKeyAdd);
+    std::string data, error;
+    KeyRing found, ring;
+    if (!ReadWholeFile(file, data) || !ReadKeyFile(data, found, &error))
+        return Say("\n\aCould not read key from file '" + file + "'.\n", kExitKeyAdd);
+    if (!Load(k.pubringPath, ring)) return kExitKeyAdd;
+    const AddCount added = AddKeys(ring, found);
+    if (added.newKeys.empty() && added.updatedKeys.empty()) return Say(AddedKeysText(ring, added, CheckMarks()), kExitOk);
+    // The engine checks the signatures on a copy of the new ring; only then is the ring replaced.
+    std::vector<std::string> ids = added.newKeys;
+    ids.insert(ids.end(), added.updatedKeys.begin(), added.updatedKeys.end());
+    const std::string staged = NewScratchFile(k.pubringPath);
+    if (staged.empty() || !WriteWholeFile(staged, WriteKeyRing(ring))) {
+        WipeScratchFile(staged);
+        return Say("\n\aCan't create output file to update key ring.\n", kExitKeyAdd);
     }
-    std::printf("\nThe key was not found in '%s'.\n", k.pubringPath.c_str());
-    return kExitKeyEdit;
+    const CheckMarks marks = EngineChecks(k, staged, ids);
+    WipeScratchFile(staged);
+    ApplyCheckMarks(ring, marks);
+    UpdateTrust(ring);
+    if (!SaveRing(k.pubringPath, ring)) return Say("\n\aKeyring add error. \n", kExitKeyAdd);
+    return Say(AddedKeysText(ring, added, marks), kExitOk);
+}
+
+// -kd on someone else's key: PGP keeps "disabled" in the key's trust byte.
+int ToggleDisabled(const KeyCommandContext& k, KeyRing& ring, RingEntry& key) {
+    std::printf("\n%s", KeyForUserIdText(key).c_str());
+    const bool disabled = (key.trust & kKeyDisabled) != 0;
+    if (!AskYes(disabled ? "\nKey is already disabled.\nDo you want to enable this key again (y/N)? "
+                         : "\nDisable this key (y/N)? "))
+        return kExitOk;
+    key.trust = static_cast<uint8_t>(key.trust ^ kKeyDisabled);
+    if (!SaveRing(k.pubringPath, ring)) return Say("\n\aUnable to update public key ring.\n", kExitKeyEdit);
+    return kExitOk;
+}
+
+// The key of the public ring the user ID names; null (PGP's text printed) when there is none.
+RingEntry* KeyToEdit(const KeyCommandContext& k, KeyRing& ring) {
+    if (!Load(k.pubringPath, ring)) return nullptr;
+    RingEntry* key = const_cast<RingEntry*>(FindKey(ring, UserIdOf(k)));
+    if (!key) std::fputs(NotFound(UserIdOf(k), k.pubringPath).c_str(), stdout);
+    return key;
+}
+
+bool IsOwnKey(const KeyCommandContext& k, const RingEntry& key) {
+    return FindKeyById(k.secring, key.info.keyId64) != nullptr;
+}
+
+
+int Disable(const KeyCommandContext& k) {
+    KeyRing ring;
+    RingEntry* key = KeyToEdit(k, ring);
+    if (!key) return kExitKeyEdit;
+    if (!IsOwnKey(k, *key)) return ToggleDisabled(k, ring, *key);
+    return RevokeOwnKey(k, key->info.keyId64);
+}
+
+// The user IDs PGP offers to remove one by one, while more than one is left.
+std::vector<std::string> UserIdsToRemove(const RingEntry& key) {
+    std::vector<std::string> gone;
+    for (const RingUid& u : key.uids) {
+        if (key.uids.size() - gone.size() <= 1) {
+            std::printf("\nNo more user ID's\n");
+            break;
+        }
+        if (AskYes("Remove \"" + u.text + "\" (y/N)? ")) gone.push_back(u.text);
+    }
+    return gone;
+}
+
+void DropUserIds(RingEntry& key, const std::vector<std::string>& gone) {
+    for (const std::string& text : gone)
+        for (size_t i = 0; i < key.uids.size(); ++i)
+            if (key.uids[i].text == text) {
+                key.uids.erase(key.uids.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+    key.Refresh();
+}
+
+// -kr: the whole key, or (for a key with several user IDs) the user IDs chosen, from the public
+// ring and, when asked, from the secret ring.
+int Remove(const KeyCommandContext& k) {
+    const std::string userId = UserIdOf(k);
+    KeyRing pub, sec;
+    if (!Load(k.pubringPath, pub) || !Load(k.secringPath, sec)) return kExitKeyRemove;
+    std::printf("\nRemoving from key ring: '%s', userid \"%s\".\n", k.pubringPath.c_str(), userId.c_str());
+    RingEntry* key = const_cast<RingEntry*>(FindKey(pub, userId));
+    if (!key) return Say("\n\aKey not found in key ring '" + k.pubringPath + "'.\n", kExitKeyRemove);
+    const std::string id = key->info.keyId64;
+    std::printf("\n%s", KeyForUserIdText(*key).c_str());
+    std::vector<std::string> gone;
+    const bool whole = key->uids.size() > 1
+                           ? AskYes("\nKey has more than one user ID.\nDo you want to remove the whole key (y/N)? ")
+                           : AskYes("\nAre you sure you want this key removed (y/N)? ");
+    if (!whole) {
+        if (key->uids.size() <= 1 || (gone = UserIdsToRemove(*key)).empty()) return kExitOk;
+        DropUserIds(*key, gone);
+    } else {
+        pub.keys.erase(pub.keys.begin() + (key - pub.keys.data()));
+    }
+    UpdateTrust(pub);
+    if (!SaveRing(k.pubringPath, pub)) return Say("\n\aUnable to update public key ring.\n", kExitKeyRemove);
+    std::printf(whole ? "\nKey removed from key ring.\n" : "\nUser ID removed from key ring.\n");
+    RingEntry* secret = sec.Find(id);
+    if (!secret || !AskYes("\nKey or user ID is also present in secret keyring.\n"
+                           "Do you also want to remove it from the secret keyring (y/N)? "))
+        return kExitOk;
+    if (whole) sec.keys.erase(sec.keys.begin() + (secret - sec.keys.data()));
+    else DropUserIds(*secret, gone);
+    if (!SaveRing(k.secringPath, sec)) return Say("\n\aUnable to update secret key ring.\n", kExitKeyRemove);
+    std::printf(whole ? "\nKey removed from secret key ring.\n" : "\nUser ID removed from secret key ring.\n");
+    return kExitOk;
+}
+
+// -ke on someone else's key: the owner trust, asked as PGP asks it.
+int EditTrust(const KeyCommandContext& k) {
+    KeyRing ring;
+    RingEntry* key = KeyToEdit(k, ring);
+    if (!key) return kExitKeyEdit;
+    if (IsOwnKey(k, *key)) return EditOwnKey(k, key->info.keyId64);
+    std::printf("\nEditing userid \"%s\" in key ring: '%s'.\n", UserIdOf(k).c_str(), k.pubringPath.c_str());
+    std::printf("\n%s", KeyForUserIdText(*key).c_str());
+    if (key->info.revoked) return Say("\n\aThis key has been revoked by its owner.\n", kExitKeyEdit);
+    std::printf("\nNo secret key available.  Editing public key trust parameter.\n");
+    std::printf("Current trust for this key's owner is: %s\n", OwnerTrustWord(key->trust));
+    std::printf("\nWould you trust \"%s\"\nto act as an introducer and certify other people's public keys to you?\n"
+                "(1=I don't know. 2=No. 3=Usually. 4=Yes, always.) ? ",
+                key->uids.empty() ? "" : key->uids[0].text.c_str());
+    std::string answer;
+    if (!ReadLine("", answer) || answer.empty()) return kExitKeyEdit;
+    static const uint8_t values[] = {kOwnerUnknown, kOwnerNever, kOwnerUsually, kOwnerAlways};
+    if (answer[0] < '1' || answer[0] > '4') return kExitKeyEdit;
+    key->trust = static_cast<uint8_t>((key->trust & ~kOwnerMask) | values[answer[0] - '1']);
+    UpdateTrust(ring);
+    if (!SaveRing(k.pubringPath, ring)) return Say("\n\aUnable to update public key ring.\n", kExitKeyEdit);
+    std::printf("Public key ring updated.\n");
+    return kExitOk;
+}
+
+
+// -ks: the engine certifies the user ID with the signer's key on copies of the rings in a
+// scratch home; the new certification alone is taken into the ring.
+int Sign(const KeyCommandContext& k) {
+    const std::string userId = UserIdOf(k);
+    KeyRing pub, sec;
+    if (!Load(k.pubringPath, pub) || !Load(k.secringPath, sec)) return kExitKeySign;
+    std::printf("\nA secret key is required to make a signature. \n");
+    const RingEntry* signer = FindKey(sec, k.request.signer);
+    if (!signer)
+        return Say(NotFound(k.request.signer, k.secringPath) + "Key signature error. \n", kExitKeySign);
+    if (k.request.signer.empty())
+        std::printf("You specified no user ID to select your secret key,\nso the default user ID and key will be "
+                    "the most recently\nadded key on your secret keyring.\n");
+    const std::string signerId = signer->info.keyId64;
+    const RingEntry* signerPub = pub.Find(signerId);
+    if (!signerPub)
+        return Say("\nError: Key for signing userid '" + (signer->uids.empty() ? k.request.signer : signer->uids[0].text) +
+                       "'\ndoes not appear in public keyring '" + k.pubringPath +
+                       "'.\nThus, a signature made with this key cannot be checked on this keyring.\n",
+                   kExitKeySign);
+    std::printf("\nLooking for key for user '%s':\n", userId.c_str());
+    RingEntry* key = const_cast<RingEntry*>(FindKey(pub, userId));
+    if (!key || key->uids.empty()) return Say(NotFound(userId, k.pubringPath), kExitKeySign);
+    // The user ID that matched (a key ID names the first).
+    size_t which = 0;
+    RingEntry one = *key;
+    for (size_t i = 0; i < key->uids.size(); ++i) {
+        one.info.userIds = {key->uids[i].text};
+        if (userId.compare(0, 2, "0x") != 0 && KeyMatches(one.info, userId)) {
+            which = i;
+            break;
+        }
+    }
+    const std::string signedUid = key->uids[which].text;
+    for (const RingSig& s : key->uids[which].sigs)
+        if (s.signer == signerId)
+            return Say("\n\aKey is already signed by user '" + signerPub->uids[0].text + "'.\n", kExitKeySign);
+    std::printf("\nKey for user ID: %s\n", signedUid.c_str());
+    std::printf("%u-bit key, key ID %s, created %s\n", key->info.bits, key->info.ShortId().c_str(),
+                PgpDate(key->info.created).c_str());
+    std::printf("          Key fingerprint = %s \n", key->info.fingerprint.c_str());
+    if (!AskYes("\n\nREAD CAREFULLY:  Based on your own direct first-hand knowledge, are\nyou absolutely certain "
+                "that you are prepared to solemnly certify that\nthe above public key actually belongs to the user "
+                "specified by the\nabove user ID (y/N)? "))
+        return kExitKeySign;
+    std::printf("\nYou need a pass phrase to unlock your RSA secret key. \n%s", KeyForUserIdText(*signer).c_str());
+    std::string pass;
+    ReadPassPhrase(pass);
+    ScratchHome home(k.pgpPath);
+    std::string secData;
+    bool ok = home.Ok() && WriteWholeFile(home.Path() + "pubring.pgp", WriteKeyRing(pub)) &&
+              ReadWholeFile(k.secringPath, secData) && WriteWholeFile(home.Path() + "secring.pgp", secData);
+    ZeroText(secData);
+    KeyRing result;
+    std::string error;
+    if (ok) {
+        const EngineSetup s = home.Setup(k.setup, true);
+        RunEngine(SignKeyArgs(s, "0x" + key->info.keyId64, "0x" + signerId), &pass, true);
+        ok = LoadRing(s.pubring, result, error);
+    }
+    ZeroText(pass);
+    const RingEntry* signedKey = ok ? result.Find(key->info.keyId64) : nullptr;
+    const RingSig* made = nullptr;
+    for (size_t i = 0; signedKey && i < signedKey->uids.size() && !made; ++i)
+        if (signedKey->uids[i].text == signedUid)
+            for (const RingSig& s : signedKey->uids[i].sigs)
+                if (s.signer == signerId && (s.sigClass & 0xFC) == 0x10) made = &s;
+    if (!made) return Say("\n\aError:  Bad pass phrase.\nKey signature error. \n", kExitKeySign);
+    RingSig added = *made;
+    added.trust = kSigChecked;
+    added.extra.clear();
+    key->uids[which].sigs.push_back(added);
+    UpdateTrust(pub);
+    if (!SaveRing(k.pubringPath, pub)) return Say("\n\aUnable to update public key ring.\n", kExitKeySign);
+    std::printf("Pass phrase is good.  Just a moment....\nKey signature certificate added.\n");
+    return kExitOk;
 }
 
 }  // namespace
 
 int RunKeyCommand(const KeyCommandContext& k) {
-    EngineSetup console = k.setup;
-    console.batch = false;
     switch (k.request.action) {
     case PgpAction::KeyGenerate:
-        std::printf("\nKey generation is not available: GnuPG 1.4 makes only version 4 keys, which PGP 2.x\n"
-                    "key rings do not hold. Make keys for these rings with PGP 2.6 or with the key tool\n"
-                    "(tools/pgp-keytool.py), and add them with -ka.\n");
-        return kExitKeyGenerate;
+        return GenerateKey(k);
     case PgpAction::KeyView:
     case PgpAction::KeyFingerprint:
-        return Print(KeyListingText(k.pubring, k.pubringPath, UserIdOf(k), k.request.action == PgpAction::KeyFingerprint));
-    case PgpAction::KeyCheck: {
-        EngineSetup s = k.setup;
-        s.batch = true;
-        EngineRun run = RunEngine(CheckSignaturesArgs(s, UserIdOf(k)), nullptr, true);
-        return Print(KeyCheckText(run.output, k.pubringPath, UserIdOf(k)));
-    }
+    case PgpAction::KeyCheck:
+        return List(k);
     case PgpAction::KeyExtract:
         return Extract(k);
-    case PgpAction::KeyAdd: {
-        if (!FileExists(k.request.file)) {
-            std::printf("\nKey file '%s' does not exist.\n", k.request.file.c_str());
-            return kExitKeyAdd;
-        }
-        std::printf("\nLooking for new keys...\n");
-        EngineSetup s = k.setup;
-        s.batch = true;
-        EngineRun run = RunEngine(ImportArgs(s, k.request.file), nullptr, true);
-        for (size_t pos = 0; pos < run.output.size();) {
-            size_t end = run.output.find('\n', pos);
-            std::string line = run.output.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-            pos = end == std::string::npos ? run.output.size() : end + 1;
-            if (line.compare(0, 5, "gpg: ") == 0 && line.find("iconv") == std::string::npos &&
-                line.find("iconv.html") == std::string::npos)
-                std::printf("%s\n", line.c_str() + 5);
-        }
-        return run.exitCode == 0 ? kExitOk : kExitKeyAdd;
-    }
+    case PgpAction::KeyAdd:
+        return Add(k);
     case PgpAction::KeyRemove:
-        return Interactive(k, RemoveKeyArgs(console, UserIdOf(k)), kExitKeyRemove);
+        return Remove(k);
     case PgpAction::KeySign:
-        return Interactive(k, SignKeyArgs(console, UserIdOf(k), k.request.signer), kExitKeySign);
+        return Sign(k);
     case PgpAction::KeyEdit:
-        return Interactive(k, EditKeyArgs(console, UserIdOf(k)), kExitKeyEdit);
-    case PgpAction::KeyDisable: {
-        const RingKey* key = FindKeyByUserId(k.pubring, UserIdOf(k));
-        if (!key) {
-            std::printf("\nKey matching userid '%s' not found in file '%s'.\n", UserIdOf(k), k.pubringPath.c_str());
-            return kExitKeyEdit;
-        }
-        if (FindKeyById(k.secring, key->keyId64)) {
-            std::printf("\nThis is your own key: revoking it is done in the engine's key editor.\n"
-                        "Type \"revkey\" to revoke it, then \"save\".\n");
-            return Interactive(k, EditKeyArgs(console, "0x" + key->keyId64), kExitKeyEdit);
-        }
-        return ToggleDisabled(k, *key);
-    }
+        return EditTrust(k);
+    case PgpAction::KeyDisable:
+        return Disable(k);
     default:
         return kExitBadArgument;
     }

@@ -46,4 +46,5 @@ void CMainDialog::DispatchCommand(WORD id) {
     }
     Recipients.clear();
     InCommand = wasInCommand;
+    TakeUpHeldWork();
 }

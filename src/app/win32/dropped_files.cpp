@@ -60,6 +60,7 @@ void CMainDialog::OnDropFiles(HDROP drop) {
     ::DragFinish(drop);
     Recipients.clear();
     InCommand = wasInCommand;
+    TakeUpHeldWork();
 }
 
 bool CMainDialog::HandleDroppedFile(const std::string& path) {
@@ -82,14 +83,16 @@ bool CMainDialog::HandleDroppedFile(const std::string& path) {
         return RunProcedure(PROC_FILE_DECRYPT, path, std::string(), conventional);
     case DropAction::KeysOrDecrypt: {
         std::string text;
-        switch (ReadWholeFile(path, text)) {
+        unsigned long readError = 0;
+        switch (ReadWholeFile(path, text, &readError)) {
         case WholeFileResult::Ok:
             break;
         case WholeFileResult::OpenFailed:
             ReportError(ERR_FILE_OPEN, path);
             return true;
         case WholeFileResult::IoFailed:
-            ReportError(ERR_FILE_READ, FileErrorDetail(::GetLastError(), 1));
+            // Reported; the text read so far decides.
+            ReportError(ERR_FILE_READ, FileErrorDetail(readError, 1));
             break;
         case WholeFileResult::OutOfMemory:
             ReportError(ERR_MEMORY);

@@ -6,11 +6,37 @@
 
 LRESULT CMainDialog::OnHotKey(WPARAM id, LPARAM keys) {
     (void)id;
+    if (LOWORD(keys) != DefHotModifiers || HIWORD(keys) != DefHotVirtual) return 1;
+    // Pressed while PGP ran: acted on once the command has ended.
+    if (PgpRunning) {
+        HoldHotKey(keys);
+        return 1;
+    }
     // As with the taskbar icon's clicks: a dialog of the command in progress would otherwise
     // start a second procedure inside the first.
-    if (InCommand || PgpRunning) return 1;
-    if (LOWORD(keys) == DefHotModifiers && HIWORD(keys) == DefHotVirtual) HotKeyAction();
+    if (Busy()) return 1;
+    HotKeyAction();
     return 1;
+}
+
+void CMainDialog::HoldHotKey(LPARAM keys) {
+    HotKeyHeld = true;
+    HeldHotKeys = keys;
+}
+
+void CMainDialog::HoldHotKeysPressedDuringRun() {
+    MSG msg;
+    while (::PeekMessageA(&msg, m_hWnd, WM_HOTKEY, WM_HOTKEY, PM_REMOVE))
+        if (LOWORD(msg.lParam) == DefHotModifiers && HIWORD(msg.lParam) == DefHotVirtual) HoldHotKey(msg.lParam);
+}
+
+void CMainDialog::TakeUpHeldWork() {
+    if (Busy()) return;
+    if (KeyHeld) Post(WM_KEY_RETRIEVED, 1, 0);
+    if (HotKeyHeld) {
+        HotKeyHeld = false;
+        Post(WM_HOTKEY, 1, HeldHotKeys);
+    }
 }
 
 void CMainDialog::HotKeyAction() {

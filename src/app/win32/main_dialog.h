@@ -114,7 +114,7 @@ public:
     void StartKeyServerWorker();
     void StopKeyServerWorker();
     bool KeyServerBusy();                        // asks about the running worker; true: the command ends
-    void OnKeyRetrieved();                       // WM_KEY_RETRIEVED: the downloaded key is added
+    void OnKeyRetrieved(bool held);              // WM_KEY_RETRIEVED: the downloaded key is added
 
     // ---- derived settings ----
     int DefaultUserAvailable = 0;
@@ -157,6 +157,19 @@ public:
     CErrorReporter ErrorReporter;
 
     int InCommand = 0;
+
+    // ---- work held while a command, a procedure or a PGP run is in progress ----
+    int ProcedureDepth = 0;
+    bool KeyHeld = false;                        // a downloaded key waits in HeldKeyText
+    std::string HeldKeyText;
+    bool HotKeyHeld = false;                     // a hot key pressed during a PGP run
+    LPARAM HeldHotKeys = 0;
+    bool Busy() const { return InCommand || PgpRunning || ProcedureDepth; }
+    // Posts what was held, once nothing is in progress any more.
+    void TakeUpHeldWork();
+    void HoldHotKey(LPARAM keys);
+    // The presses that waited in the queue while PGP ran.
+    void HoldHotKeysPressedDuringRun();
 
 protected:
     BOOL OnInitDialog() override;

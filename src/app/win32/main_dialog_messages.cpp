@@ -69,7 +69,7 @@ bool CMainDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         result = 0;
         return true;
     case WM_KEY_RETRIEVED:
-        OnKeyRetrieved();
+        OnKeyRetrieved(wp != 0);
         result = 1;
         return true;
     case WM_DESTROY:

@@ -28,6 +28,40 @@ OPENFILENAMEA DialogFields(HWND owner, const std::string& filter, const std::str
     return ofn;
 }
 
+// What the user confirmed in the dialog, taken when the dialog accepts it and before it answers.
+struct TypedSelection {
+    bool seen = false;
+    std::string folder;
+    std::string names;
+};
+
+std::string TextOfControl(HWND control) {
+    int length = control ? ::GetWindowTextLengthA(control) : 0;
+    if (length <= 0) return std::string();
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    text.resize(static_cast<size_t>(::GetWindowTextA(control, &text[0], length + 1)));
+    return text;
+}
+
+UINT_PTR CALLBACK SelectionHook(HWND hook, UINT message, WPARAM, LPARAM lp) {
+    if (message == WM_INITDIALOG) {
+        ::SetWindowLongPtrA(hook, GWLP_USERDATA, reinterpret_cast<const OPENFILENAMEA*>(lp)->lCustData);
+        return 0;
+    }
+    if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lp)->code != CDN_FILEOK) return 0;
+    TypedSelection* typed = reinterpret_cast<TypedSelection*>(::GetWindowLongPtrA(hook, GWLP_USERDATA));
+    if (!typed) return 0;
+    HWND dialog = ::GetParent(hook);
+    HWND box = ::GetDlgItem(dialog, cmb13);
+    if (!box) box = ::GetDlgItem(dialog, edt1);
+    typed->names = TextOfControl(box);
+    char folder[MAX_PATH * 2] = {};
+    LRESULT n = ::SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+    typed->folder = n > 0 && static_cast<size_t>(n) <= sizeof folder ? folder : "";
+    typed->seen = true;
+    return 0;
+}
+
 }  // namespace
 
 OpenFilesResult AskOpenFiles(HWND owner, const std::string& filterBars, const std::string& title,
@@ -36,12 +70,25 @@ OpenFilesResult AskOpenFiles(HWND owner, const std::string& filterBars, const st
     if (!buffer) return OpenFilesResult::NoMemory;
     std::string filter = FilterFromBars(filterBars);
 
-    OPENFILENAMEA ofn = DialogFields(owner, filter, title, buffer.get(), bufferChars, OFN_ALLOWMULTISELECT);
+    TypedSelection typed;
+    OPENFILENAMEA ofn = DialogFields(owner, filter, title, buffer.get(), bufferChars,
+                                     OFN_ALLOWMULTISELECT | OFN_ENABLEHOOK | OFN_ENABLESIZING);
+    ofn.lpfnHook = SelectionHook;
+    ofn.lCustData = reinterpret_cast<LPARAM>(&typed);
     if (!::GetOpenFileNameA(&ofn))
         return ::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL ? OpenFilesResult::TooMany
                                                                  : OpenFilesResult::Cancelled;
     paths = SplitSelectedFiles(buffer.get(), bufferChars);
     if (paths.empty()) return OpenFilesResult::Cancelled;
+    // A dialog may keep the names that fit and drop the rest without a word; what was confirmed
+    // decides instead, by its length and its count.
+    if (typed.seen) {
+        std::vector<std::string> names = TypedFileNames(typed.names);
+        if (names.size() > 1 && (SelectionChars(typed.folder, names) > bufferChars || names.size() != paths.size())) {
+            paths.clear();
+            return OpenFilesResult::TooMany;
+        }
+    }
     // Some dialogs cut a selection that does not fit instead of failing, leaving names without
     // their folder; the chosen files exist, so anything else means the buffer was too small.
     if (ofn.nFileOffset == 0) return OpenFilesResult::TooMany;

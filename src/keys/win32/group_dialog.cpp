@@ -44,15 +44,25 @@ BOOL CGroupDialog::OnInitDialog() {
             if (index >= 0) members = records[static_cast<size_t>(index)].Members();
         }
         // Members whose key has left the ring have no row: they are dropped here and are
-        // not saved again.
-        for (const std::string& keyId : SplitMemberKeyIds(members)) {
-            for (int row = 0; row < userIds.Count(); ++row) {
-                if (userIds.ItemText(row, 1) == keyId) {
-                    userIds.MoveRowTo(memberList, row, false);
+        // not saved again. One pass over the ring finds the first row of every member.
+        std::vector<std::string> keyIds = SplitMemberKeyIds(members);
+        std::vector<int> rows(keyIds.size(), -1);
+        size_t open = keyIds.size();
+        for (int row = 0; row < userIds.Count() && open > 0; ++row) {
+            const std::string& keyId = userIds.Row(row).texts[1];
+            for (size_t m = 0; m < keyIds.size(); ++m) {
+                if (rows[m] < 0 && keyIds[m] == keyId) {
+                    rows[m] = row;
+                    --open;
                     break;
                 }
             }
         }
+        // A key ID named twice takes the key's next row, as one lookup after another would.
+        std::vector<int> found;
+        for (int row : rows)
+            if (row >= 0) found.push_back(row);
+        userIds.MoveRowsTo(memberList, found);
     } catch (const std::bad_alloc&) {
         ReportKeyError(ERR_MEMORY);
         EndDialog(IDCANCEL);

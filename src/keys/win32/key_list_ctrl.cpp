@@ -101,57 +101,104 @@ void CKeyListCtrl::SetStyle(DWORD bits, bool on) {
 
 // ---- rows ----
 
-void CKeyListCtrl::Clear() { m_rows.clear(); }
+void CKeyListCtrl::Clear() {
+    m_rows.clear();
+    m_order.clear();
+}
+
+void CKeyListCtrl::PushRow(KeyListRow row) {
+    m_rows.push_back(std::move(row));
+    try {
+        m_order.push_back(static_cast<uint32_t>(m_rows.size() - 1));
+    } catch (...) {
+        m_rows.pop_back();  // the two tables stay the same length
+        throw;
+    }
+}
 
 void CKeyListCtrl::Add(const KeyRingEntry& entry) {
-    KeyListRow row;
-    row.texts[0] = entry.userId;
-    row.texts[1] = entry.keyId;
-    row.texts[2] = entry.trust;
-    row.texts[3] = entry.size;
-    row.image = static_cast<int>(entry.kind);
-    m_rows.push_back(std::move(row));
+    // Filled in place: a million rows are worth sparing a copy each.
+    KeyListRow& row = m_rows.emplace_back();
+    try {
+        row.texts[0] = entry.userId;
+        row.texts[1] = entry.keyId;
+        row.texts[2] = entry.trust;
+        row.texts[3] = entry.size;
+        row.image = static_cast<unsigned char>(entry.kind);
+        m_order.push_back(static_cast<uint32_t>(m_rows.size() - 1));
+    } catch (...) {
+        m_rows.pop_back();  // the two tables stay the same length
+        throw;
+    }
 }
 
 std::string CKeyListCtrl::ItemText(int row, int column) const {
     if (row < 0 || row >= Count() || column < 0 || column >= kKeyListColumns) return std::string();
-    return m_rows[static_cast<size_t>(row)].texts[column];
+    return Row(row).texts[column];
 }
 
-int CKeyListCtrl::ItemImage(int row) const {
-    return (row >= 0 && row < Count()) ? m_rows[static_cast<size_t>(row)].image : -1;
-}
+int CKeyListCtrl::ItemImage(int row) const { return (row >= 0 && row < Count()) ? Row(row).image : -1; }
 
 void CKeyListCtrl::RefreshCount() {
     if (!m_hWnd) return;
-    Send(LVM_SETITEMCOUNT, static_cast<WPARAM>(m_rows.size()), LVSICF_NOSCROLL);
+    Send(LVM_SETITEMCOUNT, static_cast<WPARAM>(Count()), LVSICF_NOSCROLL);
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 int CKeyListCtrl::AppendRow(const KeyListRow& row) {
-    m_rows.push_back(row);
+    KeyListRow copy = row;
+    copy.state = 0;
+    PushRow(std::move(copy));
     int index = Count() - 1;
-    m_rows.back().state = 0;
     RefreshCount();
     if (row.state & kRowStateBits) SelectRow(index, (row.state & LVIS_FOCUSED) != 0);
     return index;
 }
 
-void CKeyListCtrl::DeleteRow(int row) {
-    if (row < 0 || row >= Count()) return;
-    // The control keeps selection by index: carry it over the rows that move up.
-    CaptureStates();
-    m_rows.erase(m_rows.begin() + row);
-    LVITEMA none = StateItem(0, kRowStateBits);
-    Send(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+void CKeyListCtrl::DeleteRow(int row) { DeleteRows({row}); }
+
+void CKeyListCtrl::DeleteRows(std::vector<int> rows) {
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](int r) { return r < 0 || r >= Count(); }), rows.end());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty()) return;
+    // The control keeps selection by position: carry it over the rows that move up.
+    RowStates states = CaptureStates();
+    ClearStates(states);
+    std::vector<bool> gone(m_rows.size(), false);
+    for (int r : rows) gone[m_order[static_cast<size_t>(r)]] = true;
+    std::vector<uint32_t> renumbered(m_rows.size());
+    size_t kept = 0;
+    for (size_t k = 0; k < m_rows.size(); ++k) {
+        if (gone[k]) continue;
+        if (kept != k) m_rows[kept] = std::move(m_rows[k]);
+        renumbered[k] = static_cast<uint32_t>(kept++);
+    }
+    m_rows.resize(kept);
+    size_t shown = 0;
+    for (uint32_t k : m_order)
+        if (!gone[k]) m_order[shown++] = renumbered[k];
+    m_order.resize(shown);
     RefreshCount();
-    ApplyStates();
+    auto moved = [&](int position) {
+        auto at = std::lower_bound(rows.begin(), rows.end(), position);
+        if (at != rows.end() && *at == position) return -1;
+        return position - static_cast<int>(at - rows.begin());
+    };
+    for (int p : states.selected) SelectRow(moved(p), false);
+    if (states.focused >= 0) {
+        int f = moved(states.focused);
+        if (f >= 0) {
+            LVITEMA item = StateItem(LVIS_FOCUSED, LVIS_FOCUSED);
+            Send(LVM_SETITEMSTATE, static_cast<WPARAM>(f), reinterpret_cast<LPARAM>(&item));
+        }
+    }
     if (hotRow >= Count()) hotRow = -1;
 }
 
 KeyListRow CKeyListCtrl::TakeRowState(int row) const {
-    KeyListRow r = m_rows[static_cast<size_t>(row)];
-    r.state = static_cast<unsigned>(Send(LVM_GETITEMSTATE, static_cast<WPARAM>(row), kRowStateBits)) & kRowStateBits;
+    KeyListRow r = Row(row);
+    r.state = static_cast<unsigned char>(Send(LVM_GETITEMSTATE, static_cast<WPARAM>(row), kRowStateBits) & kRowStateBits);
     return r;
 }
 
@@ -161,6 +208,7 @@ bool CKeyListCtrl::IsSelected(int row) const {
 
 std::vector<int> CKeyListCtrl::SelectedRows() const {
     std::vector<int> rows;
+    if (!m_hWnd || Send(LVM_GETSELECTEDCOUNT) == 0) return rows;
     int i = -1;
     while ((i = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0) {
         if (i >= Count()) break;
@@ -176,28 +224,35 @@ void CKeyListCtrl::SelectRow(int row, bool focus) {
     Send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
-void CKeyListCtrl::CaptureStates() {
-    for (KeyListRow& r : m_rows) r.state &= ~kRowStateBits;
-    for (int i : SelectedRows()) m_rows[static_cast<size_t>(i)].state |= LVIS_SELECTED;
+CKeyListCtrl::RowStates CKeyListCtrl::CaptureStates() const {
+    RowStates states;
+    if (!m_hWnd) return states;
+    states.selected = SelectedRows();
     int focused = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-    if (focused >= 0 && focused < Count()) m_rows[static_cast<size_t>(focused)].state |= LVIS_FOCUSED;
+    if (focused >= 0 && focused < Count()) states.focused = focused;
+    return states;
 }
 
-void CKeyListCtrl::ApplyStates() {
-    LVITEMA none = StateItem(0, kRowStateBits);
-    Send(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
-    for (int i = 0; i < Count(); ++i) {
-        KeyListRow& r = m_rows[static_cast<size_t>(i)];
-        if (r.state & kRowStateBits) {
-            LVITEMA item = StateItem(r.state & kRowStateBits, kRowStateBits);
-            Send(LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+void CKeyListCtrl::ClearStates(const RowStates& states) {
+    if (!m_hWnd) return;
+    // Row by row when few are selected: the control visits every row for "all rows".
+    if (states.selected.size() > 64) {
+        LVITEMA none = StateItem(0, LVIS_SELECTED);
+        Send(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    } else {
+        for (int r : states.selected) {
+            LVITEMA none = StateItem(0, LVIS_SELECTED);
+            Send(LVM_SETITEMSTATE, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&none));
         }
-        r.state &= ~kRowStateBits;
+    }
+    if (states.focused >= 0) {
+        LVITEMA none = StateItem(0, LVIS_FOCUSED);
+        Send(LVM_SETITEMSTATE, static_cast<WPARAM>(states.focused), reinterpret_cast<LPARAM>(&none));
     }
 }
 
 int CKeyListCtrl::RowAtY(int y) const {
-    if (m_rows.empty()) return -1;
+    if (m_order.empty()) return -1;
     int top = static_cast<int>(Send(LVM_GETTOPINDEX));
     if (top < 0 || top >= Count()) top = 0;
     RECT r = {};
@@ -212,15 +267,21 @@ int CKeyListCtrl::RowAtY(int y) const {
 // ---- reading ----
 
 bool CKeyListCtrl::Reload() {
-    LVITEMA none = StateItem(0, kRowStateBits);
-    if (m_hWnd) Send(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    ClearStates(CaptureStates());
     bool ok;
     try {
         ok = ReadKeyRingIntoList(*this, keyRingPath, namesOnly, !primaryOnly);
     } catch (const std::bad_alloc&) {
-        m_rows.clear();
+        Clear();
         ReportKeyError(ERR_MEMORY);
         ok = false;
+    }
+    // Growth leaves up to half the order table unused; a large ring is worth giving that back.
+    if (m_order.capacity() > m_order.size() + m_order.size() / 16 + 1024) {
+        try {
+            m_order.shrink_to_fit();
+        } catch (const std::bad_alloc&) {
+        }
     }
     hotRow = -1;
     RefreshCount();
@@ -236,8 +297,8 @@ void CKeyListCtrl::AddGroups() {
         for (const GroupRecord& g : groups) {
             KeyListRow row;
             row.texts[0] = g.Name();
-            row.image = static_cast<int>(KeyKind::Group);
-            m_rows.push_back(std::move(row));
+            row.image = static_cast<unsigned char>(KeyKind::Group);
+            PushRow(std::move(row));
         }
     } catch (const std::bad_alloc&) {
         ReportKeyError(ERR_MEMORY);
@@ -259,11 +320,46 @@ void CKeyListCtrl::ReloadAll() {
 bool CKeyListCtrl::SortItems(int column, bool ascending, int first, int last, KeySortKind kind) {
     HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER));
     int columns = header ? Header_GetItemCount(header) : 0;
-    CaptureStates();
-    bool sorted = SortKeyRows(m_rows, columns, column, ascending, first, last, kind);
-    ApplyStates();
-    if (sorted) ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    return sorted;
+    int n = Count();
+    if (column < 0 || column >= columns || column >= kKeyListColumns) return false;
+    if (last == -1) last = n - 1;
+    if (first < 0 || last >= n || last <= first) return false;
+    RowStates states = CaptureStates();
+    std::vector<uint32_t> selected;  // the rows, not their positions, which the sort changes
+    for (int p : states.selected) selected.push_back(m_order[static_cast<size_t>(p)]);
+    uint32_t focused = states.focused >= 0 ? m_order[static_cast<size_t>(states.focused)] : UINT32_MAX;
+    try {
+        std::vector<const std::string*> texts;
+        std::vector<uint32_t> ranks;
+        if (first == 0 && last == n - 1) {
+            // The rows in memory order, each ranked by its place, read front to back.
+            texts.resize(static_cast<size_t>(n));
+            ranks.resize(static_cast<size_t>(n));
+            for (size_t k = 0; k < m_rows.size(); ++k) texts[k] = &m_rows[k].texts[column];
+            for (size_t p = 0; p < m_order.size(); ++p) ranks[m_order[p]] = static_cast<uint32_t>(p);
+            m_order = OrderKeyTexts(texts, ranks, kind, ascending);
+        } else {
+            std::vector<uint32_t> part(m_order.begin() + first, m_order.begin() + last + 1);
+            for (uint32_t k : part) texts.push_back(&m_rows[k].texts[column]);
+            std::vector<uint32_t> order = OrderKeyTexts(texts, ranks, kind, ascending);
+            for (size_t i = 0; i < order.size(); ++i) m_order[static_cast<size_t>(first) + i] = part[order[i]];
+        }
+    } catch (const std::bad_alloc&) {
+        ReportKeyError(ERR_MEMORY);
+        return false;
+    }
+    ClearStates(states);
+    if (!selected.empty() || focused != UINT32_MAX) {
+        std::vector<uint32_t> position(m_rows.size());
+        for (size_t p = 0; p < m_order.size(); ++p) position[m_order[p]] = static_cast<uint32_t>(p);
+        for (uint32_t k : selected) SelectRow(static_cast<int>(position[k]), false);
+        if (focused != UINT32_MAX) {
+            LVITEMA item = StateItem(LVIS_FOCUSED, LVIS_FOCUSED);
+            Send(LVM_SETITEMSTATE, position[focused], reinterpret_cast<LPARAM>(&item));
+        }
+    }
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    return true;
 }
 
 // ---- messages ----
@@ -295,6 +391,9 @@ LRESULT CKeyListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
         // The control's own handling follows, so that it too knows the button is up.
         if (m_dragging) OnLButtonUp(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        break;
+    case WM_CHAR:
+        if (OnTypedChar(static_cast<unsigned char>(wp))) return 0;
         break;
     case WM_KILLFOCUS:
         if (!m_tip || reinterpret_cast<HWND>(wp) != m_tip->Handle()) HideTip();
@@ -332,9 +431,27 @@ bool CKeyListCtrl::OnReflectedNotify(NMHDR* header, LRESULT& result) {
         OnGetDispInfoW(*reinterpret_cast<NMLVDISPINFOW*>(header));
         result = 0;
         return true;
-    case LVN_ODFINDITEMA:
-        result = OnFindItem(*reinterpret_cast<NMLVFINDITEMA*>(header));
+    case LVN_ODFINDITEMA: {
+        const auto& find = *reinterpret_cast<NMLVFINDITEMA*>(header);
+        result = FindRow(find.lvfi.flags, find.lvfi.psz ? std::string(find.lvfi.psz) : std::string(), find.iStart,
+                         find.lvfi.psz != nullptr);
         return true;
+    }
+    case LVN_ODFINDITEMW: {
+        // Some list views ask in wide characters even of an ANSI owner.
+        const auto& find = *reinterpret_cast<NMLVFINDITEMW*>(header);
+        std::string wanted;
+        if (find.lvfi.psz) {
+            int n = ::WideCharToMultiByte(CP_ACP, 0, find.lvfi.psz, -1, nullptr, 0, nullptr, nullptr);
+            if (n > 0) {
+                wanted.resize(static_cast<size_t>(n));
+                ::WideCharToMultiByte(CP_ACP, 0, find.lvfi.psz, -1, &wanted[0], n, nullptr, nullptr);
+                wanted.resize(static_cast<size_t>(n - 1));
+            }
+        }
+        result = FindRow(find.lvfi.flags, wanted, find.iStart, find.lvfi.psz != nullptr);
+        return true;
+    }
     case NM_RCLICK:
         OnRightClick();
         result = 0;
@@ -351,7 +468,7 @@ bool CKeyListCtrl::OnReflectedNotify(NMHDR* header, LRESULT& result) {
 void CKeyListCtrl::OnGetDispInfo(NMLVDISPINFOA& info) {
     LVITEMA& item = info.item;
     if (item.iItem < 0 || item.iItem >= Count()) return;
-    const KeyListRow& row = m_rows[static_cast<size_t>(item.iItem)];
+    const KeyListRow& row = Row(item.iItem);
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
         const std::string& text =
             (item.iSubItem >= 0 && item.iSubItem < kKeyListColumns) ? row.texts[item.iSubItem] : std::string();
@@ -367,7 +484,7 @@ void CKeyListCtrl::OnGetDispInfo(NMLVDISPINFOA& info) {
 void CKeyListCtrl::OnGetDispInfoW(NMLVDISPINFOW& info) {
     LVITEMW& item = info.item;
     if (item.iItem < 0 || item.iItem >= Count()) return;
-    const KeyListRow& row = m_rows[static_cast<size_t>(item.iItem)];
+    const KeyListRow& row = Row(item.iItem);
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
         const std::string& text =
             (item.iSubItem >= 0 && item.iSubItem < kKeyListColumns) ? row.texts[item.iSubItem] : std::string();
@@ -379,22 +496,40 @@ void CKeyListCtrl::OnGetDispInfoW(NMLVDISPINFOW& info) {
     if (item.mask & LVIF_INDENT) item.iIndent = 0;
 }
 
-int CKeyListCtrl::OnFindItem(const NMLVFINDITEMA& find) const {
+int CKeyListCtrl::FindRow(UINT flags, const std::string& wanted, int from, bool hasText) const {
     // Typing the start of a user ID moves to it, as in a list that holds its own items.
-    const LVFINDINFOA& fi = find.lvfi;
-    if (!(fi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !fi.psz || m_rows.empty()) return -1;
-    std::string wanted = fi.psz;
-    bool partial = (fi.flags & LVFI_PARTIAL) != 0;
+    if (!(flags & (LVFI_STRING | LVFI_PARTIAL)) || !hasText || m_order.empty()) return -1;
+    bool partial = (flags & LVFI_PARTIAL) != 0;
     int n = Count();
-    int start = (find.iStart >= 0 && find.iStart < n) ? find.iStart : 0;
-    int steps = (fi.flags & LVFI_WRAP) ? n : n - start;
+    int start = (from >= 0 && from < n) ? from : 0;
+    int steps = (flags & LVFI_WRAP) ? n : n - start;
     for (int k = 0; k < steps; ++k) {
         int i = (start + k) % n;
-        const std::string& text = m_rows[static_cast<size_t>(i)].texts[0];
-        std::string head = partial ? text.substr(0, wanted.size()) : text;
-        if (CompareTextNoCase(head, wanted) == 0) return i;
+        const std::string& text = Row(i).texts[0];
+        if (partial ? StartsWithNoCase(text, wanted) : CompareTextNoCase(text, wanted) == 0) return i;
     }
     return -1;
+}
+
+bool CKeyListCtrl::OnTypedChar(unsigned char ch) {
+    // The list view's own search deselects row by row through the whole list on some systems,
+    // which a million rows make slow; the search and the new selection are done here instead.
+    DWORD now = ::GetTickCount();
+    if (now - m_typedAt > kTypingPauseMs) m_typed.clear();
+    if (ch < 0x20 || (ch == ' ' && m_typed.empty()) || m_order.empty()) return false;
+    m_typedAt = now;
+    bool fresh = m_typed.empty();
+    m_typed += static_cast<char>(ch);
+    int focused = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    // A new search starts after the current row, so the same letter again moves on to the next.
+    int from = focused < 0 ? 0 : (fresh ? focused + 1 : focused);
+    int row = FindRow(LVFI_PARTIAL | LVFI_WRAP, m_typed, from % Count(), true);
+    if (row < 0) return true;
+    ClearStates(CaptureStates());
+    SelectRow(row, true);
+    Send(LVM_SETSELECTIONMARK, 0, row);
+    Send(LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    return true;
 }
 
 void CKeyListCtrl::OnHeaderClick(int column, int button) {
@@ -486,7 +621,7 @@ bool CKeyListCtrl::GetTipRect(int row, RECT& rect) {
     if (row < 0 || row >= Count() ||
         !Send(LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect)))
         return false;
-    const std::string& text = m_rows[static_cast<size_t>(row)].texts[0];
+    const std::string& text = Row(row).texts[0];
     HDC dc = ::GetDC(m_hWnd);
     if (!dc) return true;
     HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(Send(WM_GETFONT)));
@@ -564,7 +699,7 @@ void CKeyListCtrl::DrawTipRow(HDC dc, const RECT& rect, int row) {
         ::FrameRect(dc, &rect, ::GetSysColorBrush(COLOR_WINDOWFRAME));
     TEXTMETRICA tm = {};
     ::GetTextMetricsA(dc, &tm);
-    std::string s = m_rows[static_cast<size_t>(row)].texts[0].substr(0, 1024);
+    std::string s = Row(row).texts[0].substr(0, 1024);
     int y = rect.top + ((rect.bottom - rect.top) - (tm.tmHeight + tm.tmExternalLeading)) / 2;
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, text);
@@ -660,4 +795,20 @@ bool CKeyListCtrl::MoveRowTo(CKeyListCtrl& target, int row, bool select) {
     ::UpdateWindow(target.Handle());
     DeleteRow(row);
     return true;
+}
+
+int CKeyListCtrl::MoveRowsTo(CKeyListCtrl& target, const std::vector<int>& rows) {
+    if (&target == this) return 0;
+    std::vector<int> moved;
+    for (int row : rows) {
+        if (row < 0 || row >= Count()) continue;
+        if (target.maxItems != -1 && target.Count() >= target.maxItems) break;
+        KeyListRow copy = Row(row);
+        copy.state = 0;
+        target.PushRow(std::move(copy));
+        moved.push_back(row);
+    }
+    target.RefreshCount();
+    DeleteRows(moved);
+    return static_cast<int>(moved.size());
 }

@@ -1,7 +1,8 @@
 // The list of keys shown everywhere in Corvane: user ID dialog, key ring windows and the group
 // editor. A report-mode list view taken over from its dialog. Its rows live here (the control
-// is virtual, LVS_OWNERDATA, so 50,000 keys show and sort at once); the control keeps only the
-// selection and focus, which sorting and moving carry along with the rows.
+// is virtual, LVS_OWNERDATA, so a million keys show and sort at once); the control keeps only
+// the selection and focus, which sorting and moving carry along with the rows. The rows stay
+// where the reader put them; the order shown is a table of row numbers, which a sort rewrites.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "keys/block_store.h"
 #include "keys/key_list_sort.h"
 #include "keys/key_ring_entry.h"
 #include "ui/subclass_window.h"
@@ -49,13 +51,15 @@ public:
     virtual bool GetTipRect(int row, RECT& rect);
 
     // ---- rows ----
-    int Count() const { return static_cast<int>(m_rows.size()); }
-    const KeyListRow& Row(int row) const { return m_rows[static_cast<size_t>(row)]; }
+    int Count() const { return static_cast<int>(m_order.size()); }
+    const KeyListRow& Row(int row) const { return m_rows[m_order[static_cast<size_t>(row)]]; }
     std::string ItemText(int row, int column) const;
     int ItemImage(int row) const;
     // Appends a row (its selection and focus bits included) and returns its index.
     int AppendRow(const KeyListRow& row);
     void DeleteRow(int row);
+    // Deletes several rows at once (shown positions, any order); the rest keep their order.
+    void DeleteRows(std::vector<int> rows);
     // A copy of the row with the control's current selection and focus bits.
     KeyListRow TakeRowState(int row) const;
     bool IsSelected(int row) const;
@@ -67,6 +71,8 @@ public:
     // Moves a row into another key list (drag and drop): refused when the target is full.
     // The moved row is selected there unless select is false.
     bool MoveRowTo(CKeyListCtrl& target, int row, bool select = true);
+    // Moves rows, unselected, in the given order, as far as the target takes them; the number moved.
+    int MoveRowsTo(CKeyListCtrl& target, const std::vector<int>& rows);
 
     // ---- commands ----
     // The context-menu commands; the group commands (New, Edit, Delete) as well.
@@ -104,6 +110,8 @@ protected:
 
 private:
     void OnHeaderClick(int column, int button);
+    // Typing the start of a user ID selects it; false leaves the character to the list view.
+    bool OnTypedChar(unsigned char ch);
     void OnRightClick();
     void OnBeginDrag(const NMLISTVIEW& info);
     void OnMouseMove(WPARAM keys, POINT point);
@@ -111,15 +119,24 @@ private:
     void OnLButtonUp(POINT point);
     void OnGetDispInfo(NMLVDISPINFOA& info);
     void OnGetDispInfoW(NMLVDISPINFOW& info);
-    int OnFindItem(const NMLVFINDITEMA& find) const;
+    // The row the typed text names (LVN_ODFINDITEM), or -1.
+    int FindRow(UINT flags, const std::string& wanted, int from, bool hasText) const;
     void ReleaseTipCapture();
     void CaptureForTip();
     bool TopLevelIsActive() const;
     void RefreshCount();
-    void CaptureStates();
-    void ApplyStates();
+    void PushRow(KeyListRow row);
+    KeyListRow& At(int row) { return m_rows[m_order[static_cast<size_t>(row)]]; }
+    // The selected and focused rows, as positions; ClearStates deselects them in the control.
+    struct RowStates {
+        std::vector<int> selected;
+        int focused = -1;
+    };
+    RowStates CaptureStates() const;
+    void ClearStates(const RowStates& states);
 
-    std::vector<KeyListRow> m_rows;
+    BlockStore<KeyListRow> m_rows;     // in the order read or added
+    std::vector<uint32_t> m_order;     // m_order[i]: the row shown at position i
     POINT m_lastPointer;
     bool m_captured = false;
     int m_dragRow = 0;
@@ -127,6 +144,9 @@ private:
     HIMAGELIST m_dragImage = nullptr;
     HWND m_dropTarget = nullptr;
     std::unique_ptr<CKeyTipWnd> m_tip;
+    static constexpr DWORD kTypingPauseMs = 1000;  // a longer pause starts a new search
+    std::string m_typed;
+    DWORD m_typedAt = 0;
 };
 
 // The image list every window that shows keys gives its lists: the five key icons, 16 by 16,

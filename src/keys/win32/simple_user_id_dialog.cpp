@@ -25,6 +25,7 @@ CSimpleUserIdDialog::CSimpleUserIdDialog(HWND parent) : CDialog(IDD_SIMPLE_USER_
 BOOL CSimpleUserIdDialog::OnInitDialog() {
     combo.SubclassDlgItem(m_hWnd, IDC_USER_ID_COMBO);
     ReadKeyRingIntoCombo(combo, keyRingPath, namesOnly, !primaryOnly);
+    combo.FollowText();
     result.clear();
     ::EnableWindow(Item(IDC_ANOTHER), multiple ? TRUE : FALSE);
     if (!caption.empty()) SetText(caption);
@@ -36,6 +37,10 @@ bool CSimpleUserIdDialog::OnCommand(WORD id, WORD code, HWND control) {
     if (id == IDC_ANOTHER && code == BN_CLICKED) {
         OnAnother();
         return true;
+    }
+    if (id == IDC_USER_ID_COMBO) {
+        LRESULT ignored = 0;
+        CSubclassWindow::ReflectCommand(id, code, control, ignored);  // a long ring's list follows the typing
     }
     return CDialog::OnCommand(id, code, control);
 }

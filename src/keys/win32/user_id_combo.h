@@ -1,5 +1,8 @@
 // The editable user ID drop-down of the simple user ID dialog. The drop-down list is sorted;
-// the user ID / key ID pairs behind it keep the order of the key ring.
+// the user ID / key ID pairs behind it keep the order of the key ring. A ring of up to
+// kFullListMax entries is listed whole; in a longer one the list holds the entries that start
+// with the typed text (kShownMax at most) and follows the typing, so that a million keys open
+// and answer at once.
 #pragma once
 
 #include <string>
@@ -10,6 +13,9 @@
 
 class CUserIdCombo : public CSubclassWindow, public KeyRingSink {
 public:
+    static constexpr size_t kFullListMax = 5000;
+    static constexpr size_t kShownMax = 100;
+
     bool useKeyIds = false;
 
     void Clear() override;
@@ -22,8 +28,25 @@ public:
     // The user ID of the entry with that key ID, or "" when there is none.
     void KeyIdToUserId(std::string& text) const;
 
+    // Fills the list once the ring is read (the owner calls it then): every entry, or for a
+    // ring too long to list whole the entries that start with the edit text, which the
+    // notifications keep following as the user types.
+    void FollowText();
+
     const UserIdPairs& Pairs() const { return m_pairs; }
+    // Whether the list holds only the entries that match the typed text.
+    bool Partial() const { return m_partial; }
+
+protected:
+    bool OnReflectedCommand(WORD code, LRESULT& result) override;
 
 private:
+    void EmptyList();
+
     UserIdPairs m_pairs;
+    UserIdIndex m_index;
+    bool m_filled = false;   // the list shows the pairs as they are
+    bool m_partial = false;
+    bool m_indexed = false;
+    std::string m_shownFor;  // the text the list was last filled for
 };

@@ -46,9 +46,10 @@ void CKeyServerClient::Configure(const std::string& host, const std::string& pat
 void CKeyServerClient::DropSocket() {
     if (!m_lock) return;
     Locked locked(m_lock);
+    // The job may belong to a later request by now; its socket is that request's.
+    if (m_job && m_job->socket == m_socket) m_job->socket = nullptr;
     delete m_socket;
     m_socket = nullptr;
-    if (m_job) m_job->socket = nullptr;
 }
 
 bool CKeyServerClient::Stopped() { return m_cancelEvent && ::WaitForSingleObject(m_cancelEvent, 0) == WAIT_OBJECT_0; }

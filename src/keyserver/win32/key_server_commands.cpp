@@ -40,4 +40,20 @@ void CMainDialog::RetrieveKey(const std::string& search) {
     StartKeyServerWorker();
 }
 
-void CMainDialog::OnKeyRetrieved() { AddKeyFromText(keyServerJob.text, false); }
+void CMainDialog::OnKeyRetrieved(bool held) {
+    if (held && !KeyHeld) return;  // taken up already
+    std::string text = held ? HeldKeyText : keyServerJob.text;
+    if (held) {
+        KeyHeld = false;
+        HeldKeyText.clear();
+    }
+    // A procedure in progress owns m.tmp (perhaps behind its pass phrase dialog): the key waits
+    // until it has ended.
+    if (Busy()) {
+        HeldKeyText = text;
+        KeyHeld = true;
+        return;
+    }
+    AddKeyFromText(text, false);
+    TakeUpHeldWork();
+}

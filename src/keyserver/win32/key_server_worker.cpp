@@ -23,6 +23,8 @@ private:
     int FailureEnd();
     // Ends without result after the worker's own message (or the user's "No").
     int Declined();
+    // Under the lock.
+    void MarkFinished();
 
     bool StopRequested() const { return ::WaitForSingleObject(m_job.cancelEvent, 0) == WAIT_OBJECT_0; }
     void Lock() { ::EnterCriticalSection(m_job.lock); }
@@ -45,31 +47,33 @@ void Worker::SetTitle(const char* title) {
     Unlock();
 }
 
+// The job is marked finished only as the worker's last use of it: a new job may start at once
+// and fill the same record.
+void Worker::MarkFinished() {
+    m_client.DropSocket();
+    m_job.finished = true;
+}
+
 int Worker::NormalEnd() {
     Lock();
-    m_job.finished = true;
+    MarkFinished();
     Unlock();
     return 0;
 }
 
 int Worker::FailureEnd() {
+    bool stopped = StopRequested();
+    if (stopped) Progress(WM_PROGRESS_END);
     Lock();
-    m_job.finished = true;
-    if (!StopRequested()) {
-        ::SetEvent(m_job.failedEvent);
-    } else {
-        Unlock();
-        Progress(WM_PROGRESS_END);
-        Lock();
-        ::SetEvent(m_job.cancelledEvent);
-    }
+    MarkFinished();
+    ::SetEvent(stopped ? m_job.cancelledEvent : m_job.failedEvent);
     Unlock();
     return 1;
 }
 
 int Worker::Declined() {
     Lock();
-    m_job.finished = true;
+    MarkFinished();
     ::SetEvent(m_job.failedEvent);
     Unlock();
     return 1;
@@ -106,23 +110,14 @@ int Worker::Retrieve() {
         m_client.Configure(m_job.host, keyserver::FillPathTemplate(m_job.listingTemplate, m_job.search), m_job.port,
                            &m_job);
         if (!m_client.GetAndCheck(listing)) {
-            Lock();
-            m_job.finished = true;
-            Unlock();
-            if (!StopRequested()) {
-                if (!listing.empty()) Tell("Unable to retrieve the key.\n\n" + listing, "Corvane", MB_ICONWARNING);
-                ::SetEvent(m_job.failedEvent);
-            } else {
-                Progress(WM_PROGRESS_END);
-                ::SetEvent(m_job.cancelledEvent);
-            }
-            return 1;
+            if (!StopRequested() && !listing.empty())
+                Tell("Unable to retrieve the key.\n\n" + listing, "Corvane", MB_ICONWARNING);
+            return FailureEnd();
         }
         Progress(WM_PROGRESS_HIDE);
         if (!AskToDownload(listing)) {
-            Declined();
             Progress(WM_PROGRESS_END);
-            return 1;
+            return Declined();
         }
         m_client.DropSocket();
         SetTitle("Retrieving key...");

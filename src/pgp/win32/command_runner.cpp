@@ -126,6 +126,7 @@ void CMainDialog::StartAndWait(const std::string& batchPath, bool visible) {
     for (const std::string& file : scratch.Files()) WipeFile(file, 3, true, true);
     scratch.Remove();
     TaskbarIcon.SetIcon(IDI_TASKBAR_IDLE);
+    HoldHotKeysPressedDuringRun();
     PgpRunning = 0;
 }
 

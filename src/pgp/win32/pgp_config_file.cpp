@@ -10,6 +10,7 @@
 bool CPgpConfigFile::ReadBytes(std::string& out, bool report) {
     WholeFileResult result = ReadWholeFile(m_path, out);
     if (result == WholeFileResult::Ok) return true;
+    out.clear();  // a part of the file is never taken for it
     if (report && result == WholeFileResult::OpenFailed) {
         CErrorReporter reporter;
         reporter.ReportError(ERR_FILE_OPEN, m_path);

@@ -4,7 +4,7 @@
 
 #include <new>
 
-WholeFileResult ReadWholeFile(const std::string& path, std::string& out) {
+WholeFileResult ReadWholeFile(const std::string& path, std::string& out, unsigned long* readError) {
     out.clear();
     HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -15,6 +15,7 @@ WholeFileResult ReadWholeFile(const std::string& path, std::string& out) {
         for (;;) {
             DWORD got = 0;
             if (!::ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+                if (readError) *readError = ::GetLastError();  // before CloseHandle changes it
                 result = WholeFileResult::IoFailed;
                 break;
             }
@@ -25,7 +26,7 @@ WholeFileResult ReadWholeFile(const std::string& path, std::string& out) {
         result = WholeFileResult::OutOfMemory;
     }
     ::CloseHandle(file);
-    if (result != WholeFileResult::Ok) out.clear();
+    if (result == WholeFileResult::OutOfMemory) out.clear();
     return result;
 }
 

@@ -5,8 +5,10 @@
 
 enum class WholeFileResult { Ok, OpenFailed, IoFailed, OutOfMemory };
 
-// Every byte of the file, NUL bytes included. Opens for reading only, sharing with others.
-WholeFileResult ReadWholeFile(const std::string& path, std::string& out);
+// Every byte of the file, NUL bytes included. Opens for reading only, sharing with others. On
+// IoFailed out keeps what was read before the error, and readError (when given) gets the
+// system's error number.
+WholeFileResult ReadWholeFile(const std::string& path, std::string& out, unsigned long* readError = nullptr);
 
 // Replaces the file's content by the text. The text is written to a new file beside it, flushed,
 // and only then put in the old one's place, so a failed write leaves the old file whole.

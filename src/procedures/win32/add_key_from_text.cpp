@@ -7,6 +7,7 @@
 #include "procedures/clipboard_command_lines.h"
 #include "procedures/procedure_code.h"
 #include "text/armor_recognition.h"
+#include "text/key_block_form.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ int CMainDialog::AddKeyFromText(const std::string& text, bool askFirst) {
     }
     std::string block = KeyBlockOf(text);
     CleanMarkerLines(block);
+    // Key servers shorten the packet headers; PGP 2.6 finds no key in that form.
+    block = KeyBlockInPgp26Form(block);
     if (IsForeignFile(kInputFile)) {
         ShowForeignFileRefusal(m_hWnd, kInputFile);
         return 0;

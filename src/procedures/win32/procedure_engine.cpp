@@ -55,9 +55,12 @@ bool CMainDialog::ReadResultFile(const std::string& path, const std::string& ope
         DWORD part = static_cast<DWORD>(length - done > 0x100000 ? 0x100000 : length - done);
         DWORD got = 0;
         if (!::ReadFile(file, &buffer[done], part, &got, nullptr)) {
-            // Report, then go on with what was read.
-            ReportError(ERR_FILE_READ, FileErrorDetail(::GetLastError(), readTag));
-            break;
+            // A part of PGP's output is no result: a cut key block, listing or message would
+            // pass for the whole one.
+            DWORD error = ::GetLastError();
+            ::CloseHandle(file);
+            ReportError(ERR_FILE_READ, FileErrorDetail(error, readTag));
+            return false;
         }
         if (got == 0) break;  // the file got shorter since its size was taken
         done += got;

@@ -8,8 +8,28 @@
 #include "procedures/procedure_code.h"
 #include "procedures/win32/procedure_run.h"
 
+namespace {
+
+// Work held during the procedure (a downloaded key, a hot key) is taken up when the outermost
+// one ends.
+class ProcedureScope {
+public:
+    explicit ProcedureScope(CMainDialog& d) : m_d(d) { ++m_d.ProcedureDepth; }
+    ~ProcedureScope() {
+        if (--m_d.ProcedureDepth == 0) m_d.TakeUpHeldWork();
+    }
+    ProcedureScope(const ProcedureScope&) = delete;
+    ProcedureScope& operator=(const ProcedureScope&) = delete;
+
+private:
+    CMainDialog& m_d;
+};
+
+}  // namespace
+
 bool CMainDialog::RunProcedure(int code, const std::string& fileName, const std::string& recipients,
                                int& conventional) {
+    ProcedureScope scope(*this);
     // Whatever the code, a procedure starts from a valid clipboard cache.
     if (!EnsureClipboardText()) return false;
 

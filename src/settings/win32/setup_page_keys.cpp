@@ -68,6 +68,7 @@ BOOL CSetupPage7::OnInitDialog() {
     m_combo.SubclassDlgItem(m_hWnd, IDC_KEYS_DEFAULT_USER);
     m_ringRead = ReadKeyRingIntoCombo(m_combo, values.Secring, values.ReadOnlyNames != 0, false);
     m_combo.useKeyIds = values.UseKeyIds != 0;
+    m_combo.FollowText();
     if (m_ringRead) {
         std::string user = WithoutOuterQuotes(values.DefaultUserID);
         if (m_combo.Send(CB_GETCOUNT) == 1) {
@@ -105,6 +106,10 @@ bool CSetupPage7::OnCommand(WORD id, WORD code, HWND control) {
     if (code == BN_CLICKED && id == IDC_KEYS_SECRING_BROWSE) {
         BrowseRing(IDC_KEYS_SECRING, "Private key ring");
         return true;
+    }
+    if (id == IDC_KEYS_DEFAULT_USER) {
+        LRESULT ignored = 0;
+        CSubclassWindow::ReflectCommand(id, code, control, ignored);  // a long ring's list follows the typing
     }
     return CSetupPage::OnCommand(id, code, control);
 }

@@ -34,6 +34,12 @@ bool CMainDialog::ReadClipboard() {
     case CClipboard::ReadResult::Ok:
         break;
     case CClipboard::ReadResult::NoData:
+        // Text promised by a program that has ended since can never be had: there is none.
+        if (!CClipboard::OwnerAlive()) {
+            clipboard.Close();
+            ClipboardClass = ClipNoText;
+            return true;
+        }
         ReportError(ERR_CLIPBOARD, "E2");
         return false;
     case CClipboard::ReadResult::NotLocked:

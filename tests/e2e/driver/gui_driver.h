@@ -322,6 +322,9 @@ bool SeedBoolean(DWORD value);
 // Answers the "pause" of a visible PGP run of that Corvane: the stand-in of PgpFolder() types Enter
 // into the console of Corvane's batch interpreter.
 bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs = gui::kTimeoutMs, int presses = 1);
+// Types the answers into that console once it runs pgp.exe (Enter written as a backslash and "r"; no
+// double quotes).
+bool TypeIntoConsole(DWORD corvanePid, const std::string& escaped, DWORD timeoutMs = gui::kTimeoutMs);
 // Whether a Corvane holds the single-instance mutex.
 bool InstanceRunning();
 // Ends any Corvane a killed earlier test left running (by its recorded process ID), then waits

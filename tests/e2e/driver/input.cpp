@@ -214,13 +214,18 @@ std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName) {
 
 namespace corvane {
 
-bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs, int presses) {
-    // The visible run's batch interpreter is Corvane's child; the stand-in types Enter into its console.
+namespace {
+
+// The stand-in of PgpFolder(), in one of its typing modes, types into the console of the visible
+// run's batch interpreter (Corvane's child); with forPgp, once that runs pgp.exe.
+bool StandInTypes(DWORD corvanePid, const std::string& mode, DWORD timeoutMs, bool forPgp) {
     std::vector<DWORD> cmd;
     if (!gui::WaitUntil([&] { return !(cmd = gui::ChildProcesses(corvanePid, "cmd.exe")).empty(); }, timeoutMs))
         return false;
-    std::string line = "\"" + PgpFolder() + "pgp.exe\" --press-key " + std::to_string(cmd.front()) + " " +
-                       std::to_string(presses);
+    if (forPgp && !gui::WaitUntil([&] { return !gui::ChildProcesses(cmd.front(), "pgp.exe").empty(); }, timeoutMs))
+        return false;
+    std::string line = "\"" + PgpFolder() + "pgp.exe\" " + mode.substr(0, mode.find(' ')) + " " +
+                       std::to_string(cmd.front()) + mode.substr(mode.find(' '));
     std::vector<char> buffer(line.begin(), line.end());
     buffer.push_back('\0');
     STARTUPINFOA si = {};
@@ -232,6 +237,16 @@ bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs, int presses) {
     ::CloseHandle(pi.hProcess);
     ::CloseHandle(pi.hThread);
     return done;
+}
+
+}  // namespace
+
+bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs, int presses) {
+    return StandInTypes(corvanePid, "--press-key " + std::to_string(presses), timeoutMs, false);
+}
+
+bool TypeIntoConsole(DWORD corvanePid, const std::string& escaped, DWORD timeoutMs) {
+    return StandInTypes(corvanePid, "--type \"" + escaped + "\"", timeoutMs, true);
 }
 
 }  // namespace corvane
