@@ -5,6 +5,8 @@
 
 #include "adapter/md5.h"
 
+#include <zlib.h>
+
 std::string CanonicalText(const std::string& data) {
     std::string out;
     out.reserve(data.size() + data.size() / 32);
@@ -51,18 +53,6 @@ std::string Base64(const std::string& data) {
     return out;
 }
 
-uint32_t Crc24(const std::string& data) {
-    uint32_t crc = 0xB704CE;
-    for (unsigned char c : data) {
-        crc ^= static_cast<uint32_t>(c) << 16;
-        for (int i = 0; i < 8; ++i) {
-            crc <<= 1;
-            if (crc & 0x1000000) crc ^= 0x1864CFB;
-        }
-    }
-    return crc & 0xFFFFFF;
-}
-
 int Base64Value(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
     if (c >= 'a' && c <= 'z') return c - 'a' + 26;
@@ -106,6 +96,37 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
+uint32_t Crc24(const std::string& data) {
+    uint32_t crc = 0xB704CE;
+    for (unsigned char c : data) {
+        crc ^= static_cast<uint32_t>(c) << 16;
+        for (int i = 0; i < 8; ++i) {
+            crc <<= 1;
+            if (crc & 0x1000000) crc ^= 0x1864CFB;
+        }
+    }
+    return crc & 0xFFFFFF;
+}
+
+bool DecodeBase64(const std::string& text, std::string& out) {
+    out.clear();
+    uint32_t acc = 0;
+    int bits = 0;
+    for (char c : text) {
+        if (c == '=') break;
+        if (c == '\r' || c == '\n' || c == ' ' || c == '\t') continue;
+        int v = Base64Value(c);
+        if (v < 0) return false;
+        acc = acc << 6 | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((acc >> bits) & 0xFF);
+        }
+    }
+    return true;
+}
+
 std::string LiteralPacket(char mode, const std::string& name, uint32_t time, const std::string& data) {
     std::string body;
     std::string n = name.substr(0, 255);
@@ -117,6 +138,22 @@ std::string LiteralPacket(char mode, const std::string& name, uint32_t time, con
     std::string out;
     PutLength(out, 11, body.size());
     return out + body;
+}
+
+std::string CompressedPacket(const std::string& packets) {
+    // PGP 2.6's ZIP: raw deflate with an 8 KiB window, which is all PGP 2.6 inflates.
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, -13, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::string();
+    std::string out("\xA3\x01", 2);  // old format, length to the end of the data
+    out.resize(2 + deflateBound(&z, static_cast<uLong>(packets.size())));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packets.data()));
+    z.avail_in = static_cast<uInt>(packets.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[2]);
+    z.avail_out = static_cast<uInt>(out.size() - 2);
+    const int rc = deflate(&z, Z_FINISH);
+    out.resize(2 + z.total_out);
+    deflateEnd(&z);
+    return rc == Z_STREAM_END ? out : std::string();
 }
 
 std::string ArmorBlock(const std::string& data, const std::string& kind, const std::string* comment) {

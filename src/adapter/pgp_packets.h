@@ -12,9 +12,18 @@ std::string CanonicalText(const std::string& data);
 // An old-format literal packet: mode 'b' or 't', the file name (at most 255 bytes), the time.
 std::string LiteralPacket(char mode, const std::string& name, uint32_t time, const std::string& data);
 
+// A compressed data packet (ZIP, as PGP 2.6 compresses) holding the given packets; empty when
+// compression failed.
+std::string CompressedPacket(const std::string& packets);
+
 // "-----BEGIN PGP <kind>-----", "Version: 2.6.3i", optional "Comment: ...", a blank line, base64
 // in lines of 64, "=" and the CRC-24, the END line; lines end with CR LF.
 std::string ArmorBlock(const std::string& data, const std::string& kind, const std::string* comment);
+
+// The armor checksum (CRC-24) and base64 as armor carries it (line ends and blanks pass; false
+// for any other character).
+uint32_t Crc24(const std::string& data);
+bool DecodeBase64(const std::string& text, std::string& out);
 
 // The header lines of an armored text (clear signatures included) rewritten to PGP's: the
 // engine's "Version:" and "Comment:" lines replaced by "Version: 2.6.3i" and the comment.

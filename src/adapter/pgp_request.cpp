@@ -26,6 +26,10 @@ void TakeSetting(PgpRequest& r, const std::string& arg) {
     if (EqualsNoCase(name, "batchmode")) r.batch = OnValue(value);
     else if (EqualsNoCase(name, "armor")) r.armor = OnValue(value);
     else if (EqualsNoCase(name, "textmode")) r.text = OnValue(value);
+    else if (EqualsNoCase(name, "clearsig")) {
+        r.clearSig = OnValue(value);
+        r.hasClearSig = true;
+    }
     else if (EqualsNoCase(name, "comment")) {
         r.comment = value;
         r.hasComment = true;
@@ -138,8 +142,7 @@ PgpRequest ParsePgpArguments(const std::vector<std::string>& args) {
         if (e && r.userIds.empty()) return Invalid("no recipient given");
     } else if (s) {
         if (b) r.action = PgpAction::SignDetached;
-        else if (r.text && r.armor) r.action = PgpAction::ClearSign;
-        else r.action = PgpAction::SignAttached;
+        else r.action = r.text && r.armor && r.clearSig ? PgpAction::ClearSign : PgpAction::SignAttached;
     } else if (operands.size() >= 2) {
         r.action = PgpAction::CheckDetached;
         r.secondFile = operands[1];
@@ -152,6 +155,7 @@ PgpRequest ParsePgpArguments(const std::vector<std::string>& args) {
 void ApplyDefaults(PgpRequest& request, const PgpDefaults& defaults) {
     request.armor = request.armor || defaults.armor;
     request.text = request.text || defaults.text;
-    if (request.action == PgpAction::SignAttached && request.text && request.armor)
-        request.action = PgpAction::ClearSign;
+    if (!request.hasClearSig) request.clearSig = defaults.clearSig;
+    if (request.action == PgpAction::SignAttached || request.action == PgpAction::ClearSign)
+        request.action = request.text && request.armor && request.clearSig ? PgpAction::ClearSign : PgpAction::SignAttached;
 }

@@ -40,6 +40,8 @@ struct PgpRequest {
     std::string output;        // -o
     std::string comment;       // +comment=
     bool hasComment = false;
+    bool clearSig = true;      // +clearsig: -sta makes a clear signature
+    bool hasClearSig = false;
     std::string passPhrase;    // -z (PGPPASS is preferred by the caller; never printed)
     bool hasPassPhrase = false;
     std::string error;         // Invalid: the reason
@@ -53,6 +55,7 @@ PgpRequest ParsePgpArguments(const std::vector<std::string>& args);
 struct PgpDefaults {
     bool armor = false;
     bool text = false;
+    bool clearSig = true;
 };
 void ApplyDefaults(PgpRequest& request, const PgpDefaults& defaults);
 
@@ -62,6 +65,7 @@ enum PgpExit : int {
     kExitNoGoodSignature = 1,   // batch decrypt/check without a good signature
     kExitFileNotFound = 2,
     kExitOutputExists = 3,
+    kExitNotPgpFile = 3,        // no PGP data, or armor that cannot be read
     kExitBadArgument = 5,
     kExitKeyGenerate = 10,
     kExitKeyAdd = 12,
