@@ -143,8 +143,10 @@ int main(int argc, char** argv) {
     Run(Gpg("--textmode -a -r " + key + " -o engine.asc -e big.txt"));
 
     Pair enc{"encrypt (-eat)", {}, {}}, dec{"decrypt", {}, {}}, trip{"round trip", {}, {}},
-        es{"sign and encrypt (-east)", {}, {}}, cs{"clear sign (-sta)", {}, {}};
+        es{"sign and encrypt (-east)", {}, {}}, cs{"clear sign (-sta)", {}, {}}, start{"start only (-h, --version)", {}, {}};
     for (int r = 0; r < rounds; ++r) {
+        start.adapter.push_back(Run(Q(g_pgp + "\\pgp.exe") + " -h"));
+        start.engine.push_back(Run(Q(g_pgp + "\\gpg.exe") + " --version"));
         Remove("big.asc");
         const double ae = Run(Pgp("-eat big.txt " + to));
         const double ee = Run(Gpg("--textmode -a -r " + key + " -o big.asc -e big.txt"));
@@ -167,7 +169,7 @@ int main(int argc, char** argv) {
         cs.engine.push_back(Run(Gpg("--passphrase-fd 0 -u " + signer + " -o big.asc --clearsign big.txt"), signerPass));
     }
     std::printf("1. Operations on 1 MiB of text, medians of %d rounds:\n", rounds);
-    for (const Pair* p : {&enc, &dec, &trip, &es, &cs}) Report(*p);
+    for (const Pair* p : {&enc, &dec, &trip, &es, &cs, &start}) Report(*p);
 
     // 2. No window holds the desktop: its process ends about a second after the last run.
     Pair cold{"encrypt, desktop ended", {}, {}};
@@ -185,6 +187,9 @@ int main(int argc, char** argv) {
     const std::string bat = g_work + "\\proceed.bat";
     WriteFileText(bat, "@echo off\r\nSET PGPPATH=" + g_pgp + "\\\r\nSET TZ=GMT0\r\n" + Q(g_pgp + "\\pgp.exe") +
                            " -eat m.tmp " + to + " +batchmode\r\nexit\r\n");
+    const std::string empty = g_work + "\\empty.bat";
+    WriteFileText(empty, "@echo off\r\nexit\r\n");
+    std::vector<double> floor;
     Pair clip{"clipboard encrypt", {}, {}};
     char cwd[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, cwd);
@@ -204,10 +209,17 @@ int main(int argc, char** argv) {
         WriteFileText(g_work + "\\m.tmp", text);
         Remove("m.asc");
         clip.engine.push_back(Run(Pgp("-eat m.tmp " + to)));
+        BatchRun nothing;
+        nothing.batchPath = empty;
+        nothing.timeoutMs = 120000;
+        const double before = Now();
+        RunBatchFile(nothing);
+        floor.push_back(Now() - before);
     }
     SetCurrentDirectoryA(cwd);
     std::printf("3. Front-end's batch run (hidden console) against the adapter run alone:\n");
     const double c = Median(clip.adapter), a = Median(clip.engine);
     std::printf("  %-24s batch run %6.3f s  adapter %6.3f s  ratio %.2f\n", clip.name, c, a, c / a);
+    std::printf("  (a batch file that only exits, in its console: %.3f s)\n", Median(floor));
     return 0;
 }

@@ -62,18 +62,19 @@ int Base64Value(char c) {
     return -1;
 }
 
-// The data of the armored block that holds the signature; the input itself when not armored.
-std::string Dearmor(const std::string& message) {
+// The first bytes (at most limit) of the armored block that holds the signature; the input
+// itself when not armored.
+std::string Dearmor(const std::string& message, size_t limit) {
     size_t begin = message.find("-----BEGIN PGP SIGNATURE-----");
     if (begin == std::string::npos) begin = message.find("-----BEGIN PGP MESSAGE");
-    if (begin == std::string::npos) return message;
+    if (begin == std::string::npos) return message.substr(0, limit);
     size_t blank = message.find("\n\n", begin), blankCr = message.find("\n\r\n", begin);
     size_t start = blank < blankCr ? blank + 2 : blankCr == std::string::npos ? std::string::npos : blankCr + 3;
     if (start == std::string::npos) return std::string();
     std::string out;
     uint32_t acc = 0;
     int bits = 0;
-    for (size_t i = start; i < message.size(); ++i) {
+    for (size_t i = start; i < message.size() && out.size() < limit; ++i) {
         char c = message[i];
         if (c == '=' || c == '-') break;
         int v = Base64Value(c);
@@ -97,15 +98,19 @@ std::string Lower(std::string s) {
 }  // namespace
 
 uint32_t Crc24(const std::string& data) {
-    uint32_t crc = 0xB704CE;
-    for (unsigned char c : data) {
-        crc ^= static_cast<uint32_t>(c) << 16;
-        for (int i = 0; i < 8; ++i) {
-            crc <<= 1;
-            if (crc & 0x1000000) crc ^= 0x1864CFB;
+    static const struct Table {
+        uint32_t v[256];
+        Table() {
+            for (uint32_t i = 0; i < 256; ++i) {
+                uint32_t crc = i << 16;
+                for (int b = 0; b < 8; ++b) crc = crc & 0x800000 ? (crc << 1) ^ 0x1864CFB : crc << 1;
+                v[i] = crc & 0xFFFFFF;
+            }
         }
-    }
-    return crc & 0xFFFFFF;
+    } table;
+    uint32_t crc = 0xB704CE;
+    for (unsigned char c : data) crc = ((crc << 8) ^ table.v[((crc >> 16) ^ c) & 0xFF]) & 0xFFFFFF;
+    return crc;
 }
 
 bool DecodeBase64(const std::string& text, std::string& out) {
@@ -203,7 +208,7 @@ std::string PgpArmorHeaders(const std::string& armored, const std::string* comme
 }
 
 uint32_t FirstSignatureTime(const std::string& message) {
-    const std::string d = Dearmor(message);
+    const std::string d = Dearmor(message, 64);
     if (d.size() < 3) return 0;
     uint8_t ctb = static_cast<uint8_t>(d[0]);
     if (!(ctb & 0x80) || (ctb & 0x40) || ((ctb >> 2) & 15) != 2) return 0;

@@ -220,6 +220,9 @@ expect_rc 3 "bad armor checksum"
 expect_match "$out" '^ERROR: Bad ASCII armor checksum$' "bad checksum text"
 [ -e "$cwd/m.txt" ] && fail "unreadable input left m.txt"
 rm -f "$cwd/m.tmp" "$cwd/plain.asc"
+run "" '-eat plain.txt "Second Demo" -o no\such\folder\x.asc +batchmode'
+[ "$rc" = 0 ] && fail "an output that cannot be made reported success"
+expect_match "$out" "^Can't create output file 'no.such.folder.x.asc'$" "output that cannot be made"
 
 # The stored name: restored with -p as it was ("my letter.txt", not escaped); a name that is
 # no plain file name gives the default output name instead.

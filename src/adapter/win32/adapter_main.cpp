@@ -46,6 +46,7 @@ public:
         ZeroText(pass_);
         ZeroText(zPass_);
         for (const std::string& f : scratch_) WipeScratchFile(f);
+        for (const std::string& f : plainScratch_) DeleteFileA(f.c_str());
         if (!statusFile_.empty()) DeleteFileA(statusFile_.c_str());
     }
 
@@ -54,7 +55,8 @@ public:
 private:
     void LoadSetup();
     EngineSetup Setup(bool withPass) const;
-    std::string Scratch(const std::string& beside);
+    // A scratch file beside the given one; wiped at the end unless it holds nothing secret.
+    std::string Scratch(const std::string& beside, bool secret = true);
     bool Engine(const Args& args, bool withPass, EngineReport& report, EngineRun* run = nullptr,
                 const std::string* otherPass = nullptr, const std::string* input = nullptr);
     int Fail(const std::string& text, int code);
@@ -76,7 +78,7 @@ private:
     std::vector<RingKey> pub_, sec_;
     std::string pass_, zPass_;
     bool hasPass_ = false;
-    std::vector<std::string> scratch_;
+    std::vector<std::string> scratch_, plainScratch_;
 };
 
 void Adapter::LoadSetup() {
@@ -129,9 +131,9 @@ EngineSetup Adapter::Setup(bool withPass) const {
     return s;
 }
 
-std::string Adapter::Scratch(const std::string& beside) {
+std::string Adapter::Scratch(const std::string& beside, bool secret) {
     std::string f = NewScratchFile(beside);
-    if (!f.empty()) scratch_.push_back(f);
+    if (!f.empty()) (secret ? scratch_ : plainScratch_).push_back(f);
     return f;
 }
 
@@ -171,14 +173,14 @@ bool Adapter::PlaceOutput(const std::string& from, const std::string& to, bool a
     }
     SetFileAttributesA(from.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (MoveFileA(from.c_str(), to.c_str())) return true;
-    std::printf("\n\aCan't create output file '%s'\n%s", to.c_str(), kUsageHint);
+    std::printf("Can't create output file '%s'\n%s", to.c_str(), kUsageHint);
     return false;
 }
 
 bool Adapter::WriteOutput(const std::string& to, const std::string& data, bool afterLine) {
     std::string staged = Scratch(to);
     if (staged.empty() || !WriteWholeFile(staged, data)) {
-        std::printf("\n\aCan't create output file '%s'\n%s", to.c_str(), kUsageHint);
+        std::printf("Can't create output file '%s'\n%s", to.c_str(), kUsageHint);
         return false;
     }
     return PlaceOutput(staged, to, afterLine);
@@ -208,7 +210,7 @@ bool Adapter::Signer(std::string& signerKey) {
 }
 
 bool Adapter::MakeSignature(const std::string& signerKey, std::string& signature) {
-    std::string sig = Scratch(r_.file);
+    std::string sig = Scratch(r_.file, false);
     EngineReport rep;
     bool ok = Engine(DetachedSignArgs(Setup(true), "0x" + signerKey, r_.text, sig, r_.file), true, rep) &&
               ReadWholeFile(sig, signature) && !signature.empty();
@@ -250,7 +252,7 @@ int Adapter::Encrypt() {
     if (!SignedPackets(input, packed)) return kExitSignature;
     if (packed.empty()) return Fail("\n\aCompression error\n", kExitEncrypt);
     // One engine run: the packets go to it through its standard input, in no file.
-    std::string sealed = Scratch(r_.file);
+    std::string sealed = Scratch(r_.file, false);
     std::vector<std::string> recipients;
     for (const std::string& k : keys) recipients.push_back("0x" + k);
     EngineReport rep;
@@ -347,7 +349,7 @@ int Adapter::Decrypt() {
     if (in.kind == PgpInput::NotPgp || in.kind == PgpInput::BadArmor) return kExitNotPgpFile;
     std::string message = r_.file;
     if (in.kind == PgpInput::MultiPart) {
-        message = Scratch(r_.file);
+        message = Scratch(r_.file, false);
         if (message.empty() || !WriteWholeFile(message, in.data)) return Fail("\n\aCannot create temporary file '" + message + "'\n", kExitNotPgpFile);
         input = in.data;
     }
