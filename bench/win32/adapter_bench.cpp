@@ -187,6 +187,10 @@ int main(int argc, char** argv) {
     const std::string bat = g_work + "\\proceed.bat";
     WriteFileText(bat, "@echo off\r\nSET PGPPATH=" + g_pgp + "\\\r\nSET TZ=GMT0\r\n" + Q(g_pgp + "\\pgp.exe") +
                            " -eat m.tmp " + to + " +batchmode\r\nexit\r\n");
+    const std::string quiet = g_work + "\\quiet.bat";
+    WriteFileText(quiet, "@echo off\r\nSET PGPPATH=" + g_pgp + "\\\r\nSET TZ=GMT0\r\n" + Q(g_pgp + "\\pgp.exe") +
+                             " -eat m.tmp " + to + " +batchmode > pres.txt\r\nexit\r\n");
+    std::vector<double> captured;
     const std::string empty = g_work + "\\empty.bat";
     WriteFileText(empty, "@echo off\r\nexit\r\n");
     std::vector<double> floor;
@@ -215,11 +219,19 @@ int main(int argc, char** argv) {
         const double before = Now();
         RunBatchFile(nothing);
         floor.push_back(Now() - before);
+        Remove("m.asc");
+        BatchRun toFile;
+        toFile.batchPath = quiet;
+        toFile.timeoutMs = 120000;
+        const double started = Now();
+        RunBatchFile(toFile);
+        captured.push_back(Now() - started);
     }
     SetCurrentDirectoryA(cwd);
     std::printf("3. Front-end's batch run (hidden console) against the adapter run alone:\n");
     const double c = Median(clip.adapter), a = Median(clip.engine);
     std::printf("  %-24s batch run %6.3f s  adapter %6.3f s  ratio %.2f\n", clip.name, c, a, c / a);
-    std::printf("  (a batch file that only exits, in its console: %.3f s)\n", Median(floor));
+    std::printf("  (the same batch run with the output in a file: %.3f s; a batch file that only exits, in its "
+                "console: %.3f s)\n", Median(captured), Median(floor));
     return 0;
 }

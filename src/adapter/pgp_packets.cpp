@@ -10,10 +10,14 @@
 std::string CanonicalText(const std::string& data) {
     std::string out;
     out.reserve(data.size() + data.size() / 32);
-    for (size_t i = 0; i < data.size(); ++i) {
-        if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r')) out += '\r';
-        out += data[i];
+    size_t from = 0;
+    for (size_t nl = data.find('\n'); nl != std::string::npos; nl = data.find('\n', nl + 1)) {
+        if (nl > 0 && data[nl - 1] == '\r') continue;
+        out.append(data, from, nl - from);
+        out += "\r\n";
+        from = nl + 1;
     }
+    out.append(data, from, std::string::npos);
     return out;
 }
 

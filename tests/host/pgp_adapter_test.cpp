@@ -343,6 +343,7 @@ TEST(PgpTexts, KeyListingsAsPgpPrintsThem) {
 
 TEST(PgpPackets, LiteralArmorAndNames) {
     EXPECT_EQ(CanonicalText("a\nb\r\nc"), "a\r\nb\r\nc");
+    EXPECT_EQ(CanonicalText("\n\r\n\nend\n"), "\r\n\r\n\r\nend\r\n");
     std::string lit = LiteralPacket('t', "m.tmp", 0x01020304, "hi");
     EXPECT_EQ(lit, std::string("\xAC\x0Dt\x05m.tmp\x01\x02\x03\x04hi", 15));
     std::string big = LiteralPacket('b', "x", 0, std::string(300, 'z'));

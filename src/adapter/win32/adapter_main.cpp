@@ -286,7 +286,8 @@ int Adapter::ClearSign() {
     if (!Signer(signerKey)) return kExitSignature;
     // One more line end: the signed text then keeps its last line end, as PGP 2.6 signs and reads it.
     input += "\n";
-    std::string signedFile = Scratch(r_.file), text;
+    // The clear-signed text goes out in clear beside it: its scratch copy needs no wipe.
+    std::string signedFile = Scratch(r_.file, false), text;
     EngineReport rep;
     bool ok = Engine(ClearSignArgs(Setup(true), "0x" + signerKey, signedFile, ""), true, rep, nullptr, nullptr, &input) &&
               ReadWholeFile(signedFile, text) && !text.empty();

@@ -13,8 +13,7 @@ std::string AdapterFolder() {
 }
 
 void ZeroText(std::string& text) {
-    volatile char* p = text.empty() ? nullptr : &text[0];
-    for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
+    if (!text.empty()) SecureZeroMemory(&text[0], text.size());  // not optimised away, at memset speed
     text.clear();
 }
 
