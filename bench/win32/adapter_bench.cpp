@@ -103,6 +103,16 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// A batch file run as the front-end runs it: a hidden console of its own, in a job.
+double RunBatch(const std::string& path) {
+    BatchRun run;
+    run.batchPath = path;
+    run.timeoutMs = 120000;
+    const double start = Now();
+    RunBatchFile(run);
+    return Now() - start;
+}
+
 void Remove(const char* name) { DeleteFileA((g_work + "\\" + name).c_str()); }
 
 struct Pair {
@@ -202,10 +212,7 @@ int main(int argc, char** argv) {
         Remove("m.asc");
         const double start = Now();
         WriteFileText(g_work + "\\m.tmp", text);
-        BatchRun run;
-        run.batchPath = bat;
-        run.timeoutMs = 120000;
-        RunBatchFile(run);
+        RunBatch(bat);
         const std::string armored = ReadFileText(g_work + "\\m.asc");
         DeleteFileA((g_work + "\\m.tmp").c_str());
         clip.adapter.push_back(Now() - start);
@@ -213,19 +220,9 @@ int main(int argc, char** argv) {
         WriteFileText(g_work + "\\m.tmp", text);
         Remove("m.asc");
         clip.engine.push_back(Run(Pgp("-eat m.tmp " + to)));
-        BatchRun nothing;
-        nothing.batchPath = empty;
-        nothing.timeoutMs = 120000;
-        const double before = Now();
-        RunBatchFile(nothing);
-        floor.push_back(Now() - before);
+        floor.push_back(RunBatch(empty));
         Remove("m.asc");
-        BatchRun toFile;
-        toFile.batchPath = quiet;
-        toFile.timeoutMs = 120000;
-        const double started = Now();
-        RunBatchFile(toFile);
-        captured.push_back(Now() - started);
+        captured.push_back(RunBatch(quiet));
     }
     SetCurrentDirectoryA(cwd);
     std::printf("3. Front-end's batch run (hidden console) against the adapter run alone:\n");
