@@ -410,9 +410,11 @@ int Adapter::Run() {
 int main(int argc, char** argv) {
     // Whole lines to the console, not one call per character; flushed before the engine runs
     // and before every question.
-    static char outBuffer[16384];
+    static char outBuffer[16384], errBuffer[512];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
-    std::fprintf(stderr, "PGP 2.6 command adapter - the GnuPG 1.4 engine on PGP 2.x key rings.\n");
+    std::setvbuf(stderr, errBuffer, _IOFBF, sizeof errBuffer);
+    std::fputs("PGP 2.6 command adapter - the GnuPG 1.4 engine on PGP 2.x key rings.\n", stderr);
+    std::fflush(stderr);
     std::vector<std::string> args(argv + 1, argv + argc);
     PgpRequest request = ParsePgpArguments(args);
     for (std::string& a : args) ZeroText(a);

@@ -95,7 +95,10 @@ EngineRun RunEngine(const Args& args, const std::string* passPhrase, bool captur
     PROCESS_INFORMATION pi{};
     std::vector<char> cmd(line.begin(), line.end());
     cmd.push_back('\0');
-    BOOL ok = CreateProcessA(gpg.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    // A captured run talks only through its pipes: it joins no console, which costs a console
+    // program's start there.
+    const DWORD flags = capture ? DETACHED_PROCESS : 0;
+    BOOL ok = CreateProcessA(gpg.c_str(), cmd.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &si, &pi);
     if (inRead) CloseHandle(inRead);
     if (outWrite) CloseHandle(outWrite);
     StdinFeed feed{inWrite, passPhrase, input, 0};
