@@ -181,6 +181,23 @@ std::string ArmorBlock(const std::string& data, const std::string& kind, const s
     return out;
 }
 
+std::vector<std::string> ArmorParts(const std::string& data, const std::string* comment, int linesPerPart) {
+    const size_t perPart = linesPerPart > 0 ? static_cast<size_t>(linesPerPart) * 48 : data.size();
+    if (perPart == 0 || data.size() <= perPart) return {ArmorBlock(data, "MESSAGE", comment)};
+    const size_t count = (data.size() + perPart - 1) / perPart;
+    std::vector<std::string> parts;
+    for (size_t n = 1; n <= count; ++n) {
+        char kind[48];
+        std::snprintf(kind, sizeof kind, "MESSAGE, PART %02u/%02u", static_cast<unsigned>(n), static_cast<unsigned>(count));
+        std::string part = ArmorBlock(data.substr((n - 1) * perPart, perPart), kind, n == 1 ? comment : nullptr);
+        // Only the first part names the version; every part but the last ends with a blank line.
+        if (n > 1) part.erase(part.find("Version: 2.6.3i\r\n"), 17);
+        if (n < count) part += "\r\n";
+        parts.push_back(part);
+    }
+    return parts;
+}
+
 std::string PgpArmorHeaders(const std::string& armored, const std::string* comment) {
     std::string out;
     size_t pos = 0;

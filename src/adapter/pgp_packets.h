@@ -20,6 +20,11 @@ std::string CompressedPacket(const std::string& packets);
 // in lines of 64, "=" and the CRC-24, the END line; lines end with CR LF.
 std::string ArmorBlock(const std::string& data, const std::string& kind, const std::string* comment);
 
+// The armor of a message in parts of linesPerPart base64 lines each ("-----BEGIN PGP MESSAGE,
+// PART 01/04-----", each part with its own checksum), as +armorlines makes; one ArmorBlock when
+// linesPerPart is 0 or the message fits in one part.
+std::vector<std::string> ArmorParts(const std::string& data, const std::string* comment, int linesPerPart);
+
 // The armor checksum (CRC-24) and base64 as armor carries it (line ends and blanks pass; false
 // for any other character).
 uint32_t Crc24(const std::string& data);

@@ -1,5 +1,7 @@
 #include "adapter/pgp_request.h"
 
+#include <cstdlib>
+
 namespace {
 
 bool EqualsNoCase(const std::string& a, const char* b) {
@@ -26,7 +28,10 @@ void TakeSetting(PgpRequest& r, const std::string& arg) {
     if (EqualsNoCase(name, "batchmode")) r.batch = OnValue(value);
     else if (EqualsNoCase(name, "armor")) r.armor = OnValue(value);
     else if (EqualsNoCase(name, "textmode")) r.text = OnValue(value);
-    else if (EqualsNoCase(name, "clearsig")) {
+    else if (EqualsNoCase(name, "armorlines")) {
+        r.armorLines = std::atoi(value.c_str());
+        r.hasArmorLines = true;
+    } else if (EqualsNoCase(name, "clearsig")) {
         r.clearSig = OnValue(value);
         r.hasClearSig = true;
     }
@@ -34,7 +39,7 @@ void TakeSetting(PgpRequest& r, const std::string& arg) {
         r.comment = value;
         r.hasComment = true;
     }
-    // Other settings (force, verbose, armorlines...) change nothing the adapter does.
+    // Other settings (force, verbose...) change nothing the adapter does.
 }
 
 PgpRequest Invalid(const std::string& why) {
@@ -156,6 +161,7 @@ void ApplyDefaults(PgpRequest& request, const PgpDefaults& defaults) {
     request.armor = request.armor || defaults.armor;
     request.text = request.text || defaults.text;
     if (!request.hasClearSig) request.clearSig = defaults.clearSig;
+    if (!request.hasArmorLines) request.armorLines = defaults.armorLines;
     if (request.action == PgpAction::SignAttached || request.action == PgpAction::ClearSign)
         request.action = request.text && request.armor && request.clearSig ? PgpAction::ClearSign : PgpAction::SignAttached;
 }

@@ -42,6 +42,8 @@ struct PgpRequest {
     bool hasComment = false;
     bool clearSig = true;      // +clearsig: -sta makes a clear signature
     bool hasClearSig = false;
+    int armorLines = 0;        // +armorlines: armor lines per part (0: one part)
+    bool hasArmorLines = false;
     std::string passPhrase;    // -z (PGPPASS is preferred by the caller; never printed)
     bool hasPassPhrase = false;
     std::string error;         // Invalid: the reason
@@ -56,6 +58,7 @@ struct PgpDefaults {
     bool armor = false;
     bool text = false;
     bool clearSig = true;
+    int armorLines = 0;
 };
 void ApplyDefaults(PgpRequest& request, const PgpDefaults& defaults);
 

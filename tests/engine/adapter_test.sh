@@ -277,6 +277,21 @@ enc_to_unknown - - msg.txt
 enc_to_revoked - - msg.txt
 sign_wrongpass - - msg.txt
 CASES
+    # +armorlines: the parts PGP 2.6.3i writes (names, text, each part's lines), and they read back.
+    cp "$m/multipart/mp.txt" "$cwd/"
+    run "" '+batchmode +armorlines=15 -ea mp.txt alice -z x'
+    expect_rc 0 "+armorlines"
+    [ "$(grep -v '^rc=' <<<"$out")" = "$(tr -d '\r' < "$fixtures/console-win32/enc_multipart/stdout.txt")" ] ||
+        fail "+armorlines: text differs from PGP 2.6.3i's: $out"
+    for n in 1 2 3 4; do
+        w="$fixtures/console-win32/enc_multipart/written.mp.as$n"
+        [ "$(wc -l < "$cwd/mp.as$n")" = "$(wc -l < "$w")" ] && [ "$(grep -c -- '^-----' "$cwd/mp.as$n")" = 2 ] &&
+            [ "$(grep -- '^-----' "$cwd/mp.as$n")" = "$(grep -- '^-----' "$w")" ] || fail "part $n differs in form from PGP 2.6.3i's"
+    done
+    run "alice secret" 'mp.as1 -o back.txt +batchmode'
+    expect_rc 1 "reading the parts written"
+    cmp -s "$cwd/back.txt" "$m/multipart/mp.txt" || fail "the parts written give other text back"
+    rm -f "$cwd"/mp.as? "$cwd/mp.txt" "$cwd/back.txt"
     pgp="$saved"
 else
     echo "SKIPPED: comparisons with PGP 2.6.3i's outputs (no ../shared/fixtures)"

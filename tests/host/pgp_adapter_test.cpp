@@ -498,6 +498,23 @@ TEST(PgpInputs, MultiPartMessagesAreJoinedFromTheFollowingFiles) {
     };
     PgpInput in = ReadPgpInput(files["m.as1"], "m.as1", read);
     EXPECT_EQ(in.kind, PgpInput::MultiPart) << in.text;
+    // What +armorlines writes reads back the same way.
+    const std::vector<std::string> written = ArmorParts(data, nullptr, 10);
+    ASSERT_EQ(written.size(), 5u);  // 2013 bytes in parts of 480
+    EXPECT_EQ(written[0].substr(0, 60), "-----BEGIN PGP MESSAGE, PART 01/05-----\r\nVersion: 2.6.3i\r\n\r\n");
+    EXPECT_EQ(written[1].substr(0, 43), "-----BEGIN PGP MESSAGE, PART 02/05-----\r\n\r\n");
+    EXPECT_EQ(written[1].substr(written[1].size() - 41), "-----END PGP MESSAGE, PART 02/05-----\r\n\r\n");
+    EXPECT_EQ(written[4].substr(written[4].size() - 39), "-----END PGP MESSAGE, PART 05/05-----\r\n");
+    std::map<std::string, std::string> out;
+    for (int n = 1; n <= 5; ++n) out[MultiPartFileName("w.as1", n, 5)] = written[n - 1];
+    PgpInput back = ReadPgpInput(out["w.as1"], "w.as1", [&out](const std::string& name, std::string& d) {
+        d = out[name];
+        return !d.empty();
+    });
+    EXPECT_EQ(back.kind, PgpInput::MultiPart) << back.text;
+    EXPECT_EQ(back.data, data);
+    EXPECT_EQ(ArmorParts(data, nullptr, 0).size(), 1u);
+    EXPECT_EQ(ArmorParts(data, nullptr, 100).size(), 1u);
     EXPECT_EQ(in.parts, 3);
     EXPECT_EQ(in.data, data);
     files.erase("m.as3");
@@ -551,7 +568,7 @@ TEST(OutputNames, RestoredNamesAreUnescapedAndOnlyPlainNamesAreTaken) {
     EXPECT_TRUE(IsPlainFileName("console.log"));
 }
 
-TEST(PgpCommandLines, ClearSignatureSettingDecidesWhatMinusStaMakes) {
+TEST(PgpCommandLines, ClearSignatureAndArmorLinesSettings) {
     PgpRequest r = ParsePgpArguments({"-sta", "m.tmp", "+clearsig=off"});
     EXPECT_EQ(r.action, PgpAction::SignAttached);
     ApplyDefaults(r, PgpDefaults{false, false, true});
@@ -560,6 +577,12 @@ TEST(PgpCommandLines, ClearSignatureSettingDecidesWhatMinusStaMakes) {
     EXPECT_EQ(r.action, PgpAction::ClearSign);
     ApplyDefaults(r, PgpDefaults{false, false, false});  // ClearSig = off in the configuration
     EXPECT_EQ(r.action, PgpAction::SignAttached);
+    r = ParsePgpArguments({"-ea", "m.tmp", "bob", "+armorlines=15"});
+    ApplyDefaults(r, PgpDefaults{false, false, true, 0});
+    EXPECT_EQ(r.armorLines, 15);
+    r = ParsePgpArguments({"-ea", "m.tmp", "bob"});
+    ApplyDefaults(r, PgpDefaults{false, false, true, 720});  // ArmorLines in the configuration
+    EXPECT_EQ(r.armorLines, 720);
     r = ParsePgpArguments({"-s", "m.tmp", "+clearsig=on"});
     ApplyDefaults(r, PgpDefaults{true, true, false});
     EXPECT_EQ(r.action, PgpAction::ClearSign);

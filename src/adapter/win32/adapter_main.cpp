@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ private:
     int Fail(const std::string& text, int code);
     bool PlaceOutput(const std::string& from, const std::string& to, bool afterLine);
     bool WriteOutput(const std::string& to, const std::string& data, bool afterLine);
+    bool WriteMessage(const std::string& out, const std::string& data, const std::string* comment,
+                      const char* binaryLine);
     bool Signer(std::string& signerKey);
     bool Signed(bool ok);
     bool SignedPackets(std::string& input, std::string& packed);
@@ -92,6 +95,8 @@ void Adapter::LoadSetup() {
     defaults.text = OnSetting(config, "TextMode");
     std::string clearSig;
     defaults.clearSig = !GetConfigValue(config, "ClearSig", clearSig) || OnSetting(config, "ClearSig");
+    std::string armorLines;
+    if (GetConfigValue(config, "ArmorLines", armorLines)) defaults.armorLines = std::atoi(armorLines.c_str());
     ApplyDefaults(r_, defaults);
     auto ring = [&](const char* key, const char* name) {
         std::string v;
@@ -186,6 +191,32 @@ bool Adapter::WriteOutput(const std::string& to, const std::string& data, bool a
     return PlaceOutput(staged, to, afterLine);
 }
 
+// A message as PGP writes it: binary, armored, or armored in parts (+armorlines), each part in
+// a file of its own; then PGP's line naming the files (binaryLine for a binary message).
+bool Adapter::WriteMessage(const std::string& out, const std::string& data, const std::string* comment,
+                           const char* binaryLine) {
+    const char* lead = binaryLine[0] == '.' ? ".\n" : "\n";
+    if (!r_.armor) {
+        if (!WriteOutput(out, data, false)) return false;
+        std::printf("%s%s\n", binaryLine, out.c_str());
+        return true;
+    }
+    const std::vector<std::string> parts = ArmorParts(data, comment, r_.armorLines);
+    if (parts.size() == 1) {
+        if (!WriteOutput(out, parts[0], false)) return false;
+        std::printf("%sTransport armor file: %s\n", lead, out.c_str());
+        return true;
+    }
+    std::string names;
+    for (size_t n = 1; n <= parts.size(); ++n) {
+        const std::string name = MultiPartFileName(out, static_cast<int>(n), static_cast<int>(parts.size()));
+        if (!WriteOutput(name, parts[n - 1], false)) return false;
+        names += (n > 1 ? ", " : "") + name;
+    }
+    std::printf("%sTransport armor files: %s\n", lead, names.c_str());
+    return true;
+}
+
 // PGP's report after the engine signed (or did not).
 bool Adapter::Signed(bool ok) {
     if (!ok) {
@@ -271,9 +302,7 @@ int Adapter::Encrypt() {
     if (!ok || !ReadWholeFile(sealed, cipher) || cipher.empty())
         return Fail("\n\aEncryption error\n" + std::string(kUsageHint), kExitEncrypt);
     const std::string out = CryptOutputName(r_.file, r_.output, r_.armor, false);
-    const std::string result = r_.armor ? ArmorBlock(cipher, "MESSAGE", r_.hasComment ? &r_.comment : nullptr) : cipher;
-    if (!WriteOutput(out, result, false)) return kExitOutputExists;
-    std::printf(".\n%s file: %s\n", r_.armor ? "Transport armor" : "Ciphertext", out.c_str());
+    if (!WriteMessage(out, cipher, r_.hasComment ? &r_.comment : nullptr, ".\nCiphertext file: ")) return kExitOutputExists;
     return kExitOk;
 }
 
@@ -316,8 +345,7 @@ int Adapter::SignAttached() {
     if (!SignedPackets(input, packed)) return kExitSignature;
     if (packed.empty()) return Fail("\n\aCompression error\n", kExitSignature);
     const std::string out = CryptOutputName(r_.file, r_.output, r_.armor, false);
-    if (!WriteOutput(out, r_.armor ? ArmorBlock(packed, "MESSAGE", nullptr) : packed, false)) return kExitOutputExists;
-    std::printf("\n%s file: %s\n", r_.armor ? "Transport armor" : "Signature", out.c_str());
+    if (!WriteMessage(out, packed, nullptr, "\nSignature file: ")) return kExitOutputExists;
     return kExitOk;
 }
 
