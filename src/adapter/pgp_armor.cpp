@@ -141,7 +141,6 @@ PgpInput ReadPgpInput(const std::string& content, const std::string& fileName,
     if (!multi) {
         if (ReadSection(lines, i, 0, in.data, in.text, error, badHeader)) {
             in.kind = PgpInput::Armored;
-            in.data.clear();
             return in;
         }
     } else if (part != 1) {

@@ -15,7 +15,7 @@ struct PgpInput {
         BadArmor,      // armor that cannot be decoded (checksum, a missing part): text holds the error
     } kind = NotPgp;
     std::string text;   // PGP's warnings or error, "\n" line ends
-    std::string data;   // MultiPart: the decoded packets
+    std::string data;   // Armored, MultiPart: the decoded packets
     int parts = 0;
 };
 

@@ -228,6 +228,21 @@ std::string PgpArmorHeaders(const std::string& armored, const std::string* comme
     return out;
 }
 
+bool OnlySignatures(const std::string& packets) {
+    size_t pos = 0;
+    while (pos < packets.size()) {
+        const uint8_t ctb = static_cast<uint8_t>(packets[pos]);
+        if (!(ctb & 0x80) || (ctb & 0x40) || ((ctb >> 2) & 15) != 2 || (ctb & 3) == 3) return false;
+        const size_t lenBytes = (ctb & 3) == 0 ? 1 : (ctb & 3) == 1 ? 2 : 4;
+        if (pos + 1 + lenBytes > packets.size()) return false;
+        size_t length = 0;
+        for (size_t i = 0; i < lenBytes; ++i) length = length << 8 | static_cast<uint8_t>(packets[pos + 1 + i]);
+        if (length > packets.size() - pos - 1 - lenBytes) return false;
+        pos += 1 + lenBytes + length;
+    }
+    return !packets.empty();
+}
+
 uint32_t FirstSignatureTime(const std::string& message) {
     const std::string d = Dearmor(message, 64);
     if (d.size() < 3) return 0;

@@ -34,6 +34,10 @@ bool DecodeBase64(const std::string& text, std::string& out);
 // engine's "Version:" and "Comment:" lines replaced by "Version: 2.6.3i" and the comment.
 std::string PgpArmorHeaders(const std::string& armored, const std::string* comment);
 
+// Whether the packets are signatures and nothing else: a separate signature, whose text is in
+// another file.
+bool OnlySignatures(const std::string& packets);
+
 // The creation time of the first signature in a message (armored or not, clear-signed too):
 // a version 2/3 signature packet at the start, or 0 when there is none to be read there.
 uint32_t FirstSignatureTime(const std::string& message);

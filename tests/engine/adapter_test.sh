@@ -269,6 +269,7 @@ if [ -d "$fixtures/console-win32" ]; then
 clear_good - m.tmp clearsig_alice.asc
 clear_nokey - m.tmp clearsig_oscar.asc
 dec_encsig_alice - - encsig_alice.asc
+detached_implicit - - data.txt.sig data.txt
 dec_enc_wrongpass - - enc_alice.asc
 dec_nosecretkey - - enc_dave.asc
 dec_output_exists - - enc_alice.asc

@@ -353,6 +353,10 @@ TEST(PgpPackets, LiteralArmorAndNames) {
     EXPECT_EQ(armor, "-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\nComment: Corvane\r\n\r\nYWJj\r\n=uhx7\r\n"
                      "-----END PGP MESSAGE-----\r\n");
     EXPECT_EQ(FirstSignatureTime(armor), 0u);
+    const std::string sig = std::string("\x89\x00\x03", 3) + "abc";
+    EXPECT_TRUE(OnlySignatures(sig + sig));
+    for (const std::string& not_only : {sig + lit, lit, sig.substr(0, 4), std::string()})
+        EXPECT_FALSE(OnlySignatures(not_only));
     const std::string engine = "-----BEGIN PGP SIGNED MESSAGE-----\n\ntext\n-----BEGIN PGP SIGNATURE-----\n"
                                "Version: GnuPG v1.4.23 (MingW32)\n\nAAAA\n-----END PGP SIGNATURE-----\n";
     EXPECT_EQ(PgpArmorHeaders(engine, nullptr),

@@ -358,9 +358,7 @@ int Adapter::Decrypt() {
     c.pubringName = pubringPath_;
     c.batch = r_.batch;
     EngineReport rep;
-    if (r_.action == PgpAction::CheckDetached) {
-        if (!FileExists(r_.secondFile))
-            return Fail("\n\aFile '" + r_.secondFile + "' does not exist.\n", kExitFileNotFound);
+    auto checkDetached = [&]() {
         c.detached = true;
         c.signatureFile = r_.file;
         c.signedFile = r_.secondFile;
@@ -368,6 +366,11 @@ int Adapter::Decrypt() {
         Engine(VerifyDetachedArgs(Setup(false), r_.file, r_.secondFile), false, rep);
         PgpText t = DecryptText(rep, c);
         return Fail(t.out, t.exitCode);
+    };
+    if (r_.action == PgpAction::CheckDetached) {
+        if (!FileExists(r_.secondFile))
+            return Fail("\n\aFile '" + r_.secondFile + "' does not exist.\n", kExitFileNotFound);
+        return checkDetached();
     }
     // The input as PGP 2.6 reads it: no PGP data, broken armor and multi-part messages are
     // told apart before the engine sees them.
@@ -376,6 +379,14 @@ int Adapter::Decrypt() {
     });
     std::fputs(in.text.c_str(), stdout);
     if (in.kind == PgpInput::NotPgp || in.kind == PgpInput::BadArmor) return kExitNotPgpFile;
+    // A separate signature alone: its text is taken to be in the file of the same name without
+    // the signature's extension.
+    if ((in.kind == PgpInput::Binary || in.kind == PgpInput::Armored) &&
+        OnlySignatures(in.kind == PgpInput::Binary ? input : in.data) && HasExtension(r_.file) &&
+        FileExists(NameStem(r_.file))) {
+        r_.secondFile = NameStem(r_.file);
+        return checkDetached();
+    }
     std::string message = r_.file;
     if (in.kind == PgpInput::MultiPart) {
         message = Scratch(r_.file, false);
