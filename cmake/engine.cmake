@@ -15,6 +15,7 @@ file(GLOB ADAPTER_CORE CONFIGURE_DEPENDS ${SRC}/adapter/*.cpp)
 file(GLOB ADAPTER_WIN32 CONFIGURE_DEPENDS ${SRC}/adapter/win32/*.cpp)
 add_library(pgp_adapter_core STATIC ${ADAPTER_CORE})
 target_include_directories(pgp_adapter_core PUBLIC ${SRC})
+target_link_libraries(pgp_adapter_core PUBLIC z)  # ZIP compression as PGP 2.6 writes it
 add_executable(pgp_adapter ${ADAPTER_WIN32})
 target_link_libraries(pgp_adapter PRIVATE pgp_adapter_core corvane_core)
 set_target_properties(pgp_adapter PROPERTIES OUTPUT_NAME pgp RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pgp)

@@ -17,6 +17,7 @@ include(GoogleTest)
 file(GLOB ADAPTER_CORE CONFIGURE_DEPENDS ${SRC}/adapter/*.cpp)
 add_library(pgp_adapter_core STATIC ${ADAPTER_CORE})
 target_include_directories(pgp_adapter_core PUBLIC ${SRC})
+target_link_libraries(pgp_adapter_core PUBLIC z)  # ZIP compression as PGP 2.6 writes it
 
 file(GLOB HOST_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*_test.cpp)
 add_executable(host_tests ${HOST_TESTS})
@@ -40,6 +41,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         target_include_directories(${n} PRIVATE ${SRC} ${CMAKE_SOURCE_DIR}/resources)
         target_compile_options(${n} PRIVATE -fsanitize=fuzzer)
         target_link_options(${n} PRIVATE -fsanitize=fuzzer)
+        if(n STREQUAL "pgp_input_fuzz")
+            # The adapter's own code, instrumented like the rest of the target.
+            target_sources(${n} PRIVATE ${ADAPTER_CORE})
+            target_link_libraries(${n} PRIVATE z)
+        endif()
     endforeach()
 endif()
 

@@ -34,27 +34,25 @@ Args DetachedSignArgs(const EngineSetup& s, const std::string& signer, bool text
     return With(a, {"-o", out, "--detach-sign", in});
 }
 
-Args CompressArgs(const EngineSetup& s, const std::string& out, const std::string& in) {
-    // Without --rfc1991: in that mode the engine stores uncompressed.
-    return With(Base(s), {"-z", "6", "--no-literal", "-o", out, "--store", in});
-}
-
 Args EncryptArgs(const EngineSetup& s, const std::vector<std::string>& recipients, const std::string& out,
-                 const std::string& in) {
-    Args a = With(Base(s), {"--rfc1991", "--no-literal"});
+                 size_t inputSize) {
+    Args a = With(Base(s), {"--rfc1991", "--no-literal", "--set-filesize", std::to_string(inputSize)});
     for (const std::string& r : recipients) a.insert(a.end(), {"-r", r});
-    return With(a, {"-o", out, "--encrypt", in});
+    return With(a, {"-o", out, "--encrypt"});
 }
 
-Args ConventionalArgs(const EngineSetup& s, const std::string& out, const std::string& in) {
-    return With(Base(s), {"--rfc1991", "--no-literal", "-o", out, "--symmetric", in});
+Args ConventionalArgs(const EngineSetup& s, const std::string& out, size_t inputSize) {
+    return With(Base(s), {"--rfc1991", "--no-literal", "--set-filesize", std::to_string(inputSize), "-o", out,
+                          "--symmetric"});
 }
 
 Args ClearSignArgs(const EngineSetup& s, const std::string& signer, const std::string& out,
                    const std::string& in) {
     Args a = With(Base(s), {"--rfc1991"});
     if (!signer.empty()) a.insert(a.end(), {"-u", signer});
-    return With(a, {"-o", out, "--clearsign", in});
+    a.insert(a.end(), {"-o", out, "--clearsign"});
+    if (!in.empty()) a.push_back(in);  // else standard input
+    return a;
 }
 
 Args DecryptArgs(const EngineSetup& s, const std::string& out, const std::string& in) {

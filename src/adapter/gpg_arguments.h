@@ -18,12 +18,12 @@ using Args = std::vector<std::string>;
 
 Args DetachedSignArgs(const EngineSetup& s, const std::string& signer, bool text, const std::string& out,
                       const std::string& in);
-// Compresses the input as it stands (ZIP) into one compressed data packet.
-Args CompressArgs(const EngineSetup& s, const std::string& out, const std::string& in);
-// Encrypts the input as it stands (it already holds PGP packets) to the recipients.
+// Encrypts the packets arriving on standard input (inputSize bytes, after the pass phrase line
+// when there is one) as they stand: the engine writes PGP 2.6's encrypted packet of that length.
 Args EncryptArgs(const EngineSetup& s, const std::vector<std::string>& recipients, const std::string& out,
-                 const std::string& in);
-Args ConventionalArgs(const EngineSetup& s, const std::string& out, const std::string& in);
+                 size_t inputSize);
+Args ConventionalArgs(const EngineSetup& s, const std::string& out, size_t inputSize);
+// An empty in: the text arrives on standard input.
 Args ClearSignArgs(const EngineSetup& s, const std::string& signer, const std::string& out,
                    const std::string& in);
 Args DecryptArgs(const EngineSetup& s, const std::string& out, const std::string& in);

@@ -6,13 +6,19 @@
 #include "adapter/md5.h"
 #include "text/radix64.h"
 
+#include <zlib.h>
+
 std::string CanonicalText(const std::string& data) {
     std::string out;
     out.reserve(data.size() + data.size() / 32);
-    for (size_t i = 0; i < data.size(); ++i) {
-        if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r')) out += '\r';
-        out += data[i];
+    size_t from = 0;
+    for (size_t nl = data.find('\n'); nl != std::string::npos; nl = data.find('\n', nl + 1)) {
+        if (nl > 0 && data[nl - 1] == '\r') continue;
+        out.append(data, from, nl - from);
+        out += "\r\n";
+        from = nl + 1;
     }
+    out.append(data, from, std::string::npos);
     return out;
 }
 
@@ -32,18 +38,19 @@ void PutLength(std::string& out, int tag, size_t length) {
     }
 }
 
-// The data of the armored block that holds the signature; the input itself when not armored.
-std::string Dearmor(const std::string& message) {
+// The first bytes (at most limit) of the armored block that holds the signature; the input
+// itself when not armored.
+std::string Dearmor(const std::string& message, size_t limit) {
     size_t begin = message.find("-----BEGIN PGP SIGNATURE-----");
     if (begin == std::string::npos) begin = message.find("-----BEGIN PGP MESSAGE");
-    if (begin == std::string::npos) return message;
+    if (begin == std::string::npos) return message.substr(0, limit);
     size_t blank = message.find("\n\n", begin), blankCr = message.find("\n\r\n", begin);
     size_t start = blank < blankCr ? blank + 2 : blankCr == std::string::npos ? std::string::npos : blankCr + 3;
     if (start == std::string::npos) return std::string();
     std::string out;
     uint32_t acc = 0;
     int bits = 0;
-    for (size_t i = start; i < message.size(); ++i) {
+    for (size_t i = start; i < message.size() && out.size() < limit; ++i) {
         char c = message[i];
         if (c == '=' || c == '-') break;
         int v = radix64::DigitValue(c);
@@ -66,6 +73,25 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
+bool DecodeBase64(const std::string& text, std::string& out) {
+    out.clear();
+    uint32_t acc = 0;
+    int bits = 0;
+    for (char c : text) {
+        if (c == '=') break;
+        if (c == '\r' || c == '\n' || c == ' ' || c == '\t') continue;
+        int v = radix64::DigitValue(c);
+        if (v < 0) return false;
+        acc = acc << 6 | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((acc >> bits) & 0xFF);
+        }
+    }
+    return true;
+}
+
 std::string LiteralPacket(char mode, const std::string& name, uint32_t time, const std::string& data) {
     std::string body;
     std::string n = name.substr(0, 255);
@@ -79,6 +105,22 @@ std::string LiteralPacket(char mode, const std::string& name, uint32_t time, con
     return out + body;
 }
 
+std::string CompressedPacket(const std::string& packets) {
+    // PGP 2.6's ZIP: raw deflate with an 8 KiB window, which is all PGP 2.6 inflates.
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, -13, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::string();
+    std::string out("\xA3\x01", 2);  // old format, length to the end of the data
+    out.resize(2 + deflateBound(&z, static_cast<uLong>(packets.size())));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packets.data()));
+    z.avail_in = static_cast<uInt>(packets.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[2]);
+    z.avail_out = static_cast<uInt>(out.size() - 2);
+    const int rc = deflate(&z, Z_FINISH);
+    out.resize(2 + z.total_out);
+    deflateEnd(&z);
+    return rc == Z_STREAM_END ? out : std::string();
+}
+
 std::string ArmorBlock(const std::string& data, const std::string& kind, const std::string* comment) {
     std::string out = "-----BEGIN PGP " + kind + "-----\r\nVersion: 2.6.3i\r\n";
     if (comment && !comment->empty()) out += "Comment: " + *comment + "\r\n";
@@ -88,6 +130,23 @@ std::string ArmorBlock(const std::string& data, const std::string& kind, const s
     out += radix64::ChecksumLine(data) + "\r\n";
     out += "-----END PGP " + kind + "-----\r\n";
     return out;
+}
+
+std::vector<std::string> ArmorParts(const std::string& data, const std::string* comment, int linesPerPart) {
+    const size_t perPart = linesPerPart > 0 ? static_cast<size_t>(linesPerPart) * 48 : data.size();
+    if (perPart == 0 || data.size() <= perPart) return {ArmorBlock(data, "MESSAGE", comment)};
+    const size_t count = (data.size() + perPart - 1) / perPart;
+    std::vector<std::string> parts;
+    for (size_t n = 1; n <= count; ++n) {
+        char kind[48];
+        std::snprintf(kind, sizeof kind, "MESSAGE, PART %02u/%02u", static_cast<unsigned>(n), static_cast<unsigned>(count));
+        std::string part = ArmorBlock(data.substr((n - 1) * perPart, perPart), kind, n == 1 ? comment : nullptr);
+        // Only the first part names the version; every part but the last ends with a blank line.
+        if (n > 1) part.erase(part.find("Version: 2.6.3i\r\n"), 17);
+        if (n < count) part += "\r\n";
+        parts.push_back(part);
+    }
+    return parts;
 }
 
 std::string PgpArmorHeaders(const std::string& armored, const std::string* comment) {
@@ -120,8 +179,23 @@ std::string PgpArmorHeaders(const std::string& armored, const std::string* comme
     return out;
 }
 
+bool OnlySignatures(const std::string& packets) {
+    size_t pos = 0;
+    while (pos < packets.size()) {
+        const uint8_t ctb = static_cast<uint8_t>(packets[pos]);
+        if (!(ctb & 0x80) || (ctb & 0x40) || ((ctb >> 2) & 15) != 2 || (ctb & 3) == 3) return false;
+        const size_t lenBytes = (ctb & 3) == 0 ? 1 : (ctb & 3) == 1 ? 2 : 4;
+        if (pos + 1 + lenBytes > packets.size()) return false;
+        size_t length = 0;
+        for (size_t i = 0; i < lenBytes; ++i) length = length << 8 | static_cast<uint8_t>(packets[pos + 1 + i]);
+        if (length > packets.size() - pos - 1 - lenBytes) return false;
+        pos += 1 + lenBytes + length;
+    }
+    return !packets.empty();
+}
+
 uint32_t FirstSignatureTime(const std::string& message) {
-    const std::string d = Dearmor(message);
+    const std::string d = Dearmor(message, 64);
     if (d.size() < 3) return 0;
     uint8_t ctb = static_cast<uint8_t>(d[0]);
     if (!(ctb & 0x80) || (ctb & 0x40) || ((ctb >> 2) & 15) != 2) return 0;

@@ -12,13 +12,29 @@ std::string CanonicalText(const std::string& data);
 // An old-format literal packet: mode 'b' or 't', the file name (at most 255 bytes), the time.
 std::string LiteralPacket(char mode, const std::string& name, uint32_t time, const std::string& data);
 
+// A compressed data packet (ZIP, as PGP 2.6 compresses) holding the given packets; empty when
+// compression failed.
+std::string CompressedPacket(const std::string& packets);
+
 // "-----BEGIN PGP <kind>-----", "Version: 2.6.3i", optional "Comment: ...", a blank line, base64
 // in lines of 64, "=" and the CRC-24, the END line; lines end with CR LF.
 std::string ArmorBlock(const std::string& data, const std::string& kind, const std::string* comment);
 
+// The armor of a message in parts of linesPerPart base64 lines each ("-----BEGIN PGP MESSAGE,
+// PART 01/04-----", each part with its own checksum), as +armorlines makes; one ArmorBlock when
+// linesPerPart is 0 or the message fits in one part.
+std::vector<std::string> ArmorParts(const std::string& data, const std::string* comment, int linesPerPart);
+
+// Base64 as armor carries it (line ends and blanks pass; false for any other character).
+bool DecodeBase64(const std::string& text, std::string& out);
+
 // The header lines of an armored text (clear signatures included) rewritten to PGP's: the
 // engine's "Version:" and "Comment:" lines replaced by "Version: 2.6.3i" and the comment.
 std::string PgpArmorHeaders(const std::string& armored, const std::string* comment);
+
+// Whether the packets are signatures and nothing else: a separate signature, whose text is in
+// another file.
+bool OnlySignatures(const std::string& packets);
 
 // The creation time of the first signature in a message (armored or not, clear-signed too):
 // a version 2/3 signature packet at the start, or 0 when there is none to be read there.

@@ -37,7 +37,7 @@ std::string KeyLines(const RingKey& key) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%u-bit key, key ID %s, created %s\n", key.bits, key.ShortId().c_str(),
                   PgpDate(key.created).c_str());
-    return "Key for user ID: " + (key.userIds.empty() ? std::string() : key.userIds[0]) + "\n" + buf;
+    return "\nKey for user ID: " + (key.userIds.empty() ? std::string() : key.userIds[0]) + "\n" + buf;
 }
 
 std::string SignatureLines(const EngineSignature& sig, const DecryptContext& c) {
@@ -48,20 +48,21 @@ std::string SignatureLines(const EngineSignature& sig, const DecryptContext& c) 
     const uint32_t time = sig.time ? sig.time : c.signatureTime;
     if (sig.kind != EngineSignature::NoKey && time) {
         char buf[128];
+        // PGP shows the time to the nearest minute.
         std::snprintf(buf, sizeof buf, "Signature made %s GMT using %u-bit key, key ID %s\n",
-                      PgpDateTime(time).c_str(), key ? key->bits : 0u, Short(sig.keyId64).c_str());
+                      PgpDateTime(time + 30).c_str(), key ? key->bits : 0u, Short(sig.keyId64).c_str());
         made = buf;
     }
     switch (sig.kind) {
     case EngineSignature::Good:
         return ".\nGood signature from user \"" + uid + "\".\n" + made + "\n";
     case EngineSignature::Bad:
-        return ".\nWARNING: Bad signature, doesn't match file contents!\n\nBad signature from user \"" + uid +
+        return ".\a\nWARNING: Bad signature, doesn't match file contents!\a\n\nBad signature from user \"" + uid +
                "\".\n" + made + "\n";
     case EngineSignature::NoKey:
         break;
     }
-    return "\nKey matching expected Key ID " + Short(sig.keyId64) + " not found in file '" + c.pubringName +
+    return "\n\aKey matching expected Key ID " + Short(sig.keyId64) + " not found in file '" + c.pubringName +
            "'.\n\nWARNING: Can't find the right public key-- can't check signature integrity.\n\n";
 }
 
@@ -141,29 +142,28 @@ PgpText DecryptText(const EngineReport& r, const DecryptContext& c) {
         }
         t.out += ".Pass phrase appears good. .\n";
     } else if (!r.encryptedTo.empty()) {
-        t.out += "File is encrypted.  Secret key is required to read it. \n";
+        t.out += "File is encrypted.  Secret key is required to read it. ";
         const RingKey* secret = nullptr;
         for (const std::string& id : r.encryptedTo)
             if ((secret = FindKeyById(c.secring, id)) != nullptr) break;
         if (secret) t.out += KeyLines(*secret);
         if (!r.decryptionOkay) {
-            if (secret) t.out += "\nError:  Bad pass phrase.\n\n";
-            t.out += "This message can only be read by:\n";
+            if (secret) t.out += "\n\aError:  Bad pass phrase.\n";
+            t.out += "\nThis message can only be read by:\n";
             for (const std::string& id : r.encryptedTo) {
                 const RingKey* k = FindKeyById(c.pubring, id);
                 if (!k) k = FindKeyById(c.secring, id);
                 t.out += "  " + (k && !k->userIds.empty() ? k->userIds[0] : "keyID: " + Short(id)) + "\n";
             }
-            t.out += "\nYou do not have the secret key needed to decrypt this file.\n";
+            t.out += "\n\aYou do not have the secret key needed to decrypt this file.\n";
             t.out += kUsageHint;
             t.exitCode = kExitRsaDecrypt;
             return t;
         }
         t.out += "Pass phrase is good.  Just a moment......\n";
     } else if (r.noData || (r.signatures.empty() && !r.decryptionOkay)) {
-        t.out += "\nError: '" + c.signatureFile + "' is not a cipher, signature, or key file.\n";
-        t.out += kUsageHint;
-        t.exitCode = kExitNoGoodSignature;
+        t.out += NotPgpFileText(c.signatureFile);
+        t.exitCode = kExitNotPgpFile;
         return t;
     }
     bool good = false;
@@ -183,7 +183,7 @@ PgpText DecryptText(const EngineReport& r, const DecryptContext& c) {
 
 bool ResolveRecipients(const std::vector<std::string>& recipients, const std::vector<RingKey>& pubring,
                        const std::string& pubringName, std::vector<std::string>& keys, PgpText& text) {
-    text.out = "\n\nRecipients' public key(s) will be used to encrypt. \n";
+    text.out = "\n\nRecipients' public key(s) will be used to encrypt. ";
     for (const std::string& r : recipients) {
         const RingKey* k = nullptr;
         for (const RingKey& candidate : pubring)
@@ -192,13 +192,13 @@ bool ResolveRecipients(const std::vector<std::string>& recipients, const std::ve
                 break;
             }
         if (k && k->revoked) {
-            text.out += KeyLines(*k) + "Key has been revoked.\n\nSorry, this key has been revoked by its owner.\n";
+            text.out += KeyLines(*k) + "Key has been revoked.\n\n\aSorry, this key has been revoked by its owner.\n";
             k = nullptr;
         }
         if (!k) {
-            text.out += "\nKey matching userid '" + r + "' not found in file '" + pubringName + "'.\n\n";
-            text.out += "Cannot find the public key matching userid '" + r + "'\n";
-            text.out += "This user will not be able to decrypt this message.\nEncryption error\n";
+            text.out += "\n\aKey matching userid '" + r + "' not found in file '" + pubringName + "'.\n";
+            text.out += "\n\aCannot find the public key matching userid '" + r + "'\n";
+            text.out += "This user will not be able to decrypt this message.\n\aEncryption error\n";
             text.out += kUsageHint;
             text.exitCode = kExitRsaEncrypt;
             keys.clear();
@@ -212,19 +212,26 @@ bool ResolveRecipients(const std::vector<std::string>& recipients, const std::ve
 
 bool ResolveSigner(const std::string& signer, const std::vector<RingKey>& secring, const std::string& secringName,
                    std::string& keyId, PgpText& text) {
-    text.out += "\nA secret key is required to make a signature. \n";
+    text.out += "\nA secret key is required to make a signature. ";
     const RingKey* k = FindKeyByUserId(secring, signer);
     if (!k) {
-        text.out += "\nKey matching userid '" + signer + "' not found in file '" + secringName + "'.\n";
-        text.out += "Signature error\n";
+        text.out += "\n\aKey matching userid '" + signer + "' not found in file '" + secringName + "'.\n";
+        text.out += "\aSignature error\n";
         text.out += kUsageHint;
         text.exitCode = kExitSignature;
         return false;
     }
     if (signer.empty())
-        text.out += "You specified no user ID to select your secret key,\nso the default user ID and key will be "
+        text.out += "\nYou specified no user ID to select your secret key,\nso the default user ID and key will be "
                     "the most recently\nadded key on your secret keyring.\n";
-    text.out += KeyLines(*k);
+    else
+        text.out += "\n";
     keyId = k->keyId64;
     return true;
+}
+
+std::string SignerKeyLines(const RingKey& key) { return KeyLines(key); }
+
+std::string NotPgpFileText(const std::string& file) {
+    return "\a\nError: '" + file + "' is not a ciphertext, signature, or key file.\n" + kUsageHint;
 }

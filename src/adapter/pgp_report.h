@@ -64,7 +64,14 @@ bool ResolveRecipients(const std::vector<std::string>& recipients, const std::ve
                        const std::string& pubringName, std::vector<std::string>& keys, PgpText& text);
 
 // The secret key for -u (or the ring's first, most recently added key). False: none matches.
+// The key's own lines are left to SignerKeyLines: PGP shows them only when it asks.
 bool ResolveSigner(const std::string& signer, const std::vector<RingKey>& secring, const std::string& secringName,
                    std::string& keyId, PgpText& text);
+
+// "Key for user ID: ..." and the key's size, ID and date.
+std::string SignerKeyLines(const RingKey& key);
+
+// The error for input that holds no PGP data, with the usage hint (exit kExitNotPgpFile).
+std::string NotPgpFileText(const std::string& file);
 
 extern const char kUsageHint[];  // "For a usage summary, type:  pgp -h" and the guide line

@@ -1,5 +1,7 @@
 #include "adapter/pgp_request.h"
 
+#include <cstdlib>
+
 namespace {
 
 bool EqualsNoCase(const std::string& a, const char* b) {
@@ -26,11 +28,18 @@ void TakeSetting(PgpRequest& r, const std::string& arg) {
     if (EqualsNoCase(name, "batchmode")) r.batch = OnValue(value);
     else if (EqualsNoCase(name, "armor")) r.armor = OnValue(value);
     else if (EqualsNoCase(name, "textmode")) r.text = OnValue(value);
+    else if (EqualsNoCase(name, "armorlines")) {
+        r.armorLines = std::atoi(value.c_str());
+        r.hasArmorLines = true;
+    } else if (EqualsNoCase(name, "clearsig")) {
+        r.clearSig = OnValue(value);
+        r.hasClearSig = true;
+    }
     else if (EqualsNoCase(name, "comment")) {
         r.comment = value;
         r.hasComment = true;
     }
-    // Other settings (force, verbose, armorlines...) change nothing the adapter does.
+    // Other settings (force, verbose...) change nothing the adapter does.
 }
 
 PgpRequest Invalid(const std::string& why) {
@@ -140,8 +149,7 @@ PgpRequest ParsePgpArguments(const std::vector<std::string>& args) {
         if (e && r.userIds.empty()) return Invalid("no recipient given");
     } else if (s) {
         if (b) r.action = PgpAction::SignDetached;
-        else if (r.text && r.armor) r.action = PgpAction::ClearSign;
-        else r.action = PgpAction::SignAttached;
+        else r.action = r.text && r.armor && r.clearSig ? PgpAction::ClearSign : PgpAction::SignAttached;
     } else if (operands.size() >= 2) {
         r.action = PgpAction::CheckDetached;
         r.secondFile = operands[1];
@@ -154,6 +162,8 @@ PgpRequest ParsePgpArguments(const std::vector<std::string>& args) {
 void ApplyDefaults(PgpRequest& request, const PgpDefaults& defaults) {
     request.armor = request.armor || defaults.armor;
     request.text = request.text || defaults.text;
-    if (request.action == PgpAction::SignAttached && request.text && request.armor)
-        request.action = PgpAction::ClearSign;
+    if (!request.hasClearSig) request.clearSig = defaults.clearSig;
+    if (!request.hasArmorLines) request.armorLines = defaults.armorLines;
+    if (request.action == PgpAction::SignAttached || request.action == PgpAction::ClearSign)
+        request.action = request.text && request.armor && request.clearSig ? PgpAction::ClearSign : PgpAction::SignAttached;
 }

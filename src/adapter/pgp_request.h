@@ -41,6 +41,10 @@ struct PgpRequest {
     std::string output;        // -o
     std::string comment;       // +comment=
     bool hasComment = false;
+    bool clearSig = true;      // +clearsig: -sta makes a clear signature
+    bool hasClearSig = false;
+    int armorLines = 0;        // +armorlines: armor lines per part (0: one part)
+    bool hasArmorLines = false;
     std::string passPhrase;    // -z (PGPPASS is preferred by the caller; never printed)
     bool hasPassPhrase = false;
     std::string error;         // Invalid: the reason
@@ -54,6 +58,8 @@ PgpRequest ParsePgpArguments(const std::vector<std::string>& args);
 struct PgpDefaults {
     bool armor = false;
     bool text = false;
+    bool clearSig = true;
+    int armorLines = 0;
 };
 void ApplyDefaults(PgpRequest& request, const PgpDefaults& defaults);
 
@@ -63,6 +69,7 @@ enum PgpExit : int {
     kExitNoGoodSignature = 1,   // batch decrypt/check without a good signature
     kExitFileNotFound = 2,
     kExitOutputExists = 3,
+    kExitNotPgpFile = 3,        // no PGP data, or armor that cannot be read
     kExitBadArgument = 5,
     kExitKeyGenerate = 10,
     kExitKeyAdd = 12,

@@ -67,15 +67,19 @@ bool Decode(const std::string& text, std::string& data) {
 }
 
 uint32_t Crc24(const std::string& data) {
-    uint32_t crc = 0xB704CE;
-    for (unsigned char c : data) {
-        crc ^= uint32_t(c) << 16;
-        for (int i = 0; i < 8; ++i) {
-            crc <<= 1;
-            if (crc & 0x1000000) crc ^= 0x1864CFB;
+    static const struct Table {
+        uint32_t v[256];
+        Table() {
+            for (uint32_t i = 0; i < 256; ++i) {
+                uint32_t crc = i << 16;
+                for (int b = 0; b < 8; ++b) crc = crc & 0x800000 ? (crc << 1) ^ 0x1864CFB : crc << 1;
+                v[i] = crc & 0xFFFFFF;
+            }
         }
-    }
-    return crc & 0xFFFFFF;
+    } table;
+    uint32_t crc = 0xB704CE;
+    for (unsigned char c : data) crc = ((crc << 8) ^ table.v[((crc >> 16) ^ c) & 0xFF]) & 0xFFFFFF;
+    return crc;
 }
 
 std::string ChecksumLine(const std::string& data) {

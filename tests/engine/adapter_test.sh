@@ -71,7 +71,7 @@ cmp -s "$cwd/m.txt" <(printf '%s' "$text") || fail "decrypted text differs: $(od
 rm -f "$cwd/m.txt"
 run "not it" 'm.tmp -o m.txt +batchmode'
 expect_rc 31 "wrong pass phrase"
-expect_match "$out" '^Error:  Bad pass phrase\.$' "wrong pass phrase text"
+expect_match "$out" $'^\aError:  Bad pass phrase\\.$' "wrong pass phrase text"
 [ -e "$cwd/m.txt" ] && fail "a failed decryption left m.txt"
 
 # Encrypt and sign: the signature before the literal data, inside ZIP, as PGP 2.6.3i writes it.
@@ -112,11 +112,16 @@ run "" 'm.tmp -o m.asc +batchmode'
 expect_rc 0 "check clear signature"
 expect_match "$out" '^Good signature from user "Corvane Demo <demo@corvane.example>"\.$' "clear signature good"
 expect_match "$out" '^Plaintext filename: m.asc$' "clear signature output"
+# The text comes back with its last line end, and the signed text keeps it, as PGP 2.6 signs.
+# (Trailing blanks are not part of a clear-signed line.)
+cmp -s "$cwd/m.asc" <(printf '%s' "$text" | sed 's/[ \t]*\r$/\r/') || fail "clear-signed text differs: $(od -c "$cwd/m.asc" | tail -n3)"
+[ "$(grep -B1 -a '^-----BEGIN PGP SIGNATURE' "$cwd/m.tmp" | head -n1 | tr -d '\r')" = "" ] ||
+    fail "no blank line before the signature: the last line end is not signed"
 rm -f "$cwd/m.asc"
 sed -i 's/last line/lost line/' "$cwd/m.tmp"
 run "" 'm.tmp -o m.asc +batchmode'
 expect_rc 1 "tampered clear signature"
-expect_match "$out" "^WARNING: Bad signature, doesn't match file contents!$" "bad signature warning"
+expect_match "$out" $'^WARNING: Bad signature, doesn\'t match file contents!\a$' "bad signature warning"
 expect_match "$out" '^Bad signature from user "Corvane Demo <demo@corvane.example>"\.$' "bad signature"
 expect_match "$out" '^Signature made [0-9/]+ [0-9:]+ GMT using 1024-bit key' "bad signature time"
 rm -f "$cwd/m.asc" "$cwd/m.tmp"
@@ -186,6 +191,118 @@ expect_rc 0 "decrypt -cast"
 expect_match "$out" '^Good signature from user "Corvane Demo <demo@corvane.example>"\.$' "-cast signature"
 cmp -s "$cwd/m.txt" <(printf '%s' "$text") || fail "-cast text differs"
 rm -f "$cwd/m.txt" "$cwd/m.tmp"
+
+# Armored signed messages where PGP 2.6 makes no clear signature: +clearsig=off, an empty text.
+: > "$cwd/empty.txt"
+printf '%s' "$text" > "$cwd/m.tmp"
+for line in '-sta m.tmp +clearsig=off' '-sta empty.txt'; do
+    f="${line#-sta }"; f="${f%% *}"; base="${f%.*}"
+    run "corvane demo" "$line -u \"demo@corvane.example\" +batchmode"
+    expect_rc 0 "$line"
+    [ "$(head -n1 "$cwd/$base.asc" | tr -d '\r')" = "-----BEGIN PGP MESSAGE-----" ] || fail "$line made no armored message"
+    mv "$cwd/$base.asc" "$cwd/signed.asc"
+    run "" 'signed.asc -o back.txt +batchmode'
+    expect_rc 0 "checking $line"
+    if [ "$f" = m.tmp ]; then want="$text"; else want=""; fi
+    cmp -s "$cwd/back.txt" <(printf '%s' "$want") || fail "$line gives other text back"
+    rm -f "$cwd/back.txt" "$cwd/signed.asc"
+done
+rm -f "$cwd/empty.txt" "$cwd/m.tmp"
+
+# Input that holds no PGP data, or armor that cannot be read: PGP's errors, exit 3, no output.
+printf 'Dear Bob,\r\nno PGP here.\r\n' > "$cwd/m.tmp"
+run "" 'm.tmp -o m.txt +batchmode'
+expect_rc 3 "not PGP data"
+expect_match "$out" "^Error: 'm.tmp' is not a ciphertext, signature, or key file\\.$" "not PGP data text"
+printf '%s' "$text" > "$cwd/plain.txt"
+run "" '-eat plain.txt "Second Demo" +batchmode'
+sed -i 's/^Version: 2.6.3i/Version 2.6.3i/' "$cwd/plain.asc"
+run "second demo" 'plain.asc -o m.txt +batchmode'
+expect_rc 3 "broken armor header"
+expect_match "$out" '^ASCII armor corrupted\.$' "broken armor header text"
+sed -i -e 's/^Version 2.6.3i/Version: 2.6.3i/' -e '5s/^\(.\)\(.\)/\2\1/' "$cwd/plain.asc"
+run "second demo" 'plain.asc -o m.txt +batchmode'
+expect_rc 3 "bad armor checksum"
+expect_match "$out" '^ERROR: Bad ASCII armor checksum$' "bad checksum text"
+[ -e "$cwd/m.txt" ] && fail "unreadable input left m.txt"
+rm -f "$cwd/m.tmp" "$cwd/plain.asc"
+run "" '-eat plain.txt "Second Demo" -o no\such\folder\x.asc +batchmode'
+[ "$rc" = 0 ] && fail "an output that cannot be made reported success"
+expect_match "$out" "^Can't create output file 'no.such.folder.x.asc'$" "output that cannot be made"
+
+# The stored name: restored with -p as it was ("my letter.txt", not escaped); a name that is
+# no plain file name gives the default output name instead.
+cp "$cwd/plain.txt" "$cwd/my letter.txt"
+run "" '-e "my letter.txt" "Second Demo" +batchmode'
+rm -f "$cwd/my letter.txt"
+run "second demo" '-p "my letter.pgp" +batchmode'
+expect_rc 1 "-p"
+cmp -s "$cwd/my letter.txt" "$cwd/plain.txt" || fail "-p did not restore 'my letter.txt': $(ls "$cwd")"
+for stored in CON 'folder\' 'd:' '..'; do
+    gpg_on "$pgp" --rfc1991 --trust-model always --set-filename "$stored" -r second@corvane.example \
+        -o "$(winpath "$cwd/odd.pgp")" -e "$(winpath "$cwd/plain.txt")" >/dev/null
+    run "second demo" '-p odd.pgp +batchmode'
+    expect_rc 1 "-p with the stored name $stored"
+    cmp -s "$cwd/odd" "$cwd/plain.txt" || fail "stored name '$stored': the text was not written to 'odd': $(ls "$cwd")"
+    rm -f "$cwd/odd" "$cwd/odd.pgp"
+done
+rm -f "$cwd/plain.txt" "$cwd/my letter.pgp" "$cwd/my letter.txt"
+
+# PGP 2.6.3i's own outputs: the same text (BELs, blank lines, rounded times), exit code and
+# written text, on its own ring and messages.
+if [ -d "$fixtures/console-win32" ]; then
+    fx="$work/fixture-texts"; mkdir -p "$fx"
+    cp "$fixtures/rings/pubring.pgp" "$fixtures/rings/secring.pgp" "$pgp"/*.exe "$fx/"
+    saved="$pgp"; pgp="$fx"
+    m="$fixtures/messages"
+    while read -r name pass input source; do
+        c="$fixtures/console-win32/$name"
+        for f in $source; do cp "$m/$f" "$cwd/"; done
+        [ "$input" = m.tmp ] && cp "$m/$source" "$cwd/m.tmp"
+        [ "$name" = dec_output_exists ] && echo x > "$cwd/m.txt"
+        line="$(python3 -c 'import json,sys; a=json.load(open(sys.argv[1]))["argv"][1:]; print(" ".join(("\""+x+"\"") if " " in x else x for x in a))' "$c/case.json")"
+        run "" "$line"
+        want_rc="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["exit_code"])' "$c/case.json")"
+        expect_rc "$want_rc" "$name"
+        got="$(grep -v '^rc=' <<<"$out" | sed "s#$(winpath "$fx" | sed 's/\\/\\\\/g')\\\\#C:\\\\PGP\\\\#g")"
+        [ "$got" = "$(tr -d '\r' < "$c/stdout.txt")" ] || fail "$name: text differs from PGP 2.6.3i's:"$'\n'"$(diff <(tr -d '\r' < "$c/stdout.txt" | cat -A) <(cat -A <<<"$got"))"
+        for w in "$c"/written.*; do
+            [ -f "$w" ] || continue
+            cmp -s "$w" "$cwd/${w##*/written.}" || fail "$name: ${w##*/written.} differs from what PGP 2.6.3i wrote"
+        done
+        for f in m.tmp m.txt m.asc $source; do rm -f -- "$cwd/${f##*/}"; done
+    done <<'CASES'
+clear_good - m.tmp clearsig_alice.asc
+clear_nokey - m.tmp clearsig_oscar.asc
+dec_encsig_alice - - encsig_alice.asc
+detached_implicit - - data.txt.sig data.txt
+dec_enc_wrongpass - - enc_alice.asc
+dec_nosecretkey - - enc_dave.asc
+dec_output_exists - - enc_alice.asc
+dec_multipart - - multipart/mp.txt.as1 multipart/mp.txt.as2 multipart/mp.txt.as3 multipart/mp.txt.as4
+enc_to_unknown - - msg.txt
+enc_to_revoked - - msg.txt
+sign_wrongpass - - msg.txt
+CASES
+    # +armorlines: the parts PGP 2.6.3i writes (names, text, each part's lines), and they read back.
+    cp "$m/multipart/mp.txt" "$cwd/"
+    run "" '+batchmode +armorlines=15 -ea mp.txt alice -z x'
+    expect_rc 0 "+armorlines"
+    [ "$(grep -v '^rc=' <<<"$out")" = "$(tr -d '\r' < "$fixtures/console-win32/enc_multipart/stdout.txt")" ] ||
+        fail "+armorlines: text differs from PGP 2.6.3i's: $out"
+    for n in 1 2 3 4; do
+        w="$fixtures/console-win32/enc_multipart/written.mp.as$n"
+        [ "$(wc -l < "$cwd/mp.as$n")" = "$(wc -l < "$w")" ] && [ "$(grep -c -- '^-----' "$cwd/mp.as$n")" = 2 ] &&
+            [ "$(grep -- '^-----' "$cwd/mp.as$n")" = "$(grep -- '^-----' "$w")" ] || fail "part $n differs in form from PGP 2.6.3i's"
+    done
+    run "alice secret" 'mp.as1 -o back.txt +batchmode'
+    expect_rc 1 "reading the parts written"
+    cmp -s "$cwd/back.txt" "$m/multipart/mp.txt" || fail "the parts written give other text back"
+    rm -f "$cwd"/mp.as? "$cwd/mp.txt" "$cwd/back.txt"
+    pgp="$saved"
+else
+    echo "SKIPPED: comparisons with PGP 2.6.3i's outputs (no ../shared/fixtures)"
+fi
 
 # Keys: extraction as PGP 2.6.3i extracts (byte for byte on its own ring), adding, listing.
 run "" '-kxa "demo@corvane.example" m.asc +batchmode'

@@ -2,12 +2,19 @@
 // each step, PGP's texts for what the engine reported, and the packets and names it writes.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "adapter/gpg_arguments.h"
 #include "adapter/output_names.h"
+#include "adapter/pgp_armor.h"
 #include "adapter/pgp_packets.h"
 #include "adapter/pgp_report.h"
 #include "adapter/pgp_request.h"
@@ -132,11 +139,12 @@ TEST(EngineArguments, EveryStepKeepsPgp26FormsAndTheRings) {
     const std::vector<Step> steps = {
         {"detached", DetachedSignArgs(Rings(true), "0xAB", true, "o", "i"),
          {"--rfc1991", "-u", "0xAB", "--textmode", "-o", "o", "--detach-sign", "i"}},
-        {"compress", CompressArgs(Rings(false), "o", "i"), {"-z", "6", "--no-literal", "-o", "o", "--store", "i"}},
-        {"encrypt", EncryptArgs(Rings(false), {"0x1", "0x2"}, "o", "i"),
-         {"--rfc1991", "--no-literal", "-r", "0x1", "-r", "0x2", "-o", "o", "--encrypt", "i"}},
-        {"conventional", ConventionalArgs(Rings(false), "o", "i"), {"--rfc1991", "--no-literal", "-o", "o", "--symmetric", "i"}},
-        {"clearsign", ClearSignArgs(Rings(true), "0xAB", "o", "i"), {"--rfc1991", "-u", "0xAB", "-o", "o", "--clearsign", "i"}},
+        // The packets to encrypt arrive on standard input: the engine is told their length.
+        {"encrypt", EncryptArgs(Rings(false), {"0x1", "0x2"}, "o", 42),
+         {"--rfc1991", "--no-literal", "--set-filesize", "42", "-r", "0x1", "-r", "0x2", "-o", "o", "--encrypt"}},
+        {"conventional", ConventionalArgs(Rings(false), "o", 7),
+         {"--rfc1991", "--no-literal", "--set-filesize", "7", "-o", "o", "--symmetric"}},
+        {"clearsign", ClearSignArgs(Rings(true), "0xAB", "o", ""), {"--rfc1991", "-u", "0xAB", "-o", "o", "--clearsign"}},
         {"decrypt", DecryptArgs(Rings(true), "o", "i"), {"-o", "o", "--decrypt", "i"}},
         {"verify", VerifyDetachedArgs(Rings(false), "s", "f"), {"--verify", "s", "f"}},
         {"export secret", ExportSecretKeyArgs(Rings(false), "o"), {"-o", "o", "--export-secret-keys"}},
@@ -156,6 +164,9 @@ TEST(EngineArguments, EveryStepKeepsPgp26FormsAndTheRings) {
         EXPECT_TRUE(Has(s.args, {"--status-file", "C:\\pgp\\pgs1.tmp"}));
         EXPECT_TRUE(Has(s.args, {"--batch", "--no-tty"}));
     }
+    for (const Args& fromStdin : {EncryptArgs(Rings(false), {"0x1"}, "o", 1), ConventionalArgs(Rings(false), "o", 1),
+                                  ClearSignArgs(Rings(true), "0xAB", "o", "")})
+        EXPECT_EQ(fromStdin.back().compare(0, 2, "--"), 0) << "an input file after " << fromStdin.back();
     EXPECT_TRUE(Has(DecryptArgs(Rings(true), "o", "i"), {"--passphrase-fd", "0"}));
     EXPECT_FALSE(Has(DecryptArgs(Rings(false), "o", "i"), {"--passphrase-fd"}));
     // The engine's editor takes pass phrases at its prompts only outside batch mode.
@@ -224,22 +235,29 @@ TEST(PgpTexts, DecryptAndCheckReports) {
           "Good signature from user \"Alice Admin <alice@example.org>\".",
           "Signature made 2026/12/23 10:27 GMT using 1024-bit key, key ID 40B7B329", "Plaintext filename: m.txt"},
          0},
+        // The time is rounded to the nearest minute: 10:26:30 shows as 10:27, 10:27:29 too.
+        {"signed at half a minute",
+         "[GNUPG:] GOODSIG 465140FD40B7B329 Alice\n[GNUPG:] VALIDSIG 08DC 2026-12-23 1798021590 0 3 0 1 1 01 08DC\n",
+         {"Signature made 2026/12/23 10:27 GMT using 1024-bit key, key ID 40B7B329"}, 0},
+        {"signed just before the next minute",
+         "[GNUPG:] GOODSIG 465140FD40B7B329 Alice\n[GNUPG:] VALIDSIG 08DC 2026-12-23 1798021649 0 3 0 1 1 01 08DC\n",
+         {"Signature made 2026/12/23 10:27 GMT using 1024-bit key, key ID 40B7B329"}, 0},
         {"bad pass phrase", enc + "[GNUPG:] BAD_PASSPHRASE 465140FD40B7B329\n[GNUPG:] DECRYPTION_FAILED\n",
-         {"Error:  Bad pass phrase.", "This message can only be read by:", "  Alice Admin <alice@example.org>",
-          "You do not have the secret key needed to decrypt this file."},
+         {"\aError:  Bad pass phrase.", "This message can only be read by:", "  Alice Admin <alice@example.org>",
+          "\aYou do not have the secret key needed to decrypt this file."},
          31},
         {"no secret key", "[GNUPG:] ENC_TO DE2C0542341669D1 1 0\n[GNUPG:] NO_SECKEY DE2C0542341669D1\n",
          {"This message can only be read by:", "  Frank Unknown <frank@example.org>",
-          "You do not have the secret key needed to decrypt this file."},
+          "\aYou do not have the secret key needed to decrypt this file."},
          31},
         {"bad clear signature", "[GNUPG:] BADSIG 465140FD40B7B329 Alice Admin <alice@example.org>\n",
          {"File has signature.  Public key is required to check signature.",
-          "WARNING: Bad signature, doesn't match file contents!", "Bad signature from user \"Alice Admin <alice@example.org>\".",
+          "WARNING: Bad signature, doesn't match file contents!\a", "Bad signature from user \"Alice Admin <alice@example.org>\".",
           "Plaintext filename: m.txt"},
          1},
         {"signer unknown", "[GNUPG:] ERRSIG 1234567890ABCDEF 1 1 01 1798021620 9\n[GNUPG:] NO_PUBKEY 1234567890ABCDEF\n",
          {"File has signature.  Public key is required to check signature.",
-          "Key matching expected Key ID 90ABCDEF not found in file 'C:\\PGP\\pubring.pgp'.",
+          "\aKey matching expected Key ID 90ABCDEF not found in file 'C:\\PGP\\pubring.pgp'.",
           "WARNING: Can't find the right public key-- can't check signature integrity."},
          1},
         {"conventional, wrong pass phrase", "[GNUPG:] NEED_PASSPHRASE_SYM 1 1 1\n[GNUPG:] DECRYPTION_FAILED\n",
@@ -306,6 +324,7 @@ TEST(PgpTexts, RecipientsAreFoundAsPgpFindsThem) {
 
 TEST(PgpPackets, LiteralArmorAndNames) {
     EXPECT_EQ(CanonicalText("a\nb\r\nc"), "a\r\nb\r\nc");
+    EXPECT_EQ(CanonicalText("\n\r\n\nend\n"), "\r\n\r\n\r\nend\r\n");
     std::string lit = LiteralPacket('t', "m.tmp", 0x01020304, "hi");
     EXPECT_EQ(lit, std::string("\xAC\x0Dt\x05m.tmp\x01\x02\x03\x04hi", 15));
     std::string big = LiteralPacket('b', "x", 0, std::string(300, 'z'));
@@ -315,6 +334,10 @@ TEST(PgpPackets, LiteralArmorAndNames) {
     EXPECT_EQ(armor, "-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\nComment: Corvane\r\n\r\nYWJj\r\n=uhx7\r\n"
                      "-----END PGP MESSAGE-----\r\n");
     EXPECT_EQ(FirstSignatureTime(armor), 0u);
+    const std::string sig = std::string("\x89\x00\x03", 3) + "abc";
+    EXPECT_TRUE(OnlySignatures(sig + sig));
+    for (const std::string& not_only : {sig + lit, lit, sig.substr(0, 4), std::string()})
+        EXPECT_FALSE(OnlySignatures(not_only));
     const std::string engine = "-----BEGIN PGP SIGNED MESSAGE-----\n\ntext\n-----BEGIN PGP SIGNATURE-----\n"
                                "Version: GnuPG v1.4.23 (MingW32)\n\nAAAA\n-----END PGP SIGNATURE-----\n";
     EXPECT_EQ(PgpArmorHeaders(engine, nullptr),
@@ -341,6 +364,241 @@ TEST(PgpPackets, DamagedRingsGiveTheKeysBeforeTheDamage) {
     EXPECT_TRUE(KeyMatches(keys[0], "bob"));
     EXPECT_FALSE(KeyMatches(keys[0], "0x1234"));
     for (size_t cut = 0; cut < ring.size(); ++cut) ReadRingKeys(ring.substr(0, cut));  // no crash
+}
+
+std::string Inflate(const std::string& deflated) {
+    z_stream z{};
+    inflateInit2(&z, -13);
+    std::string out(1 << 20, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data()));
+    z.avail_in = static_cast<uInt>(deflated.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    int rc = inflate(&z, Z_FINISH);
+    out.resize(rc == Z_STREAM_END ? z.total_out : 0);
+    inflateEnd(&z);
+    return out;
+}
+
+TEST(PgpPackets, CompressedPacketIsPgpZipOfThePackets) {
+    const std::string packets = LiteralPacket('t', "m.tmp", 1, std::string(5000, 'x') + "end\r\n");
+    const std::string z = CompressedPacket(packets);
+    ASSERT_GT(z.size(), 2u);
+    EXPECT_EQ(z.substr(0, 2), std::string("\xA3\x01", 2));  // old format to the end, ZIP
+    EXPECT_LT(z.size(), packets.size() / 10);
+    EXPECT_EQ(Inflate(z.substr(2)), packets);  // an 8 KiB window: what PGP 2.6 inflates
+    EXPECT_EQ(Inflate(CompressedPacket("").substr(2)), "");
+}
+
+std::string Slurp(const std::string& path, bool* found = nullptr) {
+    std::ifstream f(path, std::ios::binary);
+    if (found) *found = static_cast<bool>(f);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string NoCr(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+    return s;
+}
+
+const std::string kFixtures = std::string(CORVANE_FIXTURES) + "/pgp263/";
+
+// PGP 2.6.3i's console output of a case (CR removed), or empty without the fixtures.
+std::string Genuine(const std::string& name) {
+    return NoCr(Slurp(kFixtures + "console-win32/" + name + "/stdout.txt"));
+}
+
+#define SKIP_WITHOUT_FIXTURES(text) \
+    if ((text).empty()) GTEST_SKIP() << "the genuine PGP 2.6.3i outputs (../shared/fixtures) are not here"
+
+std::string ArmorText(const std::string& data, const std::string& headers) {
+    std::string a = ArmorBlock(data, "MESSAGE", nullptr);
+    return a.replace(a.find("Version: 2.6.3i\r\n"), 17, headers);
+}
+
+const auto kNoParts = [](const std::string&, std::string&) { return false; };
+
+TEST(PgpInputs, AreReadAsPgpReadsThem) {
+    const std::string packet = LiteralPacket('b', "x", 0, "hi");
+    struct Case {
+        const char* name;
+        std::string content;
+        PgpInput::Kind kind;
+        std::vector<std::string> texts;  // each in the text, in order
+    };
+    std::string badCrc = ArmorText(packet, "Version: 2.6.3i\r\n");
+    badCrc[badCrc.find("\r\n=") + 3] ^= 1;
+    const std::vector<Case> cases = {
+        {"plain text", "Dear Bob,\r\nno PGP here.\r\n", PgpInput::NotPgp,
+         {"\a\nError: 'm.tmp' is not a ciphertext, signature, or key file.\n", "For a usage summary"}},
+        {"empty", "", PgpInput::NotPgp, {"is not a ciphertext, signature, or key file."}},
+        {"binary packets", packet, PgpInput::Binary, {}},
+        {"armor after text", "Hi,\n\n" + ArmorText(packet, "Version: 2.6.3i\r\n"), PgpInput::Armored, {}},
+        {"broken header", ArmorText(packet, "Version 2.6.3i\r\n"), PgpInput::NotPgp,
+         {"Invalid ASCII armor header line: \"Version 2.6.3i\"\nASCII armor corrupted.\n",
+          "Error: 'm.tmp' is not a ciphertext, signature, or key file."}},
+        {"unknown header label", ArmorText(packet, "Version: 2.6.3i\r\nMade-By: x\r\n"), PgpInput::Armored,
+         {"Warning: Unrecognized ASCII armor header label \"Made-By:\" ignored.\n"}},
+        {"bad checksum", badCrc, PgpInput::BadArmor,
+         {"ERROR: Bad ASCII armor checksum\n", "Error: Transport armor stripping failed for file m.tmp"}},
+        {"bad character", ArmorText(packet, "").replace(3, 0, "").insert(ArmorText(packet, "").find("\r\n\r\n") + 4, "!"),
+         PgpInput::BadArmor, {"ERROR: Bad ASCII armor character.\n"}},
+        {"cut short", ArmorText(packet, "").substr(0, 40), PgpInput::BadArmor, {"ERROR: ASCII armor decode input ended"}},
+        {"clear signature", "-----BEGIN PGP SIGNED MESSAGE-----\n\nhi\n-----BEGIN PGP SIGNATURE-----\n",
+         PgpInput::ClearSigned, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PgpInput in = ReadPgpInput(c.content, "m.tmp", kNoParts);
+        EXPECT_EQ(in.kind, c.kind) << in.text;
+        size_t at = 0;
+        for (const std::string& t : c.texts) {
+            size_t found = in.text.find(t, at);
+            ASSERT_NE(found, std::string::npos) << t << "\nin:\n" << in.text;
+            at = found + t.size();
+        }
+    }
+}
+
+TEST(PgpInputs, MultiPartMessagesAreJoinedFromTheFollowingFiles) {
+    EXPECT_EQ(MultiPartFileName("mp.txt.as1", 2, 4), "mp.txt.as2");
+    EXPECT_EQ(MultiPartFileName("C:\\a.b\\mp.a01", 12, 12), "C:\\a.b\\mp.a12");
+    // Three parts made here, each with its own checksum.
+    const std::string data = LiteralPacket('b', "x", 0, std::string(2000, 'q'));
+    std::map<std::string, std::string> files;
+    for (int n = 1; n <= 3; ++n) {
+        std::string a = ArmorBlock(data.substr((n - 1) * 700, 700), "MESSAGE", nullptr);
+        const std::string tag = "MESSAGE, PART 0" + std::to_string(n) + "/03";
+        a.replace(a.find("MESSAGE"), 7, tag);
+        a.replace(a.rfind("MESSAGE"), 7, tag);
+        files[MultiPartFileName("m.as1", n, 3)] = a;
+    }
+    auto read = [&files](const std::string& name, std::string& out) {
+        auto f = files.find(name);
+        if (f == files.end()) return false;
+        out = f->second;
+        return true;
+    };
+    PgpInput in = ReadPgpInput(files["m.as1"], "m.as1", read);
+    EXPECT_EQ(in.kind, PgpInput::MultiPart) << in.text;
+    // What +armorlines writes reads back the same way.
+    const std::vector<std::string> written = ArmorParts(data, nullptr, 10);
+    ASSERT_EQ(written.size(), 5u);  // 2013 bytes in parts of 480
+    EXPECT_EQ(written[0].substr(0, 60), "-----BEGIN PGP MESSAGE, PART 01/05-----\r\nVersion: 2.6.3i\r\n\r\n");
+    EXPECT_EQ(written[1].substr(0, 43), "-----BEGIN PGP MESSAGE, PART 02/05-----\r\n\r\n");
+    EXPECT_EQ(written[1].substr(written[1].size() - 41), "-----END PGP MESSAGE, PART 02/05-----\r\n\r\n");
+    EXPECT_EQ(written[4].substr(written[4].size() - 39), "-----END PGP MESSAGE, PART 05/05-----\r\n");
+    std::map<std::string, std::string> out;
+    for (int n = 1; n <= 5; ++n) out[MultiPartFileName("w.as1", n, 5)] = written[n - 1];
+    PgpInput back = ReadPgpInput(out["w.as1"], "w.as1", [&out](const std::string& name, std::string& d) {
+        d = out[name];
+        return !d.empty();
+    });
+    EXPECT_EQ(back.kind, PgpInput::MultiPart) << back.text;
+    EXPECT_EQ(back.data, data);
+    EXPECT_EQ(ArmorParts(data, nullptr, 0).size(), 1u);
+    EXPECT_EQ(ArmorParts(data, nullptr, 100).size(), 1u);
+    EXPECT_EQ(in.parts, 3);
+    EXPECT_EQ(in.data, data);
+    files.erase("m.as3");
+    in = ReadPgpInput(files["m.as1"], "m.as1", read);
+    EXPECT_EQ(in.kind, PgpInput::BadArmor);
+    EXPECT_NE(in.text.find("ERROR: Can't find file m.as3\n"), std::string::npos) << in.text;
+    EXPECT_TRUE(in.data.empty());
+
+    bool found = false;
+    const std::string first = Slurp(kFixtures + "messages/multipart/mp.txt.as1", &found);
+    if (!found) GTEST_SKIP() << "PGP 2.6.3i's multi-part message (../shared/fixtures) is not here";
+    auto disk = [](const std::string& name, std::string& out) {
+        bool ok = false;
+        out = Slurp(name, &ok);
+        return ok;
+    };
+    in = ReadPgpInput(first, kFixtures + "messages/multipart/mp.txt.as1", disk);
+    EXPECT_EQ(in.kind, PgpInput::MultiPart) << in.text;
+    EXPECT_EQ(in.parts, 4);
+    EXPECT_EQ(in.data.size(), 720u * 3 + 542u);
+    EXPECT_EQ(static_cast<unsigned char>(in.data[0]), 0x84u);  // the session key packet
+}
+
+TEST(PgpInputs, ClearSignedTextComesBackAsPgpGivesIt) {
+    EXPECT_EQ(ClearSignedTextAsPgp("Hello\n--\nCarol\n\n"), "Hello\r\n--\r\nCarol\r\n");
+    EXPECT_EQ(ClearSignedTextAsPgp("no end\n"), "no end");
+    EXPECT_EQ(ClearSignedTextAsPgp("crlf\r\n\r\n"), "crlf\r\n");
+    EXPECT_EQ(ClearSignedTextAsPgp(""), "");
+}
+
+TEST(OutputNames, RestoredNamesAreUnescapedAndOnlyPlainNamesAreTaken) {
+    struct Case {
+        std::string input, output, stored;
+        bool keep;
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {"C:\\in\\enc.asc", "", "my%20letter.txt", true, "C:\\in\\my letter.txt"},
+        {"enc.asc", "", "100%25.txt", true, "100%.txt"},
+        {"enc.asc", "", "msg.txt", false, "enc"},
+        {"enc.asc", "out.txt", "msg.txt", true, "out.txt"},
+        {"noext", "", "msg.txt", false, "msg.txt"},
+        {"noext", "", "", false, "noext.out"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecryptOutputName(c.input, c.output, c.keep, c.stored), c.want) << c.stored;
+    for (const char* bad : {"CON", "con.txt", "Lpt1", "aux.", "folder\\", "d:", "..", ".", "", "a..", "x/y", "a%5Cb",
+                            "tab%09", "NUL%20"})
+        EXPECT_EQ(DecryptOutputName("C:\\in\\enc.asc", "", true, bad), "C:\\in\\enc") << bad;
+    EXPECT_TRUE(IsPlainFileName("COM10.txt"));
+    EXPECT_TRUE(IsPlainFileName("console.log"));
+}
+
+TEST(PgpCommandLines, ClearSignatureAndArmorLinesSettings) {
+    PgpRequest r = ParsePgpArguments({"-sta", "m.tmp", "+clearsig=off"});
+    EXPECT_EQ(r.action, PgpAction::SignAttached);
+    ApplyDefaults(r, PgpDefaults{false, false, true});
+    EXPECT_EQ(r.action, PgpAction::SignAttached);  // the command line wins
+    r = ParsePgpArguments({"-sta", "m.tmp"});
+    EXPECT_EQ(r.action, PgpAction::ClearSign);
+    ApplyDefaults(r, PgpDefaults{false, false, false});  // ClearSig = off in the configuration
+    EXPECT_EQ(r.action, PgpAction::SignAttached);
+    r = ParsePgpArguments({"-ea", "m.tmp", "bob", "+armorlines=15"});
+    ApplyDefaults(r, PgpDefaults{false, false, true, 0});
+    EXPECT_EQ(r.armorLines, 15);
+    r = ParsePgpArguments({"-ea", "m.tmp", "bob"});
+    ApplyDefaults(r, PgpDefaults{false, false, true, 720});  // ArmorLines in the configuration
+    EXPECT_EQ(r.armorLines, 720);
+    r = ParsePgpArguments({"-s", "m.tmp", "+clearsig=on"});
+    ApplyDefaults(r, PgpDefaults{true, true, false});
+    EXPECT_EQ(r.action, PgpAction::ClearSign);
+}
+
+// The whole text, BELs and blank lines included, as PGP 2.6.3i printed it.
+TEST(PgpTexts, AreThoseOfTheGenuineProgram) {
+    const std::string enc = "[GNUPG:] ENC_TO 465140FD40B7B329 1 0\n";
+    DecryptContext c = Context();
+    std::string want = Genuine("dec_enc_wrongpass");
+    SKIP_WITHOUT_FIXTURES(want);
+    EXPECT_EQ(DecryptText(ParseEngineOutput(enc + "[GNUPG:] BAD_PASSPHRASE 465140FD40B7B329\n[GNUPG:] DECRYPTION_FAILED\n"), c).out,
+              want);
+    c.outputName = "m.asc";
+    c.signatureTime = 1798021620;
+    EXPECT_EQ(DecryptText(ParseEngineOutput("[GNUPG:] BADSIG 465140FD40B7B329 Alice\n"), c).out, Genuine("clear_tampered"));
+    EXPECT_EQ(DecryptText(ParseEngineOutput("[GNUPG:] ERRSIG 7DF2DB3D9311AD45 1 1 01 1798021620 9\n"), c).out,
+              Genuine("clear_nokey"));
+    std::vector<RingKey> keys = Keys();
+    keys[2].bits = 512;
+    for (const char* name : {"enc_to_unknown", "enc_to_revoked", "enc_to_disabled"}) {
+        std::vector<std::string> ids;
+        PgpText t;
+        const std::string who = std::string(name) == "enc_to_unknown" ? "nobody" : name[7] == 'r' ? "grace" : "frank";
+        ResolveRecipients({who}, keys, "C:\\PGP\\pubring.pgp", ids, t);
+        EXPECT_EQ(t.out, Genuine(name)) << name;
+    }
+    std::string id;
+    PgpText sign;
+    ResolveSigner("", {Keys()[0]}, "C:\\PGP\\secring.pgp", id, sign);
+    EXPECT_EQ(sign.out + "Pass phrase is good.  Just a moment....\nClear signature file: msg.asc\n", Genuine("sign_sta_name"));
 }
 
 }  // namespace

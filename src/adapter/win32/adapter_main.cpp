@@ -4,12 +4,14 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "adapter/gpg_arguments.h"
 #include "adapter/output_names.h"
+#include "adapter/pgp_armor.h"
 #include "adapter/pgp_packets.h"
 #include "adapter/pgp_report.h"
 #include "adapter/pgp_request.h"
@@ -45,6 +47,7 @@ public:
         ZeroText(pass_);
         ZeroText(zPass_);
         for (const std::string& f : scratch_) WipeScratchFile(f);
+        for (const std::string& f : plainScratch_) DeleteFileA(f.c_str());
         if (!statusFile_.empty()) DeleteFileA(statusFile_.c_str());
     }
 
@@ -53,11 +56,18 @@ public:
 private:
     void LoadSetup();
     EngineSetup Setup(bool withPass) const;
-    std::string Scratch(const std::string& beside);
+    // A scratch file beside the given one; wiped at the end unless it holds nothing secret.
+    std::string Scratch(const std::string& beside, bool secret = true);
     bool Engine(const Args& args, bool withPass, EngineReport& report, EngineRun* run = nullptr,
-                const std::string* otherPass = nullptr);
+                const std::string* otherPass = nullptr, const std::string* input = nullptr);
     int Fail(const std::string& text, int code);
-    bool PlaceOutput(const std::string& from, const std::string& to);
+    bool PlaceOutput(const std::string& from, const std::string& to, bool afterLine);
+    bool WriteOutput(const std::string& to, const std::string& data, bool afterLine);
+    bool WriteMessage(const std::string& out, const std::string& data, const std::string* comment,
+                      const char* binaryLine);
+    bool Signer(std::string& signerKey);
+    bool Signed(bool ok);
+    bool SignedPackets(std::string& input, std::string& packed);
 
     int Encrypt();
     int ClearSign();
@@ -71,7 +81,7 @@ private:
     std::vector<RingKey> pub_, sec_;
     std::string pass_, zPass_;
     bool hasPass_ = false;
-    std::vector<std::string> scratch_;
+    std::vector<std::string> scratch_, plainScratch_;
 };
 
 void Adapter::LoadSetup() {
@@ -83,6 +93,10 @@ void Adapter::LoadSetup() {
     PgpDefaults defaults;
     defaults.armor = OnSetting(config, "Armor");
     defaults.text = OnSetting(config, "TextMode");
+    std::string clearSig;
+    defaults.clearSig = !GetConfigValue(config, "ClearSig", clearSig) || OnSetting(config, "ClearSig");
+    std::string armorLines;
+    if (GetConfigValue(config, "ArmorLines", armorLines)) defaults.armorLines = std::atoi(armorLines.c_str());
     ApplyDefaults(r_, defaults);
     auto ring = [&](const char* key, const char* name) {
         std::string v;
@@ -122,17 +136,17 @@ EngineSetup Adapter::Setup(bool withPass) const {
     return s;
 }
 
-std::string Adapter::Scratch(const std::string& beside) {
+std::string Adapter::Scratch(const std::string& beside, bool secret) {
     std::string f = NewScratchFile(beside);
-    if (!f.empty()) scratch_.push_back(f);
+    if (!f.empty()) (secret ? scratch_ : plainScratch_).push_back(f);
     return f;
 }
 
 bool Adapter::Engine(const Args& args, bool withPass, EngineReport& report, EngineRun* runOut,
-                     const std::string* otherPass) {
+                     const std::string* otherPass, const std::string* input) {
     if (!statusFile_.empty()) WriteWholeFile(statusFile_, "");
     const std::string* pass = otherPass ? otherPass : withPass && hasPass_ ? &pass_ : nullptr;
-    EngineRun run = RunEngine(args, pass, r_.batch);
+    EngineRun run = RunEngine(args, pass, r_.batch, input);
     std::string status;
     ReadWholeFile(statusFile_, status);
     report = ParseEngineOutput(status + run.output);
@@ -147,13 +161,15 @@ int Adapter::Fail(const std::string& text, int code) {
 }
 
 // Moves the engine's output into place as PGP would: in batch mode an existing file stays.
-bool Adapter::PlaceOutput(const std::string& from, const std::string& to) {
+// afterLine: what was printed last ended its line.
+bool Adapter::PlaceOutput(const std::string& from, const std::string& to, bool afterLine) {
     if (FileExists(to)) {
+        const char* start = afterLine ? "\a" : "\n\a";
         if (r_.batch) {
-            std::printf("Output file '%s' already exists.\n%s", to.c_str(), kUsageHint);
+            std::printf("%sOutput file '%s' already exists.\n%s", start, to.c_str(), kUsageHint);
             return false;
         }
-        std::printf("Output file '%s' already exists.  Overwrite (y/N)? ", to.c_str());
+        std::printf("%sOutput file '%s' already exists.  Overwrite (y/N)? ", start, to.c_str());
         std::fflush(stdout);
         char answer[16] = "";
         if (!std::fgets(answer, sizeof answer, stdin) || (answer[0] != 'y' && answer[0] != 'Y')) return false;
@@ -161,145 +177,188 @@ bool Adapter::PlaceOutput(const std::string& from, const std::string& to) {
         DeleteFileA(to.c_str());
     }
     SetFileAttributesA(from.c_str(), FILE_ATTRIBUTE_NORMAL);
-    return MoveFileA(from.c_str(), to.c_str()) != 0;
+    if (MoveFileA(from.c_str(), to.c_str())) return true;
+    std::printf("Can't create output file '%s'\n%s", to.c_str(), kUsageHint);
+    return false;
+}
+
+bool Adapter::WriteOutput(const std::string& to, const std::string& data, bool afterLine) {
+    std::string staged = Scratch(to);
+    if (staged.empty() || !WriteWholeFile(staged, data)) {
+        std::printf("Can't create output file '%s'\n%s", to.c_str(), kUsageHint);
+        return false;
+    }
+    return PlaceOutput(staged, to, afterLine);
+}
+
+// A message as PGP writes it: binary, armored, or armored in parts (+armorlines), each part in
+// a file of its own; then PGP's line naming the files (binaryLine for a binary message).
+bool Adapter::WriteMessage(const std::string& out, const std::string& data, const std::string* comment,
+                           const char* binaryLine) {
+    const char* lead = binaryLine[0] == '.' ? ".\n" : "\n";
+    if (!r_.armor) {
+        if (!WriteOutput(out, data, false)) return false;
+        std::printf("%s%s\n", binaryLine, out.c_str());
+        return true;
+    }
+    const std::vector<std::string> parts = ArmorParts(data, comment, r_.armorLines);
+    if (parts.size() == 1) {
+        if (!WriteOutput(out, parts[0], false)) return false;
+        std::printf("%sTransport armor file: %s\n", lead, out.c_str());
+        return true;
+    }
+    std::string names;
+    for (size_t n = 1; n <= parts.size(); ++n) {
+        const std::string name = MultiPartFileName(out, static_cast<int>(n), static_cast<int>(parts.size()));
+        if (!WriteOutput(name, parts[n - 1], false)) return false;
+        names += (n > 1 ? ", " : "") + name;
+    }
+    std::printf("%sTransport armor files: %s\n", lead, names.c_str());
+    return true;
+}
+
+// PGP's report after the engine signed (or did not).
+bool Adapter::Signed(bool ok) {
+    if (!ok) {
+        std::printf("\n\aError:  Bad pass phrase.\n\aSignature error\n%s", kUsageHint);
+        return false;
+    }
+    std::fputs("Pass phrase is good.  Just a moment....", stdout);
+    return true;
+}
+
+// The secret key for -u, and its lines when the engine will ask for its pass phrase.
+bool Adapter::Signer(std::string& signerKey) {
+    PgpText s;
+    if (!ResolveSigner(r_.signer, sec_, secringPath_, signerKey, s)) {
+        std::fputs(s.out.c_str(), stdout);
+        return false;
+    }
+    std::fputs(s.out.c_str(), stdout);
+    const RingKey* key = FindKeyById(sec_, signerKey);
+    if (!hasPass_ && key) std::fputs(SignerKeyLines(*key).c_str() + 1, stdout);
+    return true;
 }
 
 bool Adapter::MakeSignature(const std::string& signerKey, std::string& signature) {
-    std::string sig = Scratch(r_.file);
+    std::string sig = Scratch(r_.file, false);
     EngineReport rep;
     bool ok = Engine(DetachedSignArgs(Setup(true), "0x" + signerKey, r_.text, sig, r_.file), true, rep) &&
               ReadWholeFile(sig, signature) && !signature.empty();
-    if (!ok) std::printf("\nError:  Bad pass phrase.\nSignature error\n%s", kUsageHint);
-    return ok;
+    return Signed(ok);
+}
+
+// The signature (when asked for) and the literal data, compressed as PGP 2.6 stores them.
+bool Adapter::SignedPackets(std::string& input, std::string& packed) {
+    std::string payload;
+    if (r_.sign || r_.action == PgpAction::SignAttached || r_.action == PgpAction::ClearSign) {
+        std::string signerKey;
+        if (!Signer(signerKey) || !MakeSignature(signerKey, payload)) return false;
+    }
+    // The signature goes before the literal data, as PGP 2.6 writes and reads it.
+    std::string data = r_.text ? CanonicalText(input) : input;
+    ZeroText(input);
+    std::string literal = LiteralPacket(r_.text ? 't' : 'b', FileNamePart(r_.file),
+                                        static_cast<uint32_t>(std::time(nullptr)), data);
+    ZeroText(data);
+    payload += literal;
+    ZeroText(literal);
+    packed = CompressedPacket(payload);
+    ZeroText(payload);
+    return true;
 }
 
 int Adapter::Encrypt() {
     std::string input;
-    if (!ReadWholeFile(r_.file, input)) return Fail("\nFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    if (!ReadWholeFile(r_.file, input)) return Fail("\n\aFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
     std::vector<std::string> keys;
     PgpText text;
     if (r_.action == PgpAction::Encrypt && !ResolveRecipients(r_.userIds, pub_, pubringPath_, keys, text))
         return Fail(text.out, text.exitCode);
     std::fputs(text.out.c_str(), stdout);
-
-    std::string payload;
-    if (r_.sign) {
-        std::string signerKey;
-        PgpText s;
-        if (!ResolveSigner(r_.signer, sec_, secringPath_, signerKey, s)) return Fail(s.out, s.exitCode);
-        std::fputs(s.out.c_str(), stdout);
-        if (!MakeSignature(signerKey, payload)) return kExitSignature;
-    }
-    // The signature goes before the literal data, as PGP 2.6 writes and reads it.
-    const std::string data = r_.text ? CanonicalText(input) : input;
-    ZeroText(input);
-    std::string literal = LiteralPacket(r_.text ? 't' : 'b', FileNamePart(r_.file),
-                                        static_cast<uint32_t>(std::time(nullptr)), data);
-    payload += literal;
-    ZeroText(literal);
-    std::string plain = Scratch(r_.file), packed = Scratch(r_.file), sealed = Scratch(r_.file);
-    bool written = WriteWholeFile(plain, payload);
-    ZeroText(payload);
-    EngineReport rep;
-    if (!written || !Engine(CompressArgs(Setup(false), packed, plain), false, rep))
-        return Fail("\nCompression error\n", kExitEncrypt);
-    WipeScratchFile(plain);
+    if (r_.action == PgpAction::Conventional && !r_.hasPassPhrase && r_.batch)
+        return Fail("\nYou need a pass phrase to encrypt the file. \n\aEncryption error\n" + std::string(kUsageHint),
+                    kExitEncrypt);
+    std::string packed;
+    if (!SignedPackets(input, packed)) return kExitSignature;
+    if (packed.empty()) return Fail("\n\aCompression error\n", kExitEncrypt);
+    // One engine run: the packets go to it through its standard input, in no file.
+    std::string sealed = Scratch(r_.file, false);
     std::vector<std::string> recipients;
     for (const std::string& k : keys) recipients.push_back("0x" + k);
+    EngineReport rep;
     bool ok;
     if (r_.action == PgpAction::Encrypt) {
-        ok = Engine(EncryptArgs(Setup(false), recipients, sealed, packed), false, rep);
+        ok = Engine(EncryptArgs(Setup(false), recipients, sealed, packed.size()), false, rep, nullptr, nullptr, &packed);
     } else {
         // The conventional pass phrase: -z, else the engine asks in the console.
         EngineSetup s = Setup(false);
         s.passPhrase = r_.hasPassPhrase;
-        ok = Engine(ConventionalArgs(s, sealed, packed), false, rep, nullptr, r_.hasPassPhrase ? &zPass_ : nullptr);
+        ok = Engine(ConventionalArgs(s, sealed, packed.size()), false, rep, nullptr,
+                    r_.hasPassPhrase ? &zPass_ : nullptr, &packed);
     }
+    ZeroText(packed);
     std::string cipher;
     if (!ok || !ReadWholeFile(sealed, cipher) || cipher.empty())
-        return Fail("\nEncryption error\n" + std::string(kUsageHint), kExitEncrypt);
+        return Fail("\n\aEncryption error\n" + std::string(kUsageHint), kExitEncrypt);
     const std::string out = CryptOutputName(r_.file, r_.output, r_.armor, false);
-    const std::string result = r_.armor ? ArmorBlock(cipher, "MESSAGE", r_.hasComment ? &r_.comment : nullptr) : cipher;
-    std::string staged = Scratch(out);
-    if (!WriteWholeFile(staged, result) || !PlaceOutput(staged, out)) return kExitOutputExists;
-    std::printf(".\n%s file: %s\n", r_.armor ? "Transport armor" : "Ciphertext", out.c_str());
+    if (!WriteMessage(out, cipher, r_.hasComment ? &r_.comment : nullptr, ".\nCiphertext file: ")) return kExitOutputExists;
     return kExitOk;
 }
 
 int Adapter::ClearSign() {
-    if (!FileExists(r_.file)) return Fail("\nFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    std::string input;
+    if (!ReadWholeFile(r_.file, input)) return Fail("\n\aFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    // An empty text has no lines to show: PGP makes an armored signed message of it.
+    if (input.empty()) return SignAttached();
     std::string signerKey;
-    PgpText s;
-    if (!ResolveSigner(r_.signer, sec_, secringPath_, signerKey, s)) return Fail(s.out, s.exitCode);
-    std::fputs(s.out.c_str(), stdout);
-    std::string signedFile = Scratch(r_.file), text;
+    if (!Signer(signerKey)) return kExitSignature;
+    // One more line end: the signed text then keeps its last line end, as PGP 2.6 signs and reads it.
+    input += "\n";
+    // The clear-signed text goes out in clear beside it: its scratch copy needs no wipe.
+    std::string signedFile = Scratch(r_.file, false), text;
     EngineReport rep;
-    if (!Engine(ClearSignArgs(Setup(true), "0x" + signerKey, signedFile, r_.file), true, rep) ||
-        !ReadWholeFile(signedFile, text) || text.empty())
-        return Fail("\nError:  Bad pass phrase.\nSignature error\n" + std::string(kUsageHint), kExitSignature);
+    bool ok = Engine(ClearSignArgs(Setup(true), "0x" + signerKey, signedFile, ""), true, rep, nullptr, nullptr, &input) &&
+              ReadWholeFile(signedFile, text) && !text.empty();
+    ZeroText(input);
+    if (!Signed(ok)) return kExitSignature;
     const std::string out = CryptOutputName(r_.file, r_.output, true, false);
-    std::string staged = Scratch(out);
-    if (!WriteWholeFile(staged, PgpArmorHeaders(text, r_.hasComment ? &r_.comment : nullptr)) ||
-        !PlaceOutput(staged, out))
-        return kExitOutputExists;
+    if (!WriteOutput(out, PgpArmorHeaders(text, r_.hasComment ? &r_.comment : nullptr), false)) return kExitOutputExists;
     std::printf("\nClear signature file: %s\n", out.c_str());
     return kExitOk;
 }
 
 int Adapter::SignDetached() {
-    if (!FileExists(r_.file)) return Fail("\nFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    if (!FileExists(r_.file)) return Fail("\n\aFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
     std::string signerKey, signature;
-    PgpText s;
-    if (!ResolveSigner(r_.signer, sec_, secringPath_, signerKey, s)) return Fail(s.out, s.exitCode);
-    std::fputs(s.out.c_str(), stdout);
-    if (!MakeSignature(signerKey, signature)) return kExitSignature;
+    if (!Signer(signerKey) || !MakeSignature(signerKey, signature)) return kExitSignature;
     const std::string out = CryptOutputName(r_.file, r_.output, r_.armor, true);
-    std::string staged = Scratch(out);
-    if (!WriteWholeFile(staged, r_.armor ? ArmorBlock(signature, "MESSAGE", nullptr) : signature) ||
-        !PlaceOutput(staged, out))
+    if (!WriteOutput(out, r_.armor ? ArmorBlock(signature, "MESSAGE", nullptr) : signature, false))
         return kExitOutputExists;
     std::printf("\nSignature file: %s\n", out.c_str());
     return kExitOk;
 }
 
 int Adapter::SignAttached() {
-    std::string input;
-    if (!ReadWholeFile(r_.file, input)) return Fail("\nFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
-    std::string signerKey, payload;
-    PgpText s;
-    if (!ResolveSigner(r_.signer, sec_, secringPath_, signerKey, s)) return Fail(s.out, s.exitCode);
-    std::fputs(s.out.c_str(), stdout);
-    if (!MakeSignature(signerKey, payload)) return kExitSignature;
-    std::string data = r_.text ? CanonicalText(input) : input;
-    ZeroText(input);
-    payload += LiteralPacket(r_.text ? 't' : 'b', FileNamePart(r_.file), static_cast<uint32_t>(std::time(nullptr)), data);
-    ZeroText(data);
-    std::string plain = Scratch(r_.file), packed = Scratch(r_.file), result;
-    bool written = WriteWholeFile(plain, payload);
-    ZeroText(payload);
-    EngineReport rep;
-    if (!written || !Engine(CompressArgs(Setup(false), packed, plain), false, rep) || !ReadWholeFile(packed, result))
-        return Fail("\nCompression error\n", kExitSignature);
+    std::string input, packed;
+    if (!ReadWholeFile(r_.file, input)) return Fail("\n\aFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    if (!SignedPackets(input, packed)) return kExitSignature;
+    if (packed.empty()) return Fail("\n\aCompression error\n", kExitSignature);
     const std::string out = CryptOutputName(r_.file, r_.output, r_.armor, false);
-    std::string staged = Scratch(out);
-    if (!WriteWholeFile(staged, r_.armor ? ArmorBlock(result, "MESSAGE", nullptr) : result) || !PlaceOutput(staged, out))
-        return kExitOutputExists;
-    std::printf("\n%s file: %s\n", r_.armor ? "Transport armor" : "Signature", out.c_str());
+    if (!WriteMessage(out, packed, nullptr, "\nSignature file: ")) return kExitOutputExists;
     return kExitOk;
 }
 
 int Adapter::Decrypt() {
     std::string input;
-    if (!ReadWholeFile(r_.file, input)) return Fail("\nFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    if (!ReadWholeFile(r_.file, input)) return Fail("\n\aFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
     DecryptContext c;
     c.pubring = pub_;
     c.secring = sec_;
     c.pubringName = pubringPath_;
     c.batch = r_.batch;
     EngineReport rep;
-    if (r_.action == PgpAction::CheckDetached) {
-        if (!FileExists(r_.secondFile))
-            return Fail("\nFile '" + r_.secondFile + "' does not exist.\n", kExitFileNotFound);
+    auto checkDetached = [&]() {
         c.detached = true;
         c.signatureFile = r_.file;
         c.signedFile = r_.secondFile;
@@ -307,26 +366,54 @@ int Adapter::Decrypt() {
         Engine(VerifyDetachedArgs(Setup(false), r_.file, r_.secondFile), false, rep);
         PgpText t = DecryptText(rep, c);
         return Fail(t.out, t.exitCode);
+    };
+    if (r_.action == PgpAction::CheckDetached) {
+        if (!FileExists(r_.secondFile))
+            return Fail("\n\aFile '" + r_.secondFile + "' does not exist.\n", kExitFileNotFound);
+        return checkDetached();
     }
-    const bool clearSigned = input.find("-----BEGIN PGP SIGNED MESSAGE-----") != std::string::npos;
+    // The input as PGP 2.6 reads it: no PGP data, broken armor and multi-part messages are
+    // told apart before the engine sees them.
+    PgpInput in = ReadPgpInput(input, r_.file, [](const std::string& name, std::string& data) {
+        return ReadWholeFile(name, data);
+    });
+    std::fputs(in.text.c_str(), stdout);
+    if (in.kind == PgpInput::NotPgp || in.kind == PgpInput::BadArmor) return kExitNotPgpFile;
+    // A separate signature alone: its text is taken to be in the file of the same name without
+    // the signature's extension.
+    if ((in.kind == PgpInput::Binary || in.kind == PgpInput::Armored) &&
+        OnlySignatures(in.kind == PgpInput::Binary ? input : in.data) && HasExtension(r_.file) &&
+        FileExists(NameStem(r_.file))) {
+        r_.secondFile = NameStem(r_.file);
+        return checkDetached();
+    }
+    std::string message = r_.file;
+    if (in.kind == PgpInput::MultiPart) {
+        message = Scratch(r_.file, false);
+        if (message.empty() || !WriteWholeFile(message, in.data)) return Fail("\n\aCannot create temporary file '" + message + "'\n", kExitNotPgpFile);
+        input = in.data;
+    }
+    const bool clearSigned = in.kind == PgpInput::ClearSigned;
     c.signatureTime = FirstSignatureTime(input);
     ZeroText(input);
     std::string plain = Scratch(r_.file);
-    Engine(DecryptArgs(Setup(!clearSigned), plain, r_.file), !clearSigned, rep);
-    std::string out = r_.output;
-    if (out.empty()) {
-        if (r_.keepName || !HasExtension(r_.file))
-            out = FolderPart(r_.file) + FileNamePart(rep.literalName.empty() ? NameStem(r_.file) + ".out"
-                                                                            : rep.literalName);
-        else
-            out = NameStem(r_.file);
-    }
+    Engine(DecryptArgs(Setup(!clearSigned), plain, message), !clearSigned, rep);
+    const std::string out = DecryptOutputName(r_.file, r_.output, r_.keepName, rep.literalName);
     c.outputName = out;
     c.signatureFile = r_.file;
     PgpText t = DecryptText(rep, c);
     const bool produced = MessageRecovered(rep) || (!rep.signatures.empty() && rep.encryptedTo.empty() && !rep.symmetric);
     std::fputs(t.out.c_str(), stdout);
-    if (produced && !PlaceOutput(plain, out)) return kExitOutputExists;
+    if (produced && clearSigned) {
+        std::string text;
+        if (!ReadWholeFile(plain, text)) return kExitOutputExists;
+        std::string pgpText = ClearSignedTextAsPgp(text);
+        ZeroText(text);
+        const bool placed = WriteOutput(out, pgpText, true);
+        ZeroText(pgpText);
+        return placed ? t.exitCode : kExitOutputExists;
+    }
+    if (produced && !PlaceOutput(plain, out, true)) return kExitOutputExists;
     return t.exitCode;
 }
 
@@ -360,7 +447,13 @@ int Adapter::Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::fprintf(stderr, "PGP 2.6 command adapter - the GnuPG 1.4 engine on PGP 2.x key rings.\n");
+    // Whole lines to the console, not one call per character; flushed before the engine runs
+    // and before every question.
+    static char outBuffer[16384], errBuffer[512];
+    std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+    std::setvbuf(stderr, errBuffer, _IOFBF, sizeof errBuffer);
+    std::fputs("PGP 2.6 command adapter - the GnuPG 1.4 engine on PGP 2.x key rings.\n", stderr);
+    std::fflush(stderr);
     std::vector<std::string> args(argv + 1, argv + argc);
     PgpRequest request = ParsePgpArguments(args);
     for (std::string& a : args) ZeroText(a);

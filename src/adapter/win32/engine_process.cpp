@@ -13,13 +13,58 @@ std::string AdapterFolder() {
 }
 
 void ZeroText(std::string& text) {
-    volatile char* p = text.empty() ? nullptr : &text[0];
-    for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
+    if (!text.empty()) SecureZeroMemory(&text[0], text.size());  // not optimised away, at memset speed
     text.clear();
 }
 
-EngineRun RunEngine(const Args& args, const std::string* passPhrase, bool capture) {
+namespace {
+
+// Reads what the pipe holds now, without waiting for more.
+void DrainPipe(HANDLE pipe, std::string& out) {
+    char buf[4096];
+    DWORD avail = 0, got = 0;
+    while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &avail, nullptr) && avail > 0 &&
+           ReadFile(pipe, buf, avail < sizeof buf ? avail : sizeof buf, &got, nullptr) && got > 0)
+        out.append(buf, got);
+}
+
+struct StdinFeed {
+    HANDLE pipe;
+    const std::string* passPhrase;
+    const std::string* input;
+    volatile LONG closed;
+};
+
+// Writes the pass phrase line, then the input, and closes the pipe: on a thread of its own, so
+// a large input cannot block the engine's output from being read.
+DWORD WINAPI FeedStdin(void* arg) {
+    StdinFeed* f = static_cast<StdinFeed*>(arg);
+    DWORD written = 0;
+    if (f->passPhrase) {
+        std::string line = *f->passPhrase + "\n";
+        WriteFile(f->pipe, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        ZeroText(line);
+    }
+    if (f->input) {
+        const char* p = f->input->data();
+        size_t left = f->input->size();
+        while (left > 0) {
+            DWORD chunk = static_cast<DWORD>(left < 65536 ? left : 65536);
+            if (!WriteFile(f->pipe, p, chunk, &written, nullptr) || written == 0) break;
+            p += written;
+            left -= written;
+        }
+    }
+    if (InterlockedExchange(&f->closed, 1) == 0) CloseHandle(f->pipe);
+    return 0;
+}
+
+}  // namespace
+
+EngineRun RunEngine(const Args& args, const std::string* passPhrase, bool capture, const std::string* input) {
     EngineRun run;
+    // What the adapter printed so far comes before anything the engine prints.
+    std::fflush(stdout);
     const std::string gpg = AdapterFolder() + "gpg.exe";
     std::string line = WindowsCommandLine(gpg, args);
 
@@ -27,12 +72,12 @@ EngineRun RunEngine(const Args& args, const std::string* passPhrase, bool captur
     HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr;
     STARTUPINFOA si{};
     si.cb = sizeof si;
-    if (passPhrase || capture) {
+    if (passPhrase || capture || input) {
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
         si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
         si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-        if (passPhrase) {
+        if (passPhrase || input) {
             if (!CreatePipe(&inRead, &inWrite, &sa, 0)) return run;
             SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
             si.hStdInput = inRead;
@@ -50,33 +95,43 @@ EngineRun RunEngine(const Args& args, const std::string* passPhrase, bool captur
     PROCESS_INFORMATION pi{};
     std::vector<char> cmd(line.begin(), line.end());
     cmd.push_back('\0');
-    BOOL ok = CreateProcessA(gpg.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    // A captured run talks only through its pipes: it joins no console, which costs a console
+    // program's start there.
+    const DWORD flags = capture ? DETACHED_PROCESS : 0;
+    BOOL ok = CreateProcessA(gpg.c_str(), cmd.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &si, &pi);
     if (inRead) CloseHandle(inRead);
     if (outWrite) CloseHandle(outWrite);
+    StdinFeed feed{inWrite, passPhrase, input, 0};
+    HANDLE feeder = nullptr;
     if (ok) {
         run.started = true;
-        if (inWrite) {
-            std::string feed = *passPhrase + "\n";
-            DWORD written = 0;
-            WriteFile(inWrite, feed.data(), static_cast<DWORD>(feed.size()), &written, nullptr);
-            ZeroText(feed);
-        }
+        if (inWrite) feeder = CreateThread(nullptr, 0, FeedStdin, &feed, 0, nullptr);
     }
-    if (inWrite) CloseHandle(inWrite);
-    if (outRead) {
-        char buf[4096];
-        DWORD got = 0;
-        while (ok && ReadFile(outRead, buf, sizeof buf, &got, nullptr) && got > 0) run.output.append(buf, got);
-        CloseHandle(outRead);
-    }
+    if (inWrite && !feeder) CloseHandle(inWrite);
     if (ok) {
-        WaitForSingleObject(pi.hProcess, INFINITE);
+        // Wait for the engine itself, not for the pipe to close: Wine's desktop process, which
+        // the engine may start, inherits the pipe and holds it open for a while after.
+        for (;;) {
+            if (outRead) DrainPipe(outRead, run.output);
+            if (WaitForSingleObject(pi.hProcess, outRead ? 5 : INFINITE) == WAIT_OBJECT_0) break;
+        }
+        if (outRead) DrainPipe(outRead, run.output);
+        if (feeder) {
+            // An engine that ended without reading all of it may have left its standard input
+            // to the desktop process: the writer is not waited for beyond a moment.
+            if (WaitForSingleObject(feeder, 200) != WAIT_OBJECT_0) {
+                TerminateThread(feeder, 0);
+                if (InterlockedExchange(&feed.closed, 1) == 0) CloseHandle(inWrite);
+            }
+            CloseHandle(feeder);
+        }
         DWORD code = 1;
         GetExitCodeProcess(pi.hProcess, &code);
         run.exitCode = static_cast<int>(code);
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
     }
+    if (outRead) CloseHandle(outRead);
     return run;
 }
 

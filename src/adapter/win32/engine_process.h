@@ -12,9 +12,11 @@ struct EngineRun {
     bool started = false;
 };
 
-// passPhrase, when given, is written to the engine's standard input and the copies made for it
-// are zeroed. capture: the engine's output is collected instead of shown in the console.
-EngineRun RunEngine(const Args& args, const std::string* passPhrase, bool capture);
+// passPhrase, when given, is written to the engine's standard input as its first line and the
+// copies made for it are zeroed; input, when given, follows it there. capture: the engine's
+// output is collected instead of shown in the console.
+EngineRun RunEngine(const Args& args, const std::string* passPhrase, bool capture,
+                    const std::string* input = nullptr);
 
 std::string AdapterFolder();   // with a trailing backslash
 bool ReadWholeFile(const std::string& path, std::string& data);
