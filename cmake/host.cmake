@@ -41,11 +41,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         target_include_directories(${n} PRIVATE ${SRC} ${CMAKE_SOURCE_DIR}/resources)
         target_compile_options(${n} PRIVATE -fsanitize=fuzzer)
         target_link_options(${n} PRIVATE -fsanitize=fuzzer)
-        if(n STREQUAL "pgp_input_fuzz")
-            # The adapter's own code, instrumented like the rest of the target.
-            target_sources(${n} PRIVATE ${ADAPTER_CORE})
-            target_link_libraries(${n} PRIVATE z)
-        endif()
+        # The adapter's own code is instrumented like the rest; it compresses with zlib.
+        target_link_libraries(${n} PRIVATE z)
     endforeach()
 endif()
 
