@@ -472,7 +472,7 @@ TEST_F(KeyServer, APgp26KeyReachesPgpAsPgpExportedIt) {
     std::string exported;
     if (!gui::ReadFileText(gui::ToWinPath(gui::Env("CORVANE_HKP_V3_KEY")), exported))
         GTEST_SKIP() << "no PGP 2.6 key on the server (CORVANE_HKP_V3_KEY; tools/ctest-wine.sh makes one)";
-    size_t slash = exported.find("1024/");
+    size_t slash = exported.find('/', exported.find("pub "));
     ASSERT_NE(slash, std::string::npos) << exported;
     auto armorBody = [](const std::string& text) {
         size_t blank = text.find("\n\n", text.find("-----BEGIN PGP PUBLIC KEY BLOCK-----"));
@@ -486,7 +486,7 @@ TEST_F(KeyServer, APgp26KeyReachesPgpAsPgpExportedIt) {
         return body;
     };
     Start();
-    Retrieve("0x" + exported.substr(slash + 5, 8));
+    Retrieve("0x" + exported.substr(slash + 1, 8));
     std::string added = KeyAddedByPgp();
     EXPECT_EQ(armorBody(added), armorBody(exported)) << added;
 }
