@@ -38,6 +38,10 @@ public:
     void RunFileCommand(WORD id);                // "File" menu: choose files, then work on each
     bool AskFileRecipients(std::string& recipients, int& conventional);  // false: stop the command
     void StartKeyRetrieval(const std::string& search);                   // after the retrieve prompt
+    // While PGP runs: true when the message must not be handled now (it has been refused).
+    bool RefusedDuringRun(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    void ShowRunState(bool running);             // the toolbar's buttons grey while PGP runs
+    void AfterRun();                             // what was held back during the run
 
     // ---- taskbar icon, hot key, clipboard watching, dropped files (src/app/win32) ----
     LRESULT OnTaskbarNotify(UINT mouseMessage);
@@ -123,6 +127,7 @@ public:
     int ConsoleVisible = 0;
     int OutputCaptured = 0;
     int PgpRunning = 0;
+    int KeyRetrievedDuringRun = 0;               // a downloaded key waits for the run to end
     std::string PassPhrase;
     int PassPhraseInRun = 0;                     // the current run hands PassPhrase to PGP in PGPPASS
     std::string Recipients;

@@ -4,6 +4,7 @@
 
 #include "pgp/child_environment.h"
 #include "pgp/secret_text.h"
+#include "ui/message_loop.h"
 
 namespace {
 
@@ -72,8 +73,9 @@ BatchOutcome RunBatchFile(const BatchRun& run, DWORD* error) {
     bool inJob = job.get() && ::AssignProcessToJobObject(job.get(), process.hProcess);
     ::ResumeThread(process.hThread);
 
-    DWORD wait = ::WaitForSingleObject(process.hProcess, run.visible ? INFINITE : run.timeoutMs);
-    if (wait == WAIT_OBJECT_0) return BatchOutcome::Ended;
+    // The windows keep painting and answering meanwhile; their handlers refuse new runs.
+    if (ui::WaitHandlingMessages(process.hProcess, run.visible ? INFINITE : run.timeoutMs))
+        return BatchOutcome::Ended;
 
     if (inJob) ::TerminateJobObject(job.get(), 1);
     ::TerminateProcess(process.hProcess, 1);

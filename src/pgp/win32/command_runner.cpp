@@ -92,6 +92,7 @@ bool CMainDialog::NeedsVisibleConsole(int kind, bool pause) {
 void CMainDialog::StartAndWait(const std::string& batchPath, bool visible) {
     PgpRunning = 1;
     TaskbarIcon.SetIcon(IDI_TASKBAR_BUSY);
+    ShowRunState(true);
     BatchRun run;
     run.batchPath = batchPath;
     run.visible = visible;
@@ -110,6 +111,8 @@ void CMainDialog::StartAndWait(const std::string& batchPath, bool visible) {
     scratch.Remove();
     TaskbarIcon.SetIcon(IDI_TASKBAR_IDLE);
     PgpRunning = 0;
+    ShowRunState(false);
+    AfterRun();
 }
 
 bool CMainDialog::WriteTextFile(const std::string& path, const std::string& nameForMessages,
