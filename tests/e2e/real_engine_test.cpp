@@ -327,6 +327,8 @@ TEST_F(RealEngine, AKeyAddedFromTheClipboardShowsInTheKeyRingWindow) {
     ASSERT_TRUE(gui::AnswerMessageBox(box.window, IDYES));
     // The key is added in a console that waits for a key press at the end.
     EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
+    // Commands are refused until that run has ended.
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }, 60000));
 
     gui::PostCommand(app.Main(), kPublicKeyRing);
     HWND window = Wait("Public key ring");

@@ -125,10 +125,10 @@ TEST(ResultsWindow, ShowsTheTextAndAnswersInEachMode) {
         {true, false, Leave::Ok, false, true, false, "OK"},
         {false, false, Leave::Ok, false, false, false, "OK"},
         {true, false, Leave::Escape, false, true, false, "OK"},
-        {true, true, Leave::Ok, false, false, true, "No"},  // "No"
-        {false, true, Leave::Yes, true, false, true, "No"},
-        {false, true, Leave::Escape, true, false, true, "No"},
-        {false, true, Leave::CloseBox, true, false, true, "No"},
+        {true, true, Leave::Ok, false, false, true, "&No"},  // "No"
+        {false, true, Leave::Yes, true, false, true, "&No"},
+        {false, true, Leave::Escape, true, false, true, "&No"},
+        {false, true, Leave::CloseBox, true, false, true, "&No"},
     };
     TestDialog d;
     for (const Case& c : cases) {

@@ -26,15 +26,32 @@ OPENFILENAMEA DialogFields(HWND owner, const std::string& filter, const std::str
     return ofn;
 }
 
+// Gives the OK button the label carried in lCustData once the dialog stands.
+UINT_PTR CALLBACK LabelHook(HWND child, UINT msg, WPARAM wp, LPARAM lp) {
+    (void)wp;
+    if (msg == WM_INITDIALOG) {
+        ::SetWindowLongPtrA(child, DWLP_USER, reinterpret_cast<const OPENFILENAMEA*>(lp)->lCustData);
+    } else if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == CDN_INITDONE) {
+        LPARAM label = ::GetWindowLongPtrA(child, DWLP_USER);
+        if (label) ::SendMessageA(::GetParent(child), CDM_SETCONTROLTEXT, IDOK, label);
+    }
+    return 0;
+}
+
 }  // namespace
 
 OpenFilesResult AskOpenFiles(HWND owner, const std::string& filterBars, const std::string& title,
-                             std::vector<std::string>& paths, std::size_t bufferChars) {
+                             std::vector<std::string>& paths, std::size_t bufferChars, const char* okLabel) {
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferChars]());
     if (!buffer) return OpenFilesResult::NoMemory;
     std::string filter = FilterFromBars(filterBars);
 
-    OPENFILENAMEA ofn = DialogFields(owner, filter, title, buffer.get(), bufferChars, OFN_ALLOWMULTISELECT);
+    OPENFILENAMEA ofn = DialogFields(owner, filter, title, buffer.get(), bufferChars,
+                                     OFN_ALLOWMULTISELECT | (okLabel ? OFN_ENABLEHOOK : 0));
+    if (okLabel) {
+        ofn.lpfnHook = LabelHook;
+        ofn.lCustData = reinterpret_cast<LPARAM>(okLabel);
+    }
     if (!::GetOpenFileNameA(&ofn))
         return ::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL ? OpenFilesResult::TooMany
                                                                  : OpenFilesResult::Cancelled;

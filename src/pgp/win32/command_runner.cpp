@@ -77,6 +77,7 @@ bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) 
     }
     HideFile(batchPath);
     StartAndWait(batchPath, ConsoleVisible != 0);
+    NoteRunOutput();
     PassPhraseInRun = 0;
     WipeFile(batchPath, 3, true, true);
     CommandLine.clear();

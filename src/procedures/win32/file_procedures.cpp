@@ -19,8 +19,6 @@ namespace procedures {
 
 namespace {
 
-const char kCheckCaption[] = "Check signature";
-
 // When a file was last written; zero when there is no such file.
 ULONGLONG WrittenAt(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -63,7 +61,7 @@ bool ShowCapturedReport(CMainDialog& d, const char* openTag, int readTag, bool r
         WipeNow(d, kReportFile, kPlainPasses);
         return false;
     }
-    if (d.CleanReport(output, mode, report) || mode != ReportDecrypt) d.ShowResults(report, kCheckCaption, false, false);
+    if (d.CleanReport(output, mode, report) || mode != ReportDecrypt) d.ShowSignatureReport(report, output);
     WipeAtEnd(d, kReportFile, kPlainPasses);
     return true;
 }
