@@ -41,6 +41,12 @@ TEST_F(BusyWindow, AnswersWhileTheConsoleWaitsAndRefusesEverySecondRun) {
     gui::PostCommand(app.Main(), kDecrypt);
     ASSERT_TRUE(WaitRuns(1));
     EXPECT_EQ(Runs()[0].console, "visible");
+    // The console the user types into says what it is for.
+    EXPECT_TRUE(gui::WaitUntil([] {
+        for (HWND w : gui::FindWindows({}))
+            if (::IsWindowVisible(w) && gui::TextOf(w).rfind("Corvane - PGP", 0) == 0) return true;
+        return false;
+    })) << "no console titled \"Corvane - PGP\"";
 
     // The window answers at once and repaints; its buttons show that they cannot be used.
     EXPECT_EQ(gui::SendTimed(app.Main(), WM_NULL, 0, 0, 2000), 0);
@@ -50,10 +56,9 @@ TEST_F(BusyWindow, AnswersWhileTheConsoleWaitsAndRefusesEverySecondRun) {
     EXPECT_EQ(gui::SendTimed(app.Main(), WM_NULL, 0, 0, 2000), 0);
     gui::SaveWindowShot(app.Main(), "main-window-during-run");
 
-    // Buttons, menus, the hot key, a drop, the reset of the pass phrase and a close are refused.
+    // Buttons, menus, a drop, the reset of the pass phrase and a close are refused.
     gui::PostCommand(app.Main(), kEncrypt);
     gui::PostCommand(app.Main(), 32841);  // "Public key ring..."
-    ::PostMessageA(app.Main(), WM_HOTKEY, 1, 0);
     ::PostMessageA(app.Main(), WM_SYSCOMMAND, 120, 0);
     ASSERT_TRUE(gui::DropFiles(app.Main(), {dropped}));
     ::PostMessageA(app.Main(), WM_CLOSE, 0, 0);

@@ -38,6 +38,8 @@ public:
     // A signature report: a first line and an icon that say good, bad or not checked, read from
     // PGP's output; the report below.
     void ShowSignatureReport(const std::string& report, const std::string& output);
+    // A balloon beside the taskbar icon; warning: nothing was done.
+    void NotifyDone(const std::string& text, bool warning = false);
     static bool IsFileCommand(WORD id);
     void RunFileCommand(WORD id);                // "File" menu: choose files, then work on each
     bool AskFileRecipients(std::string& recipients, int& conventional);  // false: stop the command
@@ -100,6 +102,7 @@ public:
 
     // ---- PGP engine (src/pgp/win32) ----
     void RefreshPgpEnvironment();
+    void AskForPgpFolder();                      // start-up: PGPPath, or empty when cancelled
     void ReportError(int code, const std::string& detail = std::string());
     bool RunPgp(int kind, bool pause, bool capture, bool forceConsole);
     bool NeedsVisibleConsole(int kind, bool pause);
@@ -137,6 +140,9 @@ public:
     int OutputCaptured = 0;
     int PgpRunning = 0;
     int KeyRetrievedDuringRun = 0;               // a downloaded key waits for the run to end
+    int HotKeyDuringRun = 0;                     // so does a press of the hot key
+    WPARAM HotKeyDuringRunId = 0;
+    LPARAM HotKeyDuringRunKeys = 0;
     std::string PassPhrase;
     int PassPhraseInRun = 0;                     // the current run hands PassPhrase to PGP in PGPPASS
     std::string LastPgpOutput;                   // pres.txt of the last captured run

@@ -1,5 +1,6 @@
 // While PGP runs the main window keeps answering, but nothing may start a second run or pull the
 // run's state away (the pass phrase, the window itself): such requests are refused with a beep.
+// A downloaded key and the hot key wait until the run is over.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -26,7 +27,6 @@ void CMainDialog::ShowRunState(bool running) {
 }
 
 bool CMainDialog::RefusedDuringRun(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-    (void)lp;
     if (!PgpRunning) return false;
     switch (msg) {
     case WM_COMMAND:
@@ -38,8 +38,14 @@ bool CMainDialog::RefusedDuringRun(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
         break;
     case WM_CONTEXTMENU:
     case WM_CLOSE:
-    case WM_HOTKEY:
         break;
+    case WM_HOTKEY:
+        // Taken up once the run is over, as a key press waits for a busy program.
+        HotKeyDuringRun = 1;
+        HotKeyDuringRunId = wp;
+        HotKeyDuringRunKeys = lp;
+        result = 0;
+        return true;
     case WM_DROPFILES:
         ::DragFinish(reinterpret_cast<HDROP>(wp));
         break;
@@ -58,5 +64,7 @@ bool CMainDialog::RefusedDuringRun(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
 
 void CMainDialog::AfterRun() {
     if (KeyRetrievedDuringRun && m_hWnd) ::PostMessageA(m_hWnd, WM_KEY_RETRIEVED, 0, 0);
+    if (HotKeyDuringRun && m_hWnd) ::PostMessageA(m_hWnd, WM_HOTKEY, HotKeyDuringRunId, HotKeyDuringRunKeys);
     KeyRetrievedDuringRun = 0;
+    HotKeyDuringRun = 0;
 }

@@ -46,6 +46,9 @@ BatchOutcome RunBatchFile(const BatchRun& run, DWORD* error) {
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = run.visible ? SW_SHOWNORMAL : SW_HIDE;
+    // What the console is for, rather than the path of the batch file.
+    char title[] = "Corvane - PGP";
+    startup.lpTitle = title;
     PROCESS_INFORMATION process = {};
 
     // The command line is the batch file's path; quoted, so a folder with blanks still works.

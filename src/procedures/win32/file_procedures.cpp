@@ -14,6 +14,8 @@
 #include "procedures/procedure_code.h"
 #include "procedures/report_cleanup.h"
 #include "procedures/win32/procedure_run.h"
+#include "procedures/win32/written_files_watch.h"
+#include "procedures/written_files.h"
 
 namespace procedures {
 
@@ -74,6 +76,19 @@ bool ReportFileFree(CMainDialog& d) {
     return false;
 }
 
+// After the run, beside the taskbar icon: what was written, or that nothing was and why. A notice
+// rather than a message box, so that a command on many files is not stopped at each one. false:
+// nothing was written (the procedure has still ended normally).
+bool ReportOutcome(CMainDialog& d, int code, const std::string& fileName, const WrittenFilesWatch& watch) {
+    std::vector<std::string> written = watch.Written();
+    if (written.empty()) {
+        d.NotifyDone(NothingWrittenText(code, fileName, d.PgpWordsOfLastRun()), true);
+        return false;
+    }
+    d.NotifyDone(FileDoneText(code, fileName, written));
+    return true;
+}
+
 bool QuotedFile(CMainDialog& d, std::string path, std::string& piece) {
     if (d.ShortFileNames) ToShortPath(path);
     return QuotedPiece(d, path, piece);
@@ -102,19 +117,23 @@ bool EncryptOrSignFile(CMainDialog& d, ProcedureRun& run, int code, const std::s
         return false;
     if (sign && !UserIdsPiece(d, run.signer, signer)) return false;
 
+    if (!ReportFileFree(d)) return false;
     bool copy = encrypt && d.ArmorFiles && d.CopyArmoredFiles;
     ArmoredResult armored;
     if (copy) armored = BeforeTheRun(path);
+    WrittenFilesWatch watch(path);
     d.CommandLine = encrypt ? FileEncryptCommandLine(sign, conventional, d.ArmorFiles != 0, file, recipients, signer)
                             : FileSignCommandLine(file, signer);
     // Conventional encryption, chosen in the dialog or by the setting, has PGP ask for the pass
-    // phrase in its console.
-    bool ran = encrypt ? d.RunPgp(code, d.PauseAfterEncrypt != 0, false, conventional)
-                       : d.RunPgp(PROC_FILE_SIGN, false, false, flag != 0);
+    // phrase in its console. A hidden run is captured, so that a failure can say what PGP said.
+    bool ran = encrypt ? d.RunPgp(code, d.PauseAfterEncrypt != 0, true, conventional)
+                       : d.RunPgp(PROC_FILE_SIGN, false, true, flag != 0);
     if (!ran) {
         d.CommandLine.clear();
         return false;
     }
+    WipeAtEnd(d, kReportFile, kPlainPasses);
+    if (!ReportOutcome(d, code, fileName, watch)) return true;
     if (copy) return CopyArmoredResult(d, path, armored);
     return true;
 }
@@ -123,11 +142,14 @@ bool DecryptFile(CMainDialog& d, const std::string& fileName) {
     std::string file;
     if (!QuotedFile(d, fileName, file) || !ReportFileFree(d)) return false;
     d.CommandLine = FileDecryptCommandLine(file, d.RestoreFileName != 0);
+    WrittenFilesWatch watch(fileName);
     if (!d.RunPgp(PROC_FILE_DECRYPT, d.PauseAfterDecrypt != 0, true, false)) {
         d.CommandLine.clear();
         return false;
     }
-    return ShowCapturedReport(d, "E18", 4, true, ReportDecrypt);
+    if (!ShowCapturedReport(d, "E18", 4, true, ReportDecrypt)) return false;
+    ReportOutcome(d, PROC_FILE_DECRYPT, fileName, watch);
+    return true;
 }
 
 bool CheckFile(CMainDialog& d) {
