@@ -22,13 +22,24 @@ void CDialogSizing::Begin(HWND dialog, SIZE* remembered) {
     ::SetWindowPos(dialog, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool CDialogSizing::OnMessage(HWND dialog, UINT msg, LPARAM lp) {
-    (void)dialog;
-    if (msg != WM_GETMINMAXINFO || m_least.cx == 0) return false;
-    MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lp);
-    info->ptMinTrackSize.x = m_least.cx;
-    info->ptMinTrackSize.y = m_least.cy;
-    return true;
+bool CDialogSizing::OnMessage(HWND dialog, UINT msg, LPARAM lp, const std::function<void()>& layout) {
+    switch (msg) {
+    case WM_GETMINMAXINFO: {
+        if (m_least.cx == 0) return false;
+        MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lp);
+        info->ptMinTrackSize.x = m_least.cx;
+        info->ptMinTrackSize.y = m_least.cy;
+        return true;
+    }
+    case WM_SIZE:
+        layout();
+        return true;
+    case WM_DESTROY:
+        End(dialog);
+        return false;
+    default:
+        return false;
+    }
 }
 
 void CDialogSizing::End(HWND dialog) {

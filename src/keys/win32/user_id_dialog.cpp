@@ -95,17 +95,9 @@ void CUserIdDialog::Layout() {
 
 bool CUserIdDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     (void)wp;
-    if (m_sizing.OnMessage(m_hWnd, msg, lp)) {
-        result = 0;
-        return true;
-    }
-    if (msg == WM_SIZE) {
-        Layout();
-        result = 0;
-        return true;
-    }
-    if (msg == WM_DESTROY) m_sizing.End(m_hWnd);
-    return false;
+    if (!m_sizing.OnMessage(m_hWnd, msg, lp, [this] { Layout(); })) return false;
+    result = 0;
+    return true;
 }
 
 bool CUserIdDialog::OnNotify(NMHDR* header, LRESULT& result) {
