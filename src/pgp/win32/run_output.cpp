@@ -3,13 +3,18 @@
 #include <windows.h>
 
 #include "app/win32/main_dialog.h"
+#include "pgp/win32/text_file.h"
 #include "pgp/win32/whole_file.h"
 #include "procedures/clipboard_command_lines.h"
 #include "procedures/pgp_words.h"
 
 void CMainDialog::NoteRunOutput() {
     LastPgpOutput.clear();
-    if (OutputCaptured) ReadWholeFile(kReportFile, LastPgpOutput);
+    if (OutputCaptured) {
+        // Corvane's own file from now on, as every temporary file (a kept one must not pass for the user's).
+        HideFile(kReportFile);
+        ReadWholeFile(kReportFile, LastPgpOutput);
+    }
     // Held and refused: the next run asks again instead of failing the same way.
     if (PassPhraseInRun && SaysBadPassPhrase(LastPgpOutput)) ForgetPassPhrase();
 }

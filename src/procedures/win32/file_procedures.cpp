@@ -11,6 +11,7 @@
 #include "pgp/win32/batch_refusal.h"
 #include "procedures/clipboard_command_lines.h"
 #include "procedures/file_command_lines.h"
+#include "procedures/pgp_words.h"
 #include "procedures/procedure_code.h"
 #include "procedures/report_cleanup.h"
 #include "procedures/win32/procedure_run.h"
@@ -51,7 +52,7 @@ bool CopyArmoredResult(CMainDialog& d, const std::string& file, const ArmoredRes
         d.PutClipboardText(text);
         return true;
     }
-    d.ReportError(ERR_FILE_OPEN, ArmoredResultPattern(file));
+    d.ReportError(ERR_FILE_OPEN, WithPgpWords(ArmoredResultPattern(file), d.PgpWordsOfLastRun()));
     return false;
 }
 
@@ -133,8 +134,9 @@ bool EncryptOrSignFile(CMainDialog& d, ProcedureRun& run, int code, const std::s
         return false;
     }
     WipeAtEnd(d, kReportFile, kPlainPasses);
-    if (!ReportOutcome(d, code, fileName, watch)) return true;
-    if (copy) return CopyArmoredResult(d, path, armored);
+    // Without an armored result to copy, the copy's own error (with PGP's words) tells it.
+    if (copy && !CopyArmoredResult(d, path, armored)) return false;
+    ReportOutcome(d, code, fileName, watch);
     return true;
 }
 
