@@ -48,13 +48,19 @@ set_target_properties(brisolt PROPERTIES OUTPUT_NAME brisolt RUNTIME_OUTPUT_DIRE
 # The WinHelp file and its contents file, from the Halibut source.
 set(HELP_DIR ${CMAKE_BINARY_DIR}/help)
 find_program(HALIBUT halibut REQUIRED)
+# Corvane opens the help file beside itself, so a copy goes into bin as well.
 add_custom_command(OUTPUT ${HELP_DIR}/corvane.hlp ${HELP_DIR}/corvane.cnt
+                          ${CMAKE_BINARY_DIR}/bin/corvane.hlp ${CMAKE_BINARY_DIR}/bin/corvane.cnt
     COMMAND ${CMAKE_COMMAND} -E make_directory ${HELP_DIR}
     COMMAND ${HALIBUT} --winhelp=corvane.hlp ${CMAKE_SOURCE_DIR}/help/corvane.but
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin
+    COMMAND ${CMAKE_COMMAND} -E copy corvane.hlp corvane.cnt ${CMAKE_BINARY_DIR}/bin
     WORKING_DIRECTORY ${HELP_DIR}
     DEPENDS ${CMAKE_SOURCE_DIR}/help/corvane.but
     COMMENT "Building the help file")
-add_custom_target(corvane_help DEPENDS ${HELP_DIR}/corvane.hlp ${HELP_DIR}/corvane.cnt)
+add_custom_target(corvane_help ALL DEPENDS ${HELP_DIR}/corvane.hlp ${HELP_DIR}/corvane.cnt
+                                           ${CMAKE_BINARY_DIR}/bin/corvane.hlp ${CMAKE_BINARY_DIR}/bin/corvane.cnt)
+add_dependencies(Corvane corvane_help)
 
 set(CORVANE_EXE ${CMAKE_BINARY_DIR}/bin/Corvane.exe)
 set(BRISOLT_EXE ${CMAKE_BINARY_DIR}/bin/brisolt.exe)

@@ -38,6 +38,7 @@
 // Controls
 #define IDC_CONVENTIONAL       1035
 #define IDC_USER_ID_LIST       1090
+#define IDC_USER_ID_NO_RING    1123
 #define IDC_USER_ID_COMBO      1092
 #define IDC_ANOTHER            1093
 #define IDC_GROUP_MEMBERS      1132

@@ -2,12 +2,31 @@
 
 #include <cstring>
 
-bool CFont::CreateFixedPitchFrom(HWND control) {
+namespace {
+
+bool FontOf(HWND control, LOGFONTA& lf) {
     HFONT current = reinterpret_cast<HFONT>(::SendMessageA(control, WM_GETFONT, 0, 0));
     if (!current) current = static_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
-    LOGFONTA lf;
     std::memset(&lf, 0, sizeof lf);
-    if (!::GetObjectA(current, sizeof lf, &lf)) return false;
+    return ::GetObjectA(current, sizeof lf, &lf) != 0;
+}
+
+}  // namespace
+
+bool CFont::CreateBoldFrom(HWND control) {
+    LOGFONTA lf;
+    if (!FontOf(control, lf)) return false;
+    lf.lfWeight = FW_BOLD;
+    HFONT made = ::CreateFontIndirectA(&lf);
+    if (!made) return false;
+    Delete();
+    m_font = made;
+    return true;
+}
+
+bool CFont::CreateFixedPitchFrom(HWND control) {
+    LOGFONTA lf;
+    if (!FontOf(control, lf)) return false;
     lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;  // 0x31
     std::strcpy(lf.lfFaceName, "Courier New");
     HFONT made = ::CreateFontIndirectA(&lf);

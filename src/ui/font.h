@@ -12,6 +12,8 @@ public:
 
     // The control's current font with fixed pitch, modern family and the face "Courier New".
     bool CreateFixedPitchFrom(HWND control);
+    // The control's current font in bold.
+    bool CreateBoldFrom(HWND control);
     void Delete();
     HFONT Handle() const { return m_font; }
 

@@ -1,6 +1,7 @@
 #include "wipe/wipe_list.h"
 
 #include <cstdio>
+#include <string>
 
 bool TakeNextPath(std::string& rest, std::string& current) {
     size_t bar = rest.find('|');
@@ -20,4 +21,9 @@ std::string WipeSummaryText(int count) {
     char text[96];
     std::snprintf(text, sizeof text, "%d file(s) wiped and deleted\nsuccessfully.", count);
     return text;
+}
+
+std::string WipeConfirmText(size_t count) {
+    if (count == 1) return "Wipe and delete 1 file? It cannot be recovered.";
+    return "Wipe and delete " + std::to_string(count) + " files? They cannot be recovered.";
 }

@@ -11,3 +11,6 @@ std::string MakeWipeList(const std::vector<std::string>& paths);
 
 // The worker's closing message for the files it wiped and deleted.
 std::string WipeSummaryText(int count);
+
+// The question asked once before any of the chosen files is overwritten.
+std::string WipeConfirmText(size_t count);

@@ -195,7 +195,8 @@ TEST_F(ClipboardButtons, MissingOutputIsReportedAndTheClipboardStays) {
     gui::MessageBoxInfo box;
     ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box));
     EXPECT_EQ(box.caption, "Corvane Error 004");
-    EXPECT_EQ(box.text, "File couldn't be opened.\nE3");
+    // The message keeps its tag and adds what PGP said.
+    EXPECT_EQ(box.text, "File couldn't be opened.\nE3\n\nPGP said:\nError:  Bad pass phrase.");
     gui::AnswerMessageBox(box.window, IDOK);
     ASSERT_EQ(Runs().size(), 1u);
     EXPECT_EQ(Runs()[0].args.front(), "-east");

@@ -137,3 +137,54 @@ TEST_F(KeyRingWindows, PrivateRingListsTheSecretKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+RECT WindowRect(HWND window) {
+    RECT rect = {};
+    ::GetWindowRect(window, &rect);
+    return rect;
+}
+
+TEST_F(KeyRingWindows, WindowGrowsWithItsListKeepsItsLeastSizeAndIsRememberedAcrossStarts) {
+    HWND window = Open(32841, "Public key ring");
+    ASSERT_TRUE(window);
+    HWND list = gui::Child(window, 1090);
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) > 0; }));
+    RECT least = WindowRect(window), listBefore = WindowRect(list);
+
+    // Dragged bigger: the list takes the room; dragged smaller than it was made: it stays.
+    ::SetWindowPos(window, nullptr, 0, 0, least.right - least.left + 200, least.bottom - least.top + 120,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    RECT listAfter = {};
+    EXPECT_TRUE(gui::WaitUntil([&] {
+        listAfter = WindowRect(list);
+        return listAfter.right - listAfter.left == listBefore.right - listBefore.left + 200 &&
+               listAfter.bottom - listAfter.top == listBefore.bottom - listBefore.top + 120;
+    }));
+    gui::SaveWindowShot(window, "key-ring-window-resized");
+    RECT grown = WindowRect(window);
+    ::SetWindowPos(window, nullptr, 0, 0, 100, 80, SWP_NOMOVE | SWP_NOZORDER);
+    RECT shrunk = WindowRect(window);
+    EXPECT_GE(shrunk.right - shrunk.left, least.right - least.left);
+    EXPECT_GE(shrunk.bottom - shrunk.top, least.bottom - least.top);
+    ::SetWindowPos(window, nullptr, 0, 0, grown.right - grown.left, grown.bottom - grown.top, SWP_NOMOVE | SWP_NOZORDER);
+    gui::ClickChild(window, IDCANCEL);
+    ASSERT_TRUE(gui::WaitUntil([window] { return !::IsWindow(window); }));
+
+    ASSERT_TRUE(app.Close());
+    DWORD stored = 0;
+    ASSERT_TRUE(gui::reg::ReadDword(corvane::kSettingsKey, "KeyRingSize", stored));
+    EXPECT_EQ(LOWORD(stored), grown.right - grown.left);
+    EXPECT_EQ(HIWORD(stored), grown.bottom - grown.top);
+    ASSERT_TRUE(app.StartReady());
+    window = Open(32841, "Public key ring");
+    ASSERT_TRUE(window);
+    RECT again = WindowRect(window);
+    EXPECT_EQ(again.right - again.left, grown.right - grown.left);
+    EXPECT_EQ(again.bottom - again.top, grown.bottom - grown.top);
+    gui::ClickChild(window, IDCANCEL);
+    EXPECT_TRUE(gui::WaitUntil([window] { return !::IsWindow(window); }));
+}
+
+}  // namespace

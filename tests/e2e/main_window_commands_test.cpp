@@ -255,6 +255,11 @@ const Row kRows[] = {
     {"FileWipeAndDelete", 32803, -1, false,
      [](Commands& t) {
          t.ChooseFile("Wipe and delete", "letter.txt");
+         gui::MessageBoxInfo box;
+         ASSERT_TRUE(gui::WaitForMessageBox(t.app.Pid(), box));
+         EXPECT_EQ(box.text, "Wipe and delete 1 file? It cannot be recovered.");
+         gui::AnswerMessageBox(box.window, IDYES);
+         ASSERT_TRUE(t.Gone(box.window));
          EXPECT_EQ(t.AnswerBox(), "1 file(s) wiped and deleted\nsuccessfully.");
          EXPECT_FALSE(gui::FileExists(t.work + "\\letter.txt"));
          EXPECT_TRUE(gui::FileExists(t.work + "\\letter.pgp"));
@@ -604,6 +609,41 @@ TEST_P(TooManyFiles, AreRefusedAndNoneIsProcessed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FolderLengths, TooManyFiles, testing::Values(20u, 55u, 100u, 137u));
+
+// ---- wiping asks first, from a dialog whose button says so ----
+
+TEST_F(Commands, WipeAsksOnceForAllFilesAndNoKeepsThemWhole) {
+    ASSERT_TRUE(gui::WriteFileText(work + "\\second.txt", "keep me too\r\n"));
+    Start();
+    for (int answer : {IDNO, IDYES}) {
+        gui::PostCommand(app.Main(), 32803);  // "Wipe and delete..."
+        HWND dialog = WaitWindow("Wipe and delete");
+        ASSERT_TRUE(dialog);
+        // The dialog's own button (its hook's child dialog has controls of its own).
+        EXPECT_TRUE(gui::WaitUntil([&] { return gui::TextOf(::GetDlgItem(dialog, IDOK)) == "&Wipe"; }))
+            << gui::TextOf(::GetDlgItem(dialog, IDOK));
+        if (answer == IDNO) gui::SaveWindowShot(dialog, "wipe-file-dialog");
+        ASSERT_TRUE(gui::FillOpenFileDialog(dialog, "\"letter.txt\" \"second.txt\""));
+        gui::MessageBoxInfo box;
+        ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box));
+        EXPECT_EQ(box.caption, "Wipe and delete");
+        EXPECT_EQ(box.text, "Wipe and delete 2 files? They cannot be recovered.");
+        // Before the answer nothing has been touched.
+        std::string text;
+        EXPECT_TRUE(gui::ReadFileText(work + "\\letter.txt", text) && text == "keep me\r\n");
+        if (answer == IDNO) gui::SaveWindowShot(box.window, "wipe-confirmation");
+        gui::AnswerMessageBox(box.window, answer);
+        ASSERT_TRUE(Gone(box.window));
+        if (answer == IDNO) {
+            ExpectQuietFor(500);
+            EXPECT_TRUE(gui::ReadFileText(work + "\\second.txt", text) && text == "keep me too\r\n");
+            EXPECT_TRUE(gui::FileExists(work + "\\letter.txt"));
+        }
+    }
+    EXPECT_EQ(AnswerBox(), "2 file(s) wiped and deleted\nsuccessfully.");
+    EXPECT_FALSE(gui::FileExists(work + "\\letter.txt"));
+    EXPECT_FALSE(gui::FileExists(work + "\\second.txt"));
+}
 
 // ---- the keys-on-clipboard question ----
 

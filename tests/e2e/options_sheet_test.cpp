@@ -507,6 +507,8 @@ TEST_F(OptionsSheet, ClearingTheDefaultFolder) {
     ASSERT_NO_FATAL_FAILURE(Decrypt());
     ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 1; }));
     EXPECT_EQ(::lstrcmpiA(Runs()[0].cwd.c_str(), gui::ShortPath(gui::BinDir()).c_str()), 0) << Runs()[0].cwd;
+    // Commands are refused while the run lasts.
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }));
 
     Open();
     Show(kOther);

@@ -148,6 +148,10 @@ protected:
         CloseWith(results, IDOK, "Check signature");
         return text;
     }
+    // Commands are refused while a PGP run lasts: the next one waits for its end.
+    bool RunEnded() {
+        return gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }, 60000);
+    }
     // The open-file dialog with that title, answered with the name.
     void ChooseFile(const char* title, const std::string& name) {
         HWND dialog = Wait(title);
@@ -212,6 +216,7 @@ protected:
         ASSERT_TRUE(gui::AnswerMessageBox(box.window, IDYES));
         // The key is added in a console that waits for a key press at the end.
         EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
+        ASSERT_TRUE(RunEnded());
     }
 
     corvane::App app;
@@ -335,6 +340,7 @@ TEST_F(RealEngine, FileEncryptDecryptDetachedSignAndCheck) {
     ChooseFile("Encrypt", "letter.txt");
     ChooseRecipient("Corvane Demo");
     ASSERT_TRUE(gui::WaitUntil([&] { return gui::FileExists(work + "\\letter.pgp"); }, 60000));
+    ASSERT_TRUE(RunEnded());
     // Decrypted in another folder, under the name stored in the message.
     const std::string inbox = gui::FreshDir("e2e-engine-inbox");
     ASSERT_TRUE(::CopyFileA((work + "\\letter.pgp").c_str(), (inbox + "\\letter.pgp").c_str(), FALSE));
@@ -343,11 +349,13 @@ TEST_F(RealEngine, FileEncryptDecryptDetachedSignAndCheck) {
     std::string back;
     EXPECT_TRUE(gui::WaitUntil([&] { return gui::ReadFileText(inbox + "\\letter.txt", back) && back == letter; }, 60000))
         << back;
+    ASSERT_TRUE(RunEnded());
 
     // The dialogs now open in the inbox, where the decryption left another letter.txt.
     gui::PostCommand(app.Main(), kFileSign);
     ChooseFile("Sign", work + "\\letter.txt");
     ASSERT_TRUE(gui::WaitUntil([&] { return gui::FileExists(work + "\\letter.sig"); }, 60000));
+    ASSERT_TRUE(RunEnded());
     gui::PostCommand(app.Main(), kFileCheck);
     ChooseFile("Select signature certificate file", work + "\\letter.sig");
     ChooseFile("Select signed file", work + "\\letter.txt");

@@ -270,8 +270,9 @@ TEST_F(ClipboardProcedure, SenderFromTheSimpleDialogWhenThereIsNoDefaultUser) {
 }
 
 TEST_F(ClipboardProcedure, MissingOutputIsError103WithItsTagAndKeepsTheClipboard) {
-    // A PGP that writes nothing, as after a wrong pass phrase or an unknown recipient.
-    stub.Scenario("quiet\nsave m.tmp seen.tmp\nout Error:  Bad pass phrase.\n");
+    // A PGP that writes nothing, as after a missing secret key or an unknown recipient (a refused
+    // pass phrase would also be forgotten, and the next case would ask for one).
+    stub.Scenario("quiet\nsave m.tmp seen.tmp\nout \\aYou do not have the secret key needed to decrypt this file.\n");
     struct Case {
         int code;
         std::string clip, recipients, tag;
@@ -291,7 +292,9 @@ TEST_F(ClipboardProcedure, MissingOutputIsError103WithItsTagAndKeepsTheClipboard
         size_t before = capture.messages().size();
         EXPECT_FALSE(Run(c.code, c.clip, c.recipients)) << c.code;
         ASSERT_EQ(capture.messages().size(), before + 1) << c.code;
-        EXPECT_EQ(capture.messages().back().text, "File couldn't be opened.\n" + c.tag);
+        // The tag, then what PGP said.
+        EXPECT_EQ(capture.messages().back().text, "File couldn't be opened.\n" + c.tag +
+                                                      "\n\nPGP said:\nYou do not have the secret key needed to decrypt this file.");
         EXPECT_EQ(ClipboardText(), c.clip);
         EXPECT_EQ(Saved("seen.tmp").substr(0, 5), c.clip.substr(0, 5)) << "PGP saw the text";
         ExpectNoTempFiles();
@@ -309,7 +312,7 @@ TEST_F(ClipboardProcedure, LeaveTempFilesKeepsThemHiddenButNeverAfterAFailure) {
     // The kept m.asc of the first run must not pass for the result of a run that wrote none.
     EXPECT_FALSE(Run(PROC_ENCRYPT, "second\r\n", "\"0x2\""));
     ASSERT_EQ(capture.messages().size(), 1u);
-    EXPECT_EQ(capture.messages()[0].text, "File couldn't be opened.\nE3");
+    EXPECT_EQ(capture.messages()[0].text, "File couldn't be opened.\nE3\n\nPGP said:\nnothing written");
     EXPECT_EQ(ClipboardText(), "second\r\n");
     ExpectNoTempFiles();
 

@@ -236,7 +236,10 @@ TEST_F(KeyCommand, ExtractPutsTheKeyBlockOnTheClipboardOrGivesTheOldTextBack) {
     EXPECT_FALSE(Run(PROC_KEY_EXTRACT, "\"0x12345678\"", "the old text"));
     EXPECT_EQ(ClipboardText(), "the old text");
     ASSERT_EQ(capture.messages().size(), 1u);
-    EXPECT_EQ(capture.messages()[0].text, "File couldn't be opened.\nE9");
+    // What PGP said follows the tag.
+    const std::string& text = capture.messages()[0].text;
+    EXPECT_EQ(text.rfind("File couldn't be opened.\nE9\n\nPGP said:\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nKey not found in key ring '"), std::string::npos) << text;
     ExpectNoTempFiles();
 
     // A clipboard without text keeps what it holds.

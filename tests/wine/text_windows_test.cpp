@@ -125,10 +125,10 @@ TEST(ResultsWindow, ShowsTheTextAndAnswersInEachMode) {
         {true, false, Leave::Ok, false, true, false, "OK"},
         {false, false, Leave::Ok, false, false, false, "OK"},
         {true, false, Leave::Escape, false, true, false, "OK"},
-        {true, true, Leave::Ok, false, false, true, "No"},  // "No"
-        {false, true, Leave::Yes, true, false, true, "No"},
-        {false, true, Leave::Escape, true, false, true, "No"},
-        {false, true, Leave::CloseBox, true, false, true, "No"},
+        {true, true, Leave::Ok, false, false, true, "&No"},  // "No"
+        {false, true, Leave::Yes, true, false, true, "&No"},
+        {false, true, Leave::Escape, true, false, true, "&No"},
+        {false, true, Leave::CloseBox, true, false, true, "&No"},
     };
     TestDialog d;
     for (const Case& c : cases) {
@@ -521,9 +521,18 @@ TEST(FileCommands, WipeAndDeleteTakesEveryChosenFile) {
     EXPECT_TRUE(d.wipeJob.finished);
     EXPECT_EQ(d.WipeThread, nullptr);
 
-    // Two files: both wiped and deleted, and the summary counts them.
-    std::string summary;
+    // Two files: asked once, then both wiped and deleted, and the summary counts them.
+    std::string summary, question;
     std::thread summaryCloser([&] {
+        HWND ask = nullptr;
+        for (int i = 0; i < 1000 && !ask; ++i) {
+            HWND w = ::FindWindowA("#32770", "Wipe and delete");
+            if (w && ::GetDlgItem(w, IDYES)) ask = w;
+            else ::Sleep(10);
+        }
+        if (!ask) return;
+        question = ItemText(ask, 0xFFFF);
+        ::PostMessageA(ask, WM_COMMAND, IDYES, 0);
         HWND box = WaitForWindow("Corvane", 10000);
         if (!box) return;
         summary = ItemText(box, 0xFFFF);
@@ -534,6 +543,7 @@ TEST(FileCommands, WipeAndDeleteTakesEveryChosenFile) {
     }));
     summaryCloser.join();
     for (int i = 0; i < 500 && !d.wipeJob.finished; ++i) ::Sleep(10);
+    EXPECT_EQ(question, "Wipe and delete 2 files? They cannot be recovered.");
     EXPECT_EQ(summary, "2 file(s) wiped and deleted\nsuccessfully.");
     EXPECT_FALSE(FileExists("one.txt"));
     EXPECT_FALSE(FileExists("two.txt"));

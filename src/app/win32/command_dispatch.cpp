@@ -24,6 +24,9 @@ const ProcedureCommand kProcedureCommands[] = {
 }  // namespace
 
 void CMainDialog::DispatchCommand(WORD id) {
+    // Menus and keys of other windows reach here too while PGP runs.
+    LRESULT ignored = 0;
+    if (RefusedDuringRun(WM_COMMAND, id, 0, ignored)) return;
     int wasInCommand = InCommand;
     InCommand = 1;
     bool done = false;

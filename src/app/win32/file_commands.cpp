@@ -9,6 +9,7 @@
 #include "pgp/error_codes.h"
 #include "procedures/procedure_code.h"
 #include "resource.h"
+#include "wipe/wipe_list.h"
 
 namespace {
 
@@ -46,7 +47,9 @@ void CMainDialog::RunFileCommand(WORD id) {
     if (!command) return;
 
     std::vector<std::string> paths;
-    switch (AskOpenFiles(m_hWnd, command->filter, command->title, paths)) {
+    // The dialog's button says what choosing does when that is not opening.
+    const char* okLabel = id == ID_FILE_WIPE ? "&Wipe" : nullptr;
+    switch (AskOpenFiles(m_hWnd, command->filter, command->title, paths, kFileNameBufferChars, okLabel)) {
     case OpenFilesResult::Chosen: break;
     case OpenFilesResult::NoMemory: ReportError(ERR_MEMORY); return;
     case OpenFilesResult::TooMany:
@@ -59,7 +62,13 @@ void CMainDialog::RunFileCommand(WORD id) {
         std::string list = JoinWipeList(paths);
         if (list.empty()) return;
         // A running worker keeps its own count: StartWipe only asks whether to stop it then.
-        if (wipeJob.finished) wipeJob.count = static_cast<int>(paths.size());
+        if (wipeJob.finished) {
+            // Nothing is overwritten before the user has agreed, once for all files.
+            if (::MessageBoxA(m_hWnd, WipeConfirmText(paths.size()).c_str(), "Wipe and delete",
+                              MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2 | MB_SETFOREGROUND) != IDYES)
+                return;
+            wipeJob.count = static_cast<int>(paths.size());
+        }
         StartWipe(list, 3, true);
         return;
     }

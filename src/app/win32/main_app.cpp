@@ -6,6 +6,7 @@
 
 #include "app/win32/main_dialog.h"
 #include "pgp/error_codes.h"
+#include "ui/message_loop.h"
 
 const char kSingleInstanceMutexName[] = "Corvane.{7B2C5E90-3F14-12c7-B6D9-E2A05C1F8B37}";
 
@@ -37,21 +38,19 @@ bool CMainApp::InitInstance() {
     return true;
 }
 
+namespace {
+
+bool MainWindowPreTranslate(MSG* msg) {
+    CMainDialog* main = MainDialog();
+    return main && main->PreTranslateMessage(msg);
+}
+
+}  // namespace
+
 int CMainApp::Run() {
+    ui::SetPreTranslateHook(MainWindowPreTranslate);
     MSG msg;
-    while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        CMainDialog* main = MainDialog();
-        if (main && main->PreTranslateMessage(&msg)) continue;
-        // Modeless dialogs (the main window among them) need their keyboard navigation.
-        HWND top = msg.hwnd;
-        while (top && (::GetWindowLongA(top, GWL_STYLE) & WS_CHILD)) top = ::GetParent(top);
-        char cls[16] = {};
-        if (top && ::GetClassNameA(top, cls, sizeof cls) && lstrcmpA(cls, "#32770") == 0 &&
-            ::IsDialogMessageA(top, &msg))
-            continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
+    while (::GetMessageA(&msg, nullptr, 0, 0) > 0) ui::HandleQueuedMessage(msg);
     return static_cast<int>(msg.wParam);
 }
 

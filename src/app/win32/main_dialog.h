@@ -17,6 +17,7 @@
 #include "wipe/win32/wipe_job.h"
 
 class CKeyListCtrl;
+class CRegistryKey;
 
 class CMainDialog : public CDialog, public SettingsRecord {
 public:
@@ -34,10 +35,18 @@ public:
     bool ReadClipboard();                        // fills ClipboardText, ClipboardClass, KeysOnClipboard
     // Modal results window; true when it closed with askMode still set (the answer Yes).
     bool ShowResults(const std::string& text, const std::string& caption, bool copyAllowed, bool questionMode);
+    // A signature report: a first line and an icon that say good, bad or not checked, read from
+    // PGP's output; the report below.
+    void ShowSignatureReport(const std::string& report, const std::string& output);
+    // A balloon beside the taskbar icon; warning: nothing was done.
+    void NotifyDone(const std::string& text, bool warning = false);
     static bool IsFileCommand(WORD id);
     void RunFileCommand(WORD id);                // "File" menu: choose files, then work on each
     bool AskFileRecipients(std::string& recipients, int& conventional);  // false: stop the command
     void StartKeyRetrieval(const std::string& search);                   // after the retrieve prompt
+    // While PGP runs: true when the message must not be handled now (it has been refused).
+    bool RefusedDuringRun(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    void ShowRunState(bool running);             // the toolbar's buttons grey while PGP runs
 
     // ---- taskbar icon, hot key, clipboard watching, dropped files (src/app/win32) ----
     LRESULT OnTaskbarNotify(UINT mouseMessage);
@@ -89,11 +98,14 @@ public:
     void LoadSettings();
     void SaveSettings();
     void SaveWindowPosition();
+    void LoadWindowSizes(CRegistryKey& key);
+    void SaveWindowSizes(CRegistryKey& key);
     void UpdateRunKey();
     void ShowOptions();
 
     // ---- PGP engine (src/pgp/win32) ----
     void RefreshPgpEnvironment();
+    void AskForPgpFolder();                      // start-up: PGPPath, or empty when cancelled
     void ReportError(int code, const std::string& detail = std::string());
     bool RunPgp(int kind, bool pause, bool capture, bool forceConsole);
     bool NeedsVisibleConsole(int kind, bool pause);
@@ -102,6 +114,9 @@ public:
     bool GetPassPhraseOption(std::string& option);
     void ForgetPassPhrase();                     // empties PassPhrase, removes menu item 120
     void ClearPassPhraseMemory();                // zero bytes, then empty
+    void NoteRunOutput();                        // after a run: LastPgpOutput, a refused pass phrase
+    // What PGP said in the last run, fit for a message ("" when nothing was kept).
+    std::string PgpWordsOfLastRun() const;
 
     // ---- file wiping (src/wipe/win32) ----
     bool WipeFile(const std::string& path, int passes, bool deleteFile, bool report);
@@ -130,6 +145,7 @@ public:
     long PgpExitCode = -1;                       // PGP's exit code of the last run; -1 when it did not end by itself
     std::string PassPhrase;
     int PassPhraseInRun = 0;                     // the current run hands PassPhrase to PGP in PGPPASS
+    std::string LastPgpOutput;                   // pres.txt of the last captured run
     std::string Recipients;
 
     // ---- clipboard state ----
@@ -138,6 +154,11 @@ public:
     int KeysOnClipboard = 0;
     std::string ClipboardAction;
     HWND NextClipboardViewer = nullptr;
+
+    // ---- sizes of the resizable windows, kept like the main window's position ----
+    SIZE ResultsSize = {0, 0};
+    SIZE KeyRingSize = {0, 0};
+    SIZE UserIdSize = {0, 0};
 
     // ---- window parts ----
     HWND Toolbar = nullptr;

@@ -44,14 +44,7 @@ BOOL CMainDialog::OnInitDialog() {
     LoadSettings();
 
     // 9. PGP must be known before its environment is derived.
-    if (PGPPath.empty() || !FileExists(PGPPath + "pgp.exe")) {
-        std::string folder;
-        CDirectoryDialog browser;
-        if (browser.Browse(folder, "Please select the location of PGP."))
-            PGPPath = WithTrailingBackslash(folder);
-        else
-            PGPPath.clear();
-    }
+    if (PGPPath.empty() || !FileExists(PGPPath + "pgp.exe")) AskForPgpFolder();
 
     // 10. PGP's environment.
     RefreshPgpEnvironment();

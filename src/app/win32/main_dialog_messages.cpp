@@ -13,6 +13,7 @@ bool CMainDialog::OnCommand(WORD id, WORD code, HWND control) {
 }
 
 bool CMainDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (RefusedDuringRun(msg, wp, lp, result)) return true;
     switch (msg) {
     case WM_CONTEXTMENU: {
         POINT at = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
@@ -104,6 +105,8 @@ bool CMainDialog::PreTranslateMessage(MSG* msg) {
         return true;
     }
     if (shiftF10 || msg->message == WM_CONTEXTMENU) {
+        LRESULT ignored = 0;
+        if (RefusedDuringRun(WM_CONTEXTMENU, 0, 0, ignored)) return true;
         POINT at = {5, 5};
         ::ClientToScreen(m_hWnd, &at);
         ShowContextMenu(at);

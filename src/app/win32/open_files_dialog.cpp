@@ -28,8 +28,10 @@ OPENFILENAMEA DialogFields(HWND owner, const std::string& filter, const std::str
     return ofn;
 }
 
-// What the user confirmed in the dialog, taken when the dialog accepts it and before it answers.
+// What the user confirmed in the dialog, taken when the dialog accepts it and before it answers,
+// and the label of its OK button when it has one of its own.
 struct TypedSelection {
+    const char* okLabel = nullptr;
     bool seen = false;
     std::string folder;
     std::string names;
@@ -48,10 +50,16 @@ UINT_PTR CALLBACK SelectionHook(HWND hook, UINT message, WPARAM, LPARAM lp) {
         ::SetWindowLongPtrA(hook, GWLP_USERDATA, reinterpret_cast<const OPENFILENAMEA*>(lp)->lCustData);
         return 0;
     }
-    if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lp)->code != CDN_FILEOK) return 0;
+    if (message != WM_NOTIFY) return 0;
     TypedSelection* typed = reinterpret_cast<TypedSelection*>(::GetWindowLongPtrA(hook, GWLP_USERDATA));
     if (!typed) return 0;
     HWND dialog = ::GetParent(hook);
+    const UINT code = reinterpret_cast<const NMHDR*>(lp)->code;
+    if (code == CDN_INITDONE && typed->okLabel) {
+        ::SendMessageA(dialog, CDM_SETCONTROLTEXT, IDOK, reinterpret_cast<LPARAM>(typed->okLabel));
+        return 0;
+    }
+    if (code != CDN_FILEOK) return 0;
     HWND box = ::GetDlgItem(dialog, cmb13);
     if (!box) box = ::GetDlgItem(dialog, edt1);
     typed->names = TextOfControl(box);
@@ -65,12 +73,13 @@ UINT_PTR CALLBACK SelectionHook(HWND hook, UINT message, WPARAM, LPARAM lp) {
 }  // namespace
 
 OpenFilesResult AskOpenFiles(HWND owner, const std::string& filterBars, const std::string& title,
-                             std::vector<std::string>& paths, std::size_t bufferChars) {
+                             std::vector<std::string>& paths, std::size_t bufferChars, const char* okLabel) {
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferChars]());
     if (!buffer) return OpenFilesResult::NoMemory;
     std::string filter = FilterFromBars(filterBars);
 
     TypedSelection typed;
+    typed.okLabel = okLabel;
     OPENFILENAMEA ofn = DialogFields(owner, filter, title, buffer.get(), bufferChars,
                                      OFN_ALLOWMULTISELECT | OFN_ENABLEHOOK | OFN_ENABLESIZING);
     ofn.lpfnHook = SelectionHook;

@@ -10,10 +10,11 @@
 
 enum class OpenFilesResult { Chosen, Cancelled, TooMany, NoMemory };
 
-// paths: full paths in the order the dialog returns them (only for Chosen).
+// paths: full paths in the order the dialog returns them (only for Chosen). okLabel: the text of
+// the dialog's OK button when it does something other than opening (null: the system's own).
 OpenFilesResult AskOpenFiles(HWND owner, const std::string& filterBars, const std::string& title,
                              std::vector<std::string>& paths,
-                             std::size_t bufferChars = kFileNameBufferChars);
+                             std::size_t bufferChars = kFileNameBufferChars, const char* okLabel = nullptr);
 
 // One existing file; initialName is the name the dialog starts with. false: cancelled.
 bool AskOpenFile(HWND owner, const std::string& filterBars, const std::string& title,

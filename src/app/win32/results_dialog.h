@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/dialog.h"
+#include "ui/dialog_sizing.h"
 #include "ui/font.h"
 
 class CResultsDialog : public CDialog {
@@ -16,14 +17,22 @@ public:
     bool askMode = false;
     std::string text;
     std::string caption;
+    // A first line above the text, in bold beside a system icon (IDI_...); none when empty.
+    std::string headline;
+    LPCSTR headlineIcon = nullptr;
+    SIZE* rememberedSize = nullptr;   // the window's size between runs (may be null)
 
 protected:
     BOOL OnInitDialog() override;
     bool OnCommand(WORD id, WORD code, HWND control) override;
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     void OnOK() override;
     void OnCancel() override;
 
 private:
     void CopyToClipboard();
+    void Layout();
     CFont m_font;
+    CFont m_boldFont;
+    CDialogSizing m_sizing;
 };

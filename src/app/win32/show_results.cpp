@@ -10,6 +10,7 @@ bool CMainDialog::ShowResults(const std::string& text, const std::string& captio
     dialog.askMode = questionMode;
     dialog.text = text;
     dialog.caption = caption;
+    dialog.rememberedSize = &ResultsSize;
     dialog.DoModal();
     return dialog.askMode;
 }

@@ -68,6 +68,21 @@ bool CTaskbarIcon::SetTip(const std::string& text) {
     return ::Shell_NotifyIconA(NIM_MODIFY, m_data) != FALSE;
 }
 
+bool CTaskbarIcon::ShowBalloon(const std::string& title, const std::string& text, bool warning) {
+    // The balloon needs the record's later layout; the icon itself keeps the oldest one.
+    NOTIFYICONDATAA balloon;
+    std::memset(&balloon, 0, sizeof balloon);
+    balloon.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    balloon.hWnd = m_data->hWnd;
+    balloon.uID = m_data->uID;
+    balloon.uFlags = NIF_INFO;
+    balloon.uTimeout = 10000;
+    balloon.dwInfoFlags = warning ? NIIF_WARNING : NIIF_INFO;
+    std::strncpy(balloon.szInfo, text.c_str(), sizeof balloon.szInfo - 1);
+    std::strncpy(balloon.szInfoTitle, title.c_str(), sizeof balloon.szInfoTitle - 1);
+    return ::Shell_NotifyIconA(NIM_MODIFY, &balloon) != FALSE;
+}
+
 bool CTaskbarIcon::ShowMenu(int clipboardClass, unsigned defaultOnPlain, bool hideKeyServer) {
     POINT at;
     ::GetCursorPos(&at);

@@ -20,6 +20,8 @@ bool CMainDialog::AskUserIds(std::string& result, bool publicRing, bool multiple
         dialog.useKeyIds = UseKeyIds != 0;
         dialog.primaryOnly = PrimaryUserIdsOnly != 0;
         dialog.caption = caption;
+        dialog.publicRing = publicRing;
+        dialog.rememberedSize = &UserIdSize;
         if (dialog.DoModal() != IDOK) return false;
         result = dialog.result;
         if (conventional) *conventional = dialog.conventional ? 1 : 0;

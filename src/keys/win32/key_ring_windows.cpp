@@ -16,6 +16,8 @@ void CMainDialog::ShowKeyRingWindow(bool publicRing) {
     dialog.keyRingPath = publicRing ? Pubring : Secring;
     dialog.groups = publicRing;
     dialog.caption = publicRing ? "Public key ring" : "Private key ring";
+    dialog.publicRing = publicRing;
+    dialog.rememberedSize = &KeyRingSize;
     OpenKeyRingLists.push_back(&dialog.list);
     dialog.DoModal();
     OpenKeyRingLists.erase(std::remove(OpenKeyRingLists.begin(), OpenKeyRingLists.end(), &dialog.list),

@@ -21,13 +21,20 @@ BOOL CUserIdDialog::OnInitDialog() {
     list.SetImageList(m_images);
     if (!multiple) list.SetStyle(LVS_SINGLESEL, true);
     if (!caption.empty()) SetText(caption);
+    // At its remembered size before the columns are made: the user IDs get the room.
+    m_sizing.Begin(m_hWnd, rememberedSize);
+    Layout();
     list.groupsShown = groups;
     list.keyRingPath = keyRingPath;
     list.namesOnly = namesOnly;
     list.primaryOnly = primaryOnly;
     list.InstallColumns();
+    RECT listRect = {};
+    ::GetClientRect(list.Handle(), &listRect);
+    m_fixedColumnsWidth = static_cast<int>(listRect.right) - ListView_GetColumnWidth(list.Handle(), 0);
     list.Reload();
     if (groups) list.AddGroups();
+    SayWhenTheRingIsMissing();
     ::CheckDlgButton(m_hWnd, IDC_CONVENTIONAL, conventional ? BST_CHECKED : BST_UNCHECKED);
     if (!offerConventional) ::ShowWindow(Item(IDC_CONVENTIONAL), SW_HIDE);
     if (doneMode) {
@@ -44,6 +51,53 @@ bool CUserIdDialog::OnCommand(WORD id, WORD code, HWND control) {
         return true;
     }
     return CDialog::OnCommand(id, code, control);
+}
+
+void CUserIdDialog::SayWhenTheRingIsMissing() {
+    if (keyRingPath.empty() || ::GetFileAttributesA(keyRingPath.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+    // In words, in place of a list whose only row would be the reader's message.
+    std::string message = std::string("There is no ") + (publicRing ? "public" : "private") + " key ring yet:\n" +
+                          keyRingPath + " does not exist.\n\n" +
+                          (publicRing ? "Add someone's public key (Key management, Add public key...) or make your own "
+                                        "key (Generate a new key...) first."
+                                      : "Make your own key first (Key management, Generate a new key...).");
+    SetItemText(IDC_USER_ID_NO_RING, message);
+    ::ShowWindow(list.Handle(), SW_HIDE);
+    ::EnableWindow(list.Handle(), FALSE);
+    ::ShowWindow(Item(IDC_USER_ID_NO_RING), SW_SHOW);
+}
+
+void CUserIdDialog::Layout() {
+    RECT client = {};
+    ::GetClientRect(m_hWnd, &client);
+    RECT units = {7, 15, 54, 6};  // margin, button height, button width, gap
+    ::MapDialogRect(m_hWnd, &units);
+    int margin = units.left, buttonH = units.top, buttonW = units.right, gap = units.bottom;
+    int width = client.right, height = client.bottom;
+    int buttonsY = height - margin - buttonH;
+    int listH = buttonsY - gap - margin;
+    ::MoveWindow(list.Handle(), margin, margin, width - 2 * margin, listH, TRUE);
+    ::MoveWindow(Item(IDC_USER_ID_NO_RING), margin, margin, width - 2 * margin, listH, TRUE);
+    ::MoveWindow(Item(IDCANCEL), width - margin - buttonW, buttonsY, buttonW, buttonH, TRUE);
+    ::MoveWindow(Item(IDOK), width - margin - 2 * buttonW - gap, buttonsY, buttonW, buttonH, TRUE);
+    RECT box = {};
+    ::GetWindowRect(Item(IDC_CONVENTIONAL), &box);
+    int boxH = box.bottom - box.top;
+    ::MoveWindow(Item(IDC_CONVENTIONAL), margin, buttonsY + (buttonH - boxH) / 2, box.right - box.left, boxH, TRUE);
+    if (m_fixedColumnsWidth > 0) {
+        // The user ID column takes what the window gained or lost.
+        RECT inner = {};
+        ::GetClientRect(list.Handle(), &inner);
+        int first = static_cast<int>(inner.right) - m_fixedColumnsWidth;
+        if (first > 60) ListView_SetColumnWidth(list.Handle(), 0, first);
+    }
+}
+
+bool CUserIdDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    (void)wp;
+    if (!m_sizing.OnMessage(m_hWnd, msg, lp, [this] { Layout(); })) return false;
+    result = 0;
+    return true;
 }
 
 bool CUserIdDialog::OnNotify(NMHDR* header, LRESULT& result) {

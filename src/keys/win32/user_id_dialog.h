@@ -10,6 +10,7 @@
 
 #include "keys/win32/key_list_ctrl.h"
 #include "ui/dialog.h"
+#include "ui/dialog_sizing.h"
 
 class CUserIdDialog : public CDialog {
 public:
@@ -27,6 +28,8 @@ public:
     std::string result;
     std::string keyRingPath;
     bool conventional = false;       // state of the check box
+    SIZE* rememberedSize = nullptr;  // the window's size between runs (may be null)
+    bool publicRing = true;          // which ring the list shows (for the words of a missing one)
 
     CKeyListCtrl list;
 
@@ -34,8 +37,13 @@ protected:
     BOOL OnInitDialog() override;
     bool OnCommand(WORD id, WORD code, HWND control) override;
     bool OnNotify(NMHDR* header, LRESULT& result) override;
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     void OnOK() override;
 
 private:
+    void Layout();
+    void SayWhenTheRingIsMissing();
     HIMAGELIST m_images = nullptr;
+    CDialogSizing m_sizing;
+    int m_fixedColumnsWidth = 0;     // the list's width taken by all columns but the first
 };

@@ -4,6 +4,7 @@
 
 #include "pgp/child_environment.h"
 #include "pgp/secret_text.h"
+#include "ui/message_loop.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ BatchOutcome RunBatchFile(const BatchRun& run, DWORD* error, DWORD* exitCode) {
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = run.visible ? SW_SHOWNORMAL : SW_HIDE;
+    // What the console is for, rather than the path of the batch file.
+    char title[] = "Corvane - PGP";
+    startup.lpTitle = title;
     PROCESS_INFORMATION process = {};
 
     // The command line is the batch file's path; quoted, so a folder with blanks still works.
@@ -73,8 +77,8 @@ BatchOutcome RunBatchFile(const BatchRun& run, DWORD* error, DWORD* exitCode) {
     bool inJob = job.get() && ::AssignProcessToJobObject(job.get(), process.hProcess);
     ::ResumeThread(process.hThread);
 
-    DWORD wait = ::WaitForSingleObject(process.hProcess, run.visible ? INFINITE : run.timeoutMs);
-    if (wait == WAIT_OBJECT_0) {
+    // The windows keep painting and answering meanwhile; their handlers refuse new runs.
+    if (ui::WaitHandlingMessages(process.hProcess, run.visible ? INFINITE : run.timeoutMs)) {
         if (exitCode && !::GetExitCodeProcess(process.hProcess, exitCode)) *exitCode = 0;
         return BatchOutcome::Ended;
     }

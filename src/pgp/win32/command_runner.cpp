@@ -92,6 +92,7 @@ bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) 
     }
     HideFile(batchPath);
     StartAndWait(batchPath, ConsoleVisible != 0);
+    NoteRunOutput();
     PassPhraseInRun = 0;
     WipeFile(batchPath, 3, true, true);
     CommandLine.clear();
@@ -107,6 +108,7 @@ bool CMainDialog::NeedsVisibleConsole(int kind, bool pause) {
 void CMainDialog::StartAndWait(const std::string& batchPath, bool visible) {
     PgpRunning = 1;
     TaskbarIcon.SetIcon(IDI_TASKBAR_BUSY);
+    ShowRunState(true);
     BatchRun run;
     run.batchPath = batchPath;
     run.visible = visible;
@@ -128,6 +130,7 @@ void CMainDialog::StartAndWait(const std::string& batchPath, bool visible) {
     TaskbarIcon.SetIcon(IDI_TASKBAR_IDLE);
     HoldHotKeysPressedDuringRun();
     PgpRunning = 0;
+    ShowRunState(false);
 }
 
 bool CMainDialog::WriteTextFile(const std::string& path, const std::string& nameForMessages,

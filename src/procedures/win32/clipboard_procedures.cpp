@@ -20,7 +20,6 @@ namespace procedures {
 
 namespace {
 
-const char kCheckCaption[] = "Check signature";
 constexpr int kEncryptedColumn = 75;
 
 // The start all four share. false: stop (with the result in ended).
@@ -79,15 +78,18 @@ bool EncryptClipboard(CMainDialog& d, ProcedureRun& run, bool sign) {
     if (!WriteInputFile(d, run, text, "E1")) return false;
     d.CommandLine = line;
     // Conventional encryption: PGP asks for the pass phrase in its console.
-    if (!RunPgpOnInput(d, run, kind, d.PauseAfterEncrypt != 0, false,
+    // Captured (when hidden) so that a failure can say what PGP said.
+    if (!RunPgpOnInput(d, run, kind, d.PauseAfterEncrypt != 0, true,
                        conventional != 0))
         return false;
 
     std::string armored;
-    if (!d.ReadResultFile(kArmorFile, "E3", 5, false, armored)) return FailAfterInput(d, run);
+    if (!d.ReadResultFile(kArmorFile, AfterRunTag(d, kArmorFile, "E3"), 5, false, armored))
+        return FailAfterInput(d, run);
     if (!PutResult(d, run, armored)) return false;
     WipeAtEnd(d, kInputFile, kPlainPasses);
     WipeAtEnd(d, kArmorFile, kArmorPasses);
+    WipeAtEnd(d, kReportFile, kPlainPasses);
     return true;
 }
 
@@ -111,12 +113,13 @@ bool DecryptClipboard(CMainDialog& d, ProcedureRun& run) {
     if (d.OutputCaptured) {
         std::string output, report;
         if (!d.ReadResultFile(kReportFile, "E14", 9, true, output)) return FailAfterInput(d, run);
-        if (d.CleanReport(output, ReportDecrypt, report)) d.ShowResults(report, kCheckCaption, false, false);
+        if (d.CleanReport(output, ReportDecrypt, report)) d.ShowSignatureReport(report, output);
         WipeAtEnd(d, kReportFile, kPlainPasses);
     }
 
     std::string plain;
-    if (!d.ReadResultFile(kDecryptedFile, "E5", 10, true, plain)) return FailAfterInput(d, run);
+    if (!d.ReadResultFile(kDecryptedFile, AfterRunTag(d, kDecryptedFile, "E5"), 10, true, plain))
+        return FailAfterInput(d, run);
     if (d.QuoteDecrypted) {
         try {
             QuoteText(plain, d.QuoteMark);
@@ -145,14 +148,15 @@ bool CheckClipboard(CMainDialog& d, ProcedureRun& run) {
         std::string output, report;
         if (!d.ReadResultFile(kReportFile, "E11", 6, false, output)) return FailAfterInput(d, run);
         d.CleanReport(output, ReportCheck, report);
-        d.ShowResults(report, kCheckCaption, false, false);
+        d.ShowSignatureReport(report, output);
         WipeAtEnd(d, kReportFile, kPlainPasses);
     }
 
     HideFile(kArmorFile);
     if (d.SigAction == 1) {
         std::string message;
-        if (!d.ReadResultFile(kArmorFile, "E15", 7, false, message)) return FailAfterInput(d, run);
+        if (!d.ReadResultFile(kArmorFile, AfterRunTag(d, kArmorFile, "E15"), 7, false, message))
+            return FailAfterInput(d, run);
         if (!PutResult(d, run, message, true)) return false;
     }
     // m.asc holds the message as plain text here.
@@ -179,14 +183,16 @@ bool ClearSignClipboard(CMainDialog& d, ProcedureRun& run) {
     }
 
     d.CommandLine = ClearSignCommandLine(comment, signerPiece);
-    if (!RunPgpOnInput(d, run, PROC_SIGN_OR_CHECK, false, false, false)) return false;
+    if (!RunPgpOnInput(d, run, PROC_SIGN_OR_CHECK, false, true, false)) return false;
 
     std::string signedText;
-    if (!d.ReadResultFile(kArmorFile, "E8", 8, false, signedText)) return FailAfterInput(d, run);
+    if (!d.ReadResultFile(kArmorFile, AfterRunTag(d, kArmorFile, "E8"), 8, false, signedText))
+        return FailAfterInput(d, run);
     if (d.RemoveSignatureLines) CleanSignatureHeaders(signedText, d.UseComment != 0);
     if (!PutResult(d, run, signedText)) return false;
     WipeAtEnd(d, kInputFile, kPlainPasses);
     WipeAtEnd(d, kArmorFile, kArmorPasses);
+    WipeAtEnd(d, kReportFile, kPlainPasses);
     return true;
 }
 

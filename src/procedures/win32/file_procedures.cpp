@@ -11,15 +11,17 @@
 #include "pgp/win32/batch_refusal.h"
 #include "procedures/clipboard_command_lines.h"
 #include "procedures/file_command_lines.h"
+#include "procedures/pgp_words.h"
 #include "procedures/procedure_code.h"
 #include "procedures/report_cleanup.h"
 #include "procedures/win32/procedure_run.h"
+#include "procedures/win32/written_files_watch.h"
+#include "procedures/written_files.h"
 
 namespace procedures {
 
 namespace {
 
-const char kCheckCaption[] = "Check signature";
 const char kDecryptFailedCaption[] = "Decrypt file";
 
 // When a file was last written; zero when there is no such file.
@@ -52,7 +54,7 @@ bool CopyArmoredResult(CMainDialog& d, const std::string& file, const ArmoredRes
         d.PutClipboardText(text);
         return true;
     }
-    d.ReportError(ERR_FILE_OPEN, ArmoredResultPattern(file));
+    d.ReportError(ERR_FILE_OPEN, WithPgpWords(ArmoredResultPattern(file), d.PgpWordsOfLastRun()));
     return false;
 }
 
@@ -67,7 +69,7 @@ bool ShowCapturedReport(CMainDialog& d, const char* openTag, int readTag, bool r
     }
     bool failed = false;
     if (d.CleanReport(output, mode, report) || mode != ReportDecrypt) {
-        d.ShowResults(report, kCheckCaption, false, false);
+        d.ShowSignatureReport(report, output);
     } else if (FileDecryptionFailed(d.PgpExitCode, output,
                                     d.PgpMessageFragment(kPlaintextFileNameMessage, d.PgpLanguage()))) {
         d.ShowResults(FailureOutputText(output), kDecryptFailedCaption, false, false);
@@ -83,6 +85,19 @@ bool ReportFileFree(CMainDialog& d) {
     if (!IsForeignFile(kReportFile)) return true;
     ShowForeignFileRefusal(d.Handle(), kReportFile);
     return false;
+}
+
+// After the run, beside the taskbar icon: what was written, or that nothing was and why. A notice
+// rather than a message box, so that a command on many files is not stopped at each one. false:
+// nothing was written (the procedure has still ended normally).
+bool ReportOutcome(CMainDialog& d, int code, const std::string& fileName, const WrittenFilesWatch& watch) {
+    std::vector<std::string> written = watch.Written();
+    if (written.empty()) {
+        d.NotifyDone(NothingWrittenText(code, fileName, d.PgpWordsOfLastRun()), true);
+        return false;
+    }
+    d.NotifyDone(FileDoneText(code, fileName, written));
+    return true;
 }
 
 // A file name is a whole argument: QuotedPiece refuses one PGP would take for an option.
@@ -114,20 +129,25 @@ bool EncryptOrSignFile(CMainDialog& d, ProcedureRun& run, int code, const std::s
         return false;
     if (sign && !UserIdsPiece(d, run.signer, signer)) return false;
 
+    if (!ReportFileFree(d)) return false;
     bool copy = encrypt && d.ArmorFiles && d.CopyArmoredFiles;
     ArmoredResult armored;
     if (copy) armored = BeforeTheRun(path);
+    WrittenFilesWatch watch(path);
     d.CommandLine = encrypt ? FileEncryptCommandLine(sign, conventional, d.ArmorFiles != 0, file, recipients, signer)
                             : FileSignCommandLine(file, signer);
     // Conventional encryption, chosen in the dialog or by the setting, has PGP ask for the pass
-    // phrase in its console.
-    bool ran = encrypt ? d.RunPgp(code, d.PauseAfterEncrypt != 0, false, conventional)
-                       : d.RunPgp(PROC_FILE_SIGN, false, false, flag != 0);
+    // phrase in its console. A hidden run is captured, so that a failure can say what PGP said.
+    bool ran = encrypt ? d.RunPgp(code, d.PauseAfterEncrypt != 0, true, conventional)
+                       : d.RunPgp(PROC_FILE_SIGN, false, true, flag != 0);
     if (!ran) {
         d.CommandLine.clear();
         return false;
     }
-    if (copy) return CopyArmoredResult(d, path, armored);
+    WipeAtEnd(d, kReportFile, kPlainPasses);
+    // Without an armored result to copy, the copy's own error (with PGP's words) tells it.
+    if (copy && !CopyArmoredResult(d, path, armored)) return false;
+    ReportOutcome(d, code, fileName, watch);
     return true;
 }
 
@@ -135,11 +155,14 @@ bool DecryptFile(CMainDialog& d, const std::string& fileName) {
     std::string file;
     if (!QuotedFile(d, fileName, file) || !ReportFileFree(d)) return false;
     d.CommandLine = FileDecryptCommandLine(file, d.RestoreFileName != 0);
+    WrittenFilesWatch watch(fileName);
     if (!d.RunPgp(PROC_FILE_DECRYPT, d.PauseAfterDecrypt != 0, true, false)) {
         d.CommandLine.clear();
         return false;
     }
-    return ShowCapturedReport(d, "E18", 4, true, ReportDecrypt);
+    if (!ShowCapturedReport(d, "E18", 4, true, ReportDecrypt)) return false;
+    ReportOutcome(d, PROC_FILE_DECRYPT, fileName, watch);
+    return true;
 }
 
 bool CheckFile(CMainDialog& d) {

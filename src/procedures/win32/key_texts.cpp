@@ -14,15 +14,18 @@ bool CMainDialog::ExtractKeyText(const std::string& userId, std::string& keyText
     // A key block left by an earlier run would be taken for this one's.
     if (!procedures::ClearStaleOutputs(*this)) return false;
     CommandLine = KeyCommandLine(*FindKeyCommand(PROC_KEY_EXTRACT), ids, std::string());
-    if (!RunPgp(RUN_KEY_EXTRACT, false, false, false)) {
+    // Captured (when hidden) so that a failure can say what PGP said.
+    if (!RunPgp(RUN_KEY_EXTRACT, false, true, false)) {
         CommandLine.clear();
         return false;
     }
-    if (!ReadResultFile(kArmorFile, "E9", 13, false, keyText)) {
+    if (!ReadResultFile(kArmorFile, procedures::AfterRunTag(*this, kArmorFile, "E9"), 13, false, keyText)) {
         procedures::WipeNow(*this, kArmorFile, kArmorPasses);
+        procedures::WipeNow(*this, kReportFile, kPlainPasses);
         return false;
     }
     procedures::WipeAtEnd(*this, kArmorFile, kArmorPasses);
+    procedures::WipeAtEnd(*this, kReportFile, kPlainPasses);
     return true;
 }
 

@@ -30,6 +30,8 @@ bool RunPgpOnInput(CMainDialog& d, ProcedureRun& run, int kind, bool pause, bool
 // Wipes m.tmp and whatever PGP wrote (3 passes, whatever LeaveTempFiles says) and returns false:
 // the failure exit of a procedure that wrote m.tmp.
 bool FailAfterInput(CMainDialog& d, ProcedureRun& run);
+// The open tag of a PGP output file: when PGP did not write it, what PGP said follows the tag.
+std::string AfterRunTag(CMainDialog& d, const char* file, const std::string& tag);
 // Wipes a temporary file at the successful end of a procedure, unless LeaveTempFiles keeps it.
 void WipeAtEnd(CMainDialog& d, const char* name, int passes);
 void WipeNow(CMainDialog& d, const char* name, int passes);

@@ -5,6 +5,7 @@
 #include "pgp/win32/batch_refusal.h"
 #include "pgp/win32/text_file.h"
 #include "procedures/clipboard_command_lines.h"
+#include "procedures/pgp_words.h"
 #include "procedures/win32/procedure_run.h"
 #include "text/armor_recognition.h"
 #include "text/word_wrap.h"
@@ -70,6 +71,11 @@ void WipeNow(CMainDialog& d, const char* name, int passes) {
     // A file PGP did not write has nothing to wipe and nothing to report.
     if (::GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES) return;
     d.WipeFile(name, passes, true, true);
+}
+
+std::string AfterRunTag(CMainDialog& d, const char* file, const std::string& tag) {
+    if (::GetFileAttributesA(file) != INVALID_FILE_ATTRIBUTES) return tag;
+    return WithPgpWords(tag, d.PgpWordsOfLastRun());
 }
 
 void WipeAtEnd(CMainDialog& d, const char* name, int passes) {

@@ -99,6 +99,7 @@ void CMainDialog::LoadSettings() {
         CRegistryKey key;
         if (key.Open(HKEY_CURRENT_USER, kSettingsKeyPath, true)) {
             ReadRecord(key, record);
+            LoadWindowSizes(key);
             key.Close();
         } else {
             record = SettingsRecord();
@@ -116,6 +117,7 @@ void CMainDialog::SaveSettings() {
         CRegistryKey key;
         if (key.Open(HKEY_CURRENT_USER, kSettingsKeyPath, true)) {
             WriteRecord(key, *this);   // write failures are not reported
+            SaveWindowSizes(key);
             key.Close();
         }
         SaveWindowPosition();

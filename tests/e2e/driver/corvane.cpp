@@ -18,7 +18,7 @@ const char kCompanyKey[] = "Software\\Quellmark";
 const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char kRunValue[] = "Corvane";
 const char kMutexName[] = "Corvane.{7B2C5E90-3F14-12c7-B6D9-E2A05C1F8B37}";
-const char kPgpPrompt[] = "Please select the location of PGP.";
+const char kPgpPrompt[] = "Please select the location of PGP: the folder that holds pgp.exe.";
 
 // CopyArmoredFiles, RestoreFileName, SaveSettingsOnExit, PrimaryUserIdsOnly, UseKeyIds,
 // ShortFileNames and WrapSigned are on by default.

@@ -285,7 +285,7 @@ extern const char kCompanyKey[];         // Software\Quellmark
 extern const char kRunKey[];             // Software\Microsoft\Windows\CurrentVersion\Run
 extern const char kRunValue[];           // "Corvane"
 extern const char kMutexName[];
-extern const char kPgpPrompt[];          // "Please select the location of PGP."
+extern const char kPgpPrompt[];          // the start-up prompt for PGP's folder
 
 // Packed `Boolean` defaults and single bits (bit n has mask 1 << (n-1)).
 constexpr DWORD Bit(int n) { return 1u << (n - 1); }
@@ -338,6 +338,8 @@ int TrayIconCount();
 HWND TrayIconWindow();
 bool TrayIconRect(RECT& rect);
 std::string TrayTip();
+// The text of the balloon the tray shows for the icon ("<no balloon>" when none is shown).
+std::string TrayBalloon();
 // A hash of the icon's pixels as the tray shows it after a full repaint (0 when there is none).
 DWORD TrayIconPixels();
 // Real mouse input on the icon: a move over it, or a click (never part of a double click).

@@ -114,4 +114,39 @@ std::string TrayTip() {
     return "<no tip>";
 }
 
+std::string TrayBalloon() {
+    // Wine's tray shows a balloon as a tooltip window of its own, with the balloon style.
+    HWND icon = TrayIconWindow();
+    if (!icon) return "<no icon>";
+    DWORD pid = gui::PidOf(icon);
+    gui::WindowQuery query;
+    query.pid = pid;
+    query.className = TOOLTIPS_CLASSA;
+    query.visibleOnly = true;
+    for (HWND tooltip : gui::FindWindows(query)) {
+        if (!(::GetWindowLongA(tooltip, GWL_STYLE) & TTS_BALLOON)) continue;
+        const size_t textOffset = 256, textSize = 512;
+        gui::RemoteBuffer remote(pid, textOffset + textSize);
+        if (!remote.Valid()) continue;
+        TTTOOLINFOA tool = {};
+        tool.cbSize = TTTOOLINFOA_V1_SIZE;
+        tool.lpszText = static_cast<char*>(remote.Address(textOffset));
+        DWORD_PTR result = 0;
+        if (!remote.Write(&tool, sizeof tool) ||
+            !::SendMessageTimeoutA(tooltip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(remote.Address()), SMTO_NORMAL,
+                                   gui::kTimeoutMs, &result) ||
+            !result || !remote.Read(&tool, sizeof tool))
+            continue;
+        // The enumeration copies only the first 80 characters; the text itself has them all.
+        tool.lpszText = static_cast<char*>(remote.Address(textOffset));
+        if (!remote.Write(&tool, sizeof tool) ||
+            !::SendMessageTimeoutA(tooltip, TTM_GETTEXTA, textSize - 1, reinterpret_cast<LPARAM>(remote.Address()),
+                                   SMTO_NORMAL, gui::kTimeoutMs, &result))
+            continue;
+        std::vector<char> text(textSize, '\0');
+        if (remote.Read(text.data(), textSize - 1, textOffset)) return text.data();
+    }
+    return "<no balloon>";
+}
+
 }  // namespace corvane

@@ -1,0 +1,66 @@
+// A file procedure tells how it ended in a balloon beside the taskbar icon: what was written, or
+// that nothing was and what PGP said about it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/gui_driver.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using namespace shell_test;
+
+constexpr WORD kFileDecrypt = 32795;
+
+class FileOutcome : public ShellTest {
+protected:
+    void DecryptThroughTheMenu(const std::string& name) {
+        gui::PostCommand(app.Main(), kFileDecrypt);
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.title = "Decrypt";
+        HWND dialog = gui::WaitForWindow(query);
+        ASSERT_TRUE(dialog) << "no file dialog";
+        ASSERT_TRUE(gui::FillOpenFileDialog(dialog, name));
+    }
+    std::string letter() const { return work + "\\letter.pgp"; }
+};
+
+TEST_F(FileOutcome, AWrittenFileIsToldInABalloon) {
+    ASSERT_TRUE(gui::WriteFileText(letter(), kArmored));
+    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen letter.pgp\nwrite letter the plan\\r\\n\nplaintext letter\nwhen\n");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(DecryptThroughTheMenu("letter.pgp"));
+    ASSERT_TRUE(WaitRuns(1));
+    std::string balloon;
+    EXPECT_TRUE(gui::WaitUntil([&] { return (balloon = corvane::TrayBalloon()) == "Decrypted letter.pgp: wrote letter."; }))
+        << balloon;
+    gui::SaveScreenshot("file-done-balloon");
+    gui::MessageBoxInfo box;
+    EXPECT_FALSE(gui::WaitForMessageBox(app.Pid(), box, 500)) << box.text;
+}
+
+TEST_F(FileOutcome, NothingWrittenIsSaidWithPgpsReason) {
+    ASSERT_TRUE(gui::WriteFileText(letter(), kArmored));
+    ASSERT_TRUE(gui::WriteFileText(work + "\\letter", "an older letter\r\n"));
+    gui::WriteFileText(pgp + "pgpstub.txt",
+                       "quiet\nwhen letter.pgp\nout \\aOutput file 'letter' already exists.\nout\n"
+                       "out For a usage summary, type:  pgp -h\nexit 3\nwhen\n");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(DecryptThroughTheMenu("letter.pgp"));
+    // The tray's tooltip hands out only the first 80 characters of a balloon's text.
+    const std::string expected = "Decrypting letter.pgp wrote no file.\n\nPGP said:\nOutput file 'letter' already exists.";
+    std::string balloon;
+    EXPECT_TRUE(gui::WaitUntil([&] {
+        balloon = corvane::TrayBalloon();
+        return balloon.size() >= 70 && expected.compare(0, balloon.size(), balloon) == 0;
+    })) << balloon;
+    gui::SaveScreenshot("file-nothing-written");
+    std::string older;
+    EXPECT_TRUE(gui::ReadFileText(work + "\\letter", older) && older == "an older letter\r\n");
+}
+
+}  // namespace
