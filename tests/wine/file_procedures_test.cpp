@@ -252,12 +252,13 @@ TEST_F(FileProcedure, DecryptShowsOnlyASignatureReport) {
 
 TEST_F(FileProcedure, ADecryptionPgpRefusedShowsWhatPgpSaidAndFails) {
     // PGP's own outputs: an unsigned message ends with 1 and names the plaintext file; a wrong
-    // pass phrase ends with 31, an output file that exists with 3.
+    // pass phrase ends with 31, an output file that exists with 3. A refused pass phrase is
+    // forgotten, so that case comes last.
     struct { const char* outcome; int exitCode; bool failed; } cases[] = {
         {"plain", 1, false},
-        {"wrongpass", 31, true},
         {"exists", 3, true},
         {"nosecretkey", 31, true},
+        {"wrongpass", 31, true},
     };
     std::string letter = File("letter.asc", "-----BEGIN PGP MESSAGE-----\r\n\r\nhIwD\r\n-----END PGP MESSAGE-----\r\n");
     for (const auto& c : cases) {
@@ -277,6 +278,7 @@ TEST_F(FileProcedure, ADecryptionPgpRefusedShowsWhatPgpSaidAndFails) {
         EXPECT_EQ(text.find('\a'), std::string::npos) << "the beeps are gone";
         EXPECT_FALSE(Exists(stub.Work("pres.txt")));
     }
+    EXPECT_TRUE(d.PassPhrase.empty()) << "the pass phrase PGP refused is forgotten";
     EXPECT_TRUE(capture.messages().empty());
 }
 
