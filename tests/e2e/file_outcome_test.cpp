@@ -43,6 +43,8 @@ TEST_F(FileOutcome, AWrittenFileIsToldInABalloon) {
     EXPECT_FALSE(gui::WaitForMessageBox(app.Pid(), box, 500)) << box.text;
 }
 
+// A decryption PGP refused shows what PGP said and keeps the file that was there; one PGP
+// reports as done but that wrote nothing is told in a warning balloon.
 TEST_F(FileOutcome, NothingWrittenIsSaidWithPgpsReason) {
     ASSERT_TRUE(gui::WriteFileText(letter(), kArmored));
     ASSERT_TRUE(gui::WriteFileText(work + "\\letter", "an older letter\r\n"));
@@ -51,16 +53,29 @@ TEST_F(FileOutcome, NothingWrittenIsSaidWithPgpsReason) {
                        "out For a usage summary, type:  pgp -h\nexit 3\nwhen\n");
     Start();
     ASSERT_NO_FATAL_FAILURE(DecryptThroughTheMenu("letter.pgp"));
+    gui::WindowQuery query;
+    query.pid = app.Pid();
+    query.title = "Decrypt file";
+    HWND results = gui::WaitForWindow(query);
+    ASSERT_TRUE(results) << "no report of the refusal";
+    EXPECT_NE(gui::TextOf(gui::Child(results, 1064)).find("Output file 'letter' already exists."), std::string::npos);
+    gui::SaveScreenshot("file-decryption-refused");
+    gui::ClickChild(results, IDOK);
+    ASSERT_TRUE(gui::WaitForNoWindow(query));
+    std::string older;
+    EXPECT_TRUE(gui::ReadFileText(work + "\\letter", older) && older == "an older letter\r\n");
+
+    ASSERT_TRUE(gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen letter.pgp\nplaintext letter\nexit 1\nwhen\n"));
+    ASSERT_TRUE(::DeleteFileA((work + "\\letter").c_str()));
+    ASSERT_NO_FATAL_FAILURE(DecryptThroughTheMenu("letter.pgp"));
     // The tray's tooltip hands out only the first 80 characters of a balloon's text.
-    const std::string expected = "Decrypting letter.pgp wrote no file.\n\nPGP said:\nOutput file 'letter' already exists.";
+    const std::string expected = "Decrypting letter.pgp wrote no file.";
     std::string balloon;
     EXPECT_TRUE(gui::WaitUntil([&] {
         balloon = corvane::TrayBalloon();
-        return balloon.size() >= 70 && expected.compare(0, balloon.size(), balloon) == 0;
+        return balloon.compare(0, expected.size(), expected) == 0;
     })) << balloon;
     gui::SaveScreenshot("file-nothing-written");
-    std::string older;
-    EXPECT_TRUE(gui::ReadFileText(work + "\\letter", older) && older == "an older letter\r\n");
 }
 
 }  // namespace
