@@ -10,15 +10,15 @@ TrayClipboardItems ClipboardMenuItems(int clipboardClass, unsigned defaultOnPlai
         result.showWindowDefault = true;
         break;
     case ClipPlain:
-        result.items = {{ID_ENCRYPT, "Encrypt...", defaultOnPlain == 0},
-                        {ID_ENCRYPT_SIGN, "Encrypt and sign...", defaultOnPlain == 1},
-                        {ID_SIGN_OR_CHECK, "Clear sign...", defaultOnPlain == 2}};
+        result.items = {{ID_ENCRYPT, "&Encrypt...", defaultOnPlain == 0},
+                        {ID_ENCRYPT_SIGN, "Encrypt &and sign...", defaultOnPlain == 1},
+                        {ID_SIGN_OR_CHECK, "C&lear sign...", defaultOnPlain == 2}};
         break;
     case ClipEncrypted:
-        result.items = {{ID_DECRYPT, "Decrypt...", true}};
+        result.items = {{ID_DECRYPT, "&Decrypt...", true}};
         break;
     case ClipSigned:
-        result.items = {{ID_SIGN_OR_CHECK, "Check signature...", true}};
+        result.items = {{ID_SIGN_OR_CHECK, "&Check signature...", true}};
         break;
     default:
         break;

@@ -90,11 +90,11 @@ TEST_P(ContextMenu, ShiftF10OpensItAtTheCornerWithTheTableItems) {
     std::vector<gui::MenuItem> items;
     ASSERT_TRUE(gui::ReadPopupMenu(menu, items));
     std::vector<std::string> expected = {
-        "File", "File/Encrypt...", "File/Encrypt and sign...", "File/Sign...", "File/-", "File/Decrypt...",
-        "File/Check signature...", "File/-", "File/Wipe and delete...", "-", "View Clipboard", "Empty Clipboard",
-        "Key management", "Key management/Generate a new key...", "Key management/Add public key...",
-        "Key management/Retrieve key from server...", "Key management/Send key to server...", "Key management/-",
-        "Key management/Public key ring...", "Key management/Private key ring...", "-", "About..."};
+        "&File", "&File/&Encrypt...", "&File/Encrypt &and sign...", "&File/&Sign...", "&File/-", "&File/&Decrypt...",
+        "&File/&Check signature...", "&File/-", "&File/&Wipe and delete...", "-", "&View Clipboard", "&Empty Clipboard",
+        "&Key management", "&Key management/&Generate a new key...", "&Key management/&Add public key...",
+        "&Key management/&Retrieve key from server...", "&Key management/&Send key to server...", "&Key management/-",
+        "&Key management/&Public key ring...", "&Key management/Pr&ivate key ring...", "-", "&About..."};
     if (!keyServers) {
         expected.erase(std::remove_if(expected.begin(), expected.end(),
                                       [](const std::string& t) { return t.find("server...") != std::string::npos; }),

@@ -100,10 +100,10 @@ TEST_F(KeyRingWindows, PublicRingRowsIconsSortAndTheRevokedKeysMenu) {
         const char* text;
         bool grayed;
     };
-    const Expected expected[] = {{32820, "Enable", true},     {32821, "Disable", true},     {32840, "Extract", false},
-                                 {32822, "Remove", false},    {32823, "Sign", true},        {32824, "Edit trust", true},
-                                 {32827, "Fingerprint", false}, {32828, "Signatures", false}, {32838, "New key...", false},
-                                 {32834, "New group...", false}};
+    const Expected expected[] = {{32820, "&Enable", true},     {32821, "&Disable", true},     {32840, "E&xtract", false},
+                                 {32822, "&Remove", false},    {32823, "&Sign", true},        {32824, "Edit &trust", true},
+                                 {32827, "&Fingerprint", false}, {32828, "S&ignatures", false}, {32838, "&New key...", false},
+                                 {32834, "New &group...", false}};
     for (const Expected& e : expected) {
         const gui::MenuItem* item = FindItem(items, e.id);
         ASSERT_TRUE(item) << e.id;

@@ -445,8 +445,15 @@ TEST_F(RealEngine, EditTrustSignAndRemoveFromTheKeyRingWindow) {
         EXPECT_TRUE(corvane::TypeIntoConsole(app.Pid(), answers, 60000));
         EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
         EXPECT_TRUE(ConsoleClosed());
-        // The window reads the ring again once the run has ended.
-        gui::WaitUntil([&] { return trustOfOtto(rows = gui::ReadListView(list)) == trust; }, 30000);
+        // The window reads the ring again once the run has ended; a row read while the list is
+        // being refilled may still be blank.
+        auto settled = [&] {
+            rows = gui::ReadListView(list);
+            for (const auto& row : rows)
+                if (row.empty() || row[0].empty()) return false;
+            return trustOfOtto(rows) == trust;
+        };
+        gui::WaitUntil(settled, 30000);
         CloseWith(window, IDCANCEL, "Public key ring");
         return rows;
     };

@@ -123,7 +123,7 @@ TEST_F(Startup, MainWindowIsTheSmallToolbarWindow) {
         EXPECT_NE(item.id, static_cast<UINT>(SC_SIZE));
         EXPECT_NE(item.id, static_cast<UINT>(SC_MAXIMIZE));
         EXPECT_NE(item.id, static_cast<UINT>(SC_RESTORE));
-        if (item.id == 121) help = item.text == "Help...";
+        if (item.id == 121) help = item.text == "&Help...";
         if (item.id == SC_MINIMIZE) minimize = true;
     }
     EXPECT_TRUE(help);

@@ -86,13 +86,13 @@ TEST_P(TrayMenu, HoldsTheCommandsAndTheClipboardItemsWithTheBoldDefault) {
     HWND menu = nullptr;
     std::vector<gui::MenuItem> items = RightClickMenu(&menu);
     ASSERT_FALSE(items.empty()) << "no menu";
-    Strings expected = {"Exit Corvane", "Show window", "Options...", "-", "Key management",
-                        "Key management/Generate a new key...", "Key management/Add public key...",
-                        "Key management/Retrieve key from server...", "Key management/Send key to server...",
-                        "Key management/-", "Key management/Public key ring...", "Key management/Private key ring...",
-                        "Empty clipboard", "View clipboard", "-", "File", "File/Encrypt...",
-                        "File/Encrypt and sign...", "File/Sign...", "File/-", "File/Decrypt...",
-                        "File/Check signature...", "File/-", "File/Wipe and delete..."};
+    Strings expected = {"E&xit Corvane", "&Show window", "&Options...", "-", "&Key management",
+                        "&Key management/&Generate a new key...", "&Key management/&Add public key...",
+                        "&Key management/&Retrieve key from server...", "&Key management/&Send key to server...",
+                        "&Key management/-", "&Key management/&Public key ring...", "&Key management/Pr&ivate key ring...",
+                        "E&mpty clipboard", "&View clipboard", "-", "&File", "&File/&Encrypt...",
+                        "&File/Encrypt &and sign...", "&File/&Sign...", "&File/-", "&File/&Decrypt...",
+                        "&File/&Check signature...", "&File/-", "&File/&Wipe and delete..."};
     if (!c.keyServers) {
         expected.erase(std::remove_if(expected.begin(), expected.end(),
                                       [](const std::string& t) { return t.find("server...") != std::string::npos; }),
@@ -118,13 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
     Clipboard, TrayMenu,
     testing::Values(MenuCase{"NoText", nullptr, 0, false, {}, 117},
                     MenuCase{"PlainEncrypt", "plain words\r\n", 0, true,
-                             {"-", "Encrypt...", "Encrypt and sign...", "Clear sign..."}, 32785},
+                             {"-", "&Encrypt...", "Encrypt &and sign...", "C&lear sign..."}, 32785},
                     MenuCase{"PlainEncryptSign", "plain words\r\n", 1, false,
-                             {"-", "Encrypt...", "Encrypt and sign...", "Clear sign..."}, 32786},
+                             {"-", "&Encrypt...", "Encrypt &and sign...", "C&lear sign..."}, 32786},
                     MenuCase{"PlainClearSign", "plain words\r\n", 2, false,
-                             {"-", "Encrypt...", "Encrypt and sign...", "Clear sign..."}, 32788},
-                    MenuCase{"Encrypted", kArmored, 0, false, {"-", "Decrypt..."}, 32787},
-                    MenuCase{"Signed", kSigned, 0, false, {"-", "Check signature..."}, 32788}),
+                             {"-", "&Encrypt...", "Encrypt &and sign...", "C&lear sign..."}, 32788},
+                    MenuCase{"Encrypted", kArmored, 0, false, {"-", "&Decrypt..."}, 32787},
+                    MenuCase{"Signed", kSigned, 0, false, {"-", "&Check signature..."}, 32788}),
     [](const testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Tray, ClicksDuringAPgpRunOrACommandAreIgnoredAndTheIconShowsTheRun) {

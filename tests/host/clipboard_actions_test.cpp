@@ -28,13 +28,13 @@ std::string Describe(const TrayClipboardItems& menu) {
 
 const Case kCases[] = {
     {301, 0, "No text on clipboard", 0, "", true},
-    {302, 0, "Encrypt", 32785, "*32785 Encrypt...|32786 Encrypt and sign...|32788 Clear sign...", false},
-    {302, 1, "Encrypt and sign", 32786, "32785 Encrypt...|*32786 Encrypt and sign...|32788 Clear sign...", false},
-    {302, 2, "Clear sign", 32788, "32785 Encrypt...|32786 Encrypt and sign...|*32788 Clear sign...", false},
+    {302, 0, "Encrypt", 32785, "*32785 &Encrypt...|32786 Encrypt &and sign...|32788 C&lear sign...", false},
+    {302, 1, "Encrypt and sign", 32786, "32785 &Encrypt...|*32786 Encrypt &and sign...|32788 C&lear sign...", false},
+    {302, 2, "Clear sign", 32788, "32785 &Encrypt...|32786 Encrypt &and sign...|*32788 C&lear sign...", false},
     // A value the options never store: the hot key and the tip encrypt, but no item is bold.
-    {302, 7, "Encrypt", 32785, "32785 Encrypt...|32786 Encrypt and sign...|32788 Clear sign...", false},
-    {303, 2, "Decrypt", 32787, "*32787 Decrypt...", false},
-    {304, 1, "Check signature", 32788, "*32788 Check signature...", false},
+    {302, 7, "Encrypt", 32785, "32785 &Encrypt...|32786 Encrypt &and sign...|32788 C&lear sign...", false},
+    {303, 2, "Decrypt", 32787, "*32787 &Decrypt...", false},
+    {304, 1, "Check signature", 32788, "*32788 &Check signature...", false},
     {0, 0, "", 0, "", false},
     {305, 0, "", 0, "", false},
     {-1, 1, "", 0, "", false},

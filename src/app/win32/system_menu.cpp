@@ -11,7 +11,7 @@ void CMainDialog::AdjustSystemMenu() {
     ::DeleteMenu(SystemMenu, SC_SIZE, MF_BYCOMMAND);
     ::DeleteMenu(SystemMenu, SC_MAXIMIZE, MF_BYCOMMAND);
     ::DeleteMenu(SystemMenu, SC_RESTORE, MF_BYCOMMAND);
-    ::AppendMenuA(SystemMenu, MF_STRING, IDM_HELP, "Help...");
+    ::AppendMenuA(SystemMenu, MF_STRING, IDM_HELP, "&Help...");
 }
 
 void CMainDialog::OpenHelp() {

@@ -5,7 +5,7 @@
 #include "resource.h"
 
 namespace {
-const char kResetItemText[] = "Reset pass phrase";
+const char kResetItemText[] = "Reset &pass phrase";
 }
 
 CPassPhraseDialog::CPassPhraseDialog(HWND parent) : CDialog(IDD_PASSPHRASE, parent) {}
