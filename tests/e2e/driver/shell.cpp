@@ -82,71 +82,58 @@ bool ClickTrayIcon(bool right) {
     return gui::ClickAt(gui::CenterOf(rect), right);
 }
 
-std::string TrayTip() {
-    // Wine's tray shows the tip in a tooltip control of its own process, one tool per icon.
-    HWND icon = TrayIconWindow();
-    if (!icon) return "<no icon>";
-    DWORD pid = gui::PidOf(icon);
-    gui::WindowQuery query;
-    query.pid = pid;
-    query.className = TOOLTIPS_CLASSA;
-    for (HWND tooltip : gui::FindWindows(query)) {
-        const size_t textOffset = 256, textSize = 256;
-        gui::RemoteBuffer remote(pid, textOffset + textSize);
-        if (!remote.Valid()) continue;
-        TTTOOLINFOA tool = {};
-        tool.cbSize = TTTOOLINFOA_V1_SIZE;
-        tool.lpszText = static_cast<char*>(remote.Address(textOffset));
-        DWORD_PTR result = 0;
-        if (!remote.Write(&tool, sizeof tool) ||
-            !::SendMessageTimeoutA(tooltip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(remote.Address()), SMTO_NORMAL,
-                                   gui::kTimeoutMs, &result) ||
-            !result || !remote.Read(&tool, sizeof tool) || tool.hwnd != icon)
-            continue;
-        tool.lpszText = static_cast<char*>(remote.Address(textOffset));
-        if (!remote.Write(&tool, sizeof tool) ||
-            !::SendMessageTimeoutA(tooltip, TTM_GETTEXTA, textSize - 1, reinterpret_cast<LPARAM>(remote.Address()),
-                                   SMTO_NORMAL, gui::kTimeoutMs, &result))
-            continue;
-        std::vector<char> text(textSize, '\0');
-        if (remote.Read(text.data(), textSize - 1, textOffset)) return text.data();
-    }
-    return "<no tip>";
+namespace {
+
+// The text of the first tool of a tooltip of Wine's tray (in the tray's process), for the icon's
+// window when one is given; false when the tooltip answers nothing.
+bool FirstToolText(HWND tooltip, DWORD pid, HWND icon, size_t textSize, std::string& text) {
+    const size_t textOffset = 256;
+    gui::RemoteBuffer remote(pid, textOffset + textSize);
+    if (!remote.Valid()) return false;
+    TTTOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V1_SIZE;
+    tool.lpszText = static_cast<char*>(remote.Address(textOffset));
+    DWORD_PTR result = 0;
+    if (!remote.Write(&tool, sizeof tool) ||
+        !::SendMessageTimeoutA(tooltip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(remote.Address()), SMTO_NORMAL,
+                               gui::kTimeoutMs, &result) ||
+        !result || !remote.Read(&tool, sizeof tool) || (icon && tool.hwnd != icon))
+        return false;
+    // The enumeration copies only the first 80 characters; the text itself has them all.
+    tool.lpszText = static_cast<char*>(remote.Address(textOffset));
+    if (!remote.Write(&tool, sizeof tool) ||
+        !::SendMessageTimeoutA(tooltip, TTM_GETTEXTA, textSize - 1, reinterpret_cast<LPARAM>(remote.Address()),
+                               SMTO_NORMAL, gui::kTimeoutMs, &result))
+        return false;
+    std::vector<char> buffer(textSize, '\0');
+    if (!remote.Read(buffer.data(), textSize - 1, textOffset)) return false;
+    text = buffer.data();
+    return true;
 }
 
-std::string TrayBalloon() {
-    // Wine's tray shows a balloon as a tooltip window of its own, with the balloon style.
+// The text of the tray's tooltip window (one tool per icon), or of its balloon.
+std::string TrayToolText(bool balloon) {
     HWND icon = TrayIconWindow();
     if (!icon) return "<no icon>";
     DWORD pid = gui::PidOf(icon);
     gui::WindowQuery query;
     query.pid = pid;
     query.className = TOOLTIPS_CLASSA;
-    query.visibleOnly = true;
+    query.visibleOnly = balloon;
+    std::string text;
     for (HWND tooltip : gui::FindWindows(query)) {
-        if (!(::GetWindowLongA(tooltip, GWL_STYLE) & TTS_BALLOON)) continue;
-        const size_t textOffset = 256, textSize = 512;
-        gui::RemoteBuffer remote(pid, textOffset + textSize);
-        if (!remote.Valid()) continue;
-        TTTOOLINFOA tool = {};
-        tool.cbSize = TTTOOLINFOA_V1_SIZE;
-        tool.lpszText = static_cast<char*>(remote.Address(textOffset));
-        DWORD_PTR result = 0;
-        if (!remote.Write(&tool, sizeof tool) ||
-            !::SendMessageTimeoutA(tooltip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(remote.Address()), SMTO_NORMAL,
-                                   gui::kTimeoutMs, &result) ||
-            !result || !remote.Read(&tool, sizeof tool))
-            continue;
-        // The enumeration copies only the first 80 characters; the text itself has them all.
-        tool.lpszText = static_cast<char*>(remote.Address(textOffset));
-        if (!remote.Write(&tool, sizeof tool) ||
-            !::SendMessageTimeoutA(tooltip, TTM_GETTEXTA, textSize - 1, reinterpret_cast<LPARAM>(remote.Address()),
-                                   SMTO_NORMAL, gui::kTimeoutMs, &result))
-            continue;
-        std::vector<char> text(textSize, '\0');
-        if (remote.Read(text.data(), textSize - 1, textOffset)) return text.data();
+        if (balloon && !(::GetWindowLongA(tooltip, GWL_STYLE) & TTS_BALLOON)) continue;
+        if (FirstToolText(tooltip, pid, balloon ? nullptr : icon, balloon ? 512 : 256, text)) return text;
     }
-    return "<no balloon>";
+    return balloon ? "<no balloon>" : "<no tip>";
 }
+
+}  // namespace
+
+// Wine's tray shows the tip in a tooltip control of its own process, one tool per icon.
+std::string TrayTip() { return TrayToolText(false); }
+
+// Wine's tray shows a balloon as a tooltip window of its own, with the balloon style.
+std::string TrayBalloon() { return TrayToolText(true); }
 
 }  // namespace corvane
