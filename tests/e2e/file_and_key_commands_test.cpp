@@ -138,6 +138,8 @@ TEST_F(FileAndKeyCommands, AfterAFileInAnotherFolderTheClipboardsTemporaryFilesS
     encryptTo(kFileEncrypt, elsewhere.c_str());
     ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 1; }, 30000));
     EXPECT_EQ(Runs()[0].args[1], elsewhere + "\\letter.txt");
+    // Commands are refused while a run lasts: the next one waits for its end.
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }, 30000));
 
     ASSERT_TRUE(gui::SetClipboardText("the plain text\r\n"));
     encryptTo(kEncrypt, nullptr);
