@@ -159,18 +159,11 @@ std::string ExportKey(const RingEntry& key) {
 
 namespace {
 
-int Base64Digit(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    return c == '+' ? 62 : c == '/' ? 63 : -1;
-}
-
 // Appends the bytes of one line of base64; false on a character outside it.
 bool DecodeLine(const std::string& line, std::string& out, uint32_t& acc, int& bits) {
-    for (unsigned char c : line) {
+    for (char c : line) {
         if (c == '=') break;
-        const int v = Base64Digit(c);
+        const int v = radix64::DigitValue(c);
         if (v < 0) return false;
         acc = (acc << 6 | static_cast<uint32_t>(v)) & 0xFFFFFF;
         bits += 6;
