@@ -155,8 +155,7 @@ int Add(const KeyCommandContext& k) {
     const CheckMarks marks = EngineChecks(k, staged, ids);
     WipeScratchFile(staged);
     ApplyCheckMarks(ring, marks);
-    UpdateTrust(ring);
-    if (!SaveRing(k.pubringPath, ring)) return Say("\n\aKeyring add error. \n", kExitKeyAdd);
+    if (!SavePublicRing(k.pubringPath, ring)) return Say("\n\aKeyring add error. \n", kExitKeyAdd);
     return Say(AddedKeysText(ring, added, marks), kExitOk);
 }
 
@@ -237,8 +236,7 @@ int Remove(const KeyCommandContext& k) {
     } else {
         pub.keys.erase(pub.keys.begin() + (key - pub.keys.data()));
     }
-    UpdateTrust(pub);
-    if (!SaveRing(k.pubringPath, pub)) return Say("\n\aUnable to update public key ring.\n", kExitKeyRemove);
+    if (!SavePublicRing(k.pubringPath, pub)) return Say("\n\aUnable to update public key ring.\n", kExitKeyRemove);
     std::printf(whole ? "\nKey removed from key ring.\n" : "\nUser ID removed from key ring.\n");
     RingEntry* secret = sec.Find(id);
     if (!secret || !AskYes("\nKey or user ID is also present in secret keyring.\n"
@@ -270,8 +268,7 @@ int EditTrust(const KeyCommandContext& k) {
     static const uint8_t values[] = {kOwnerUnknown, kOwnerNever, kOwnerUsually, kOwnerAlways};
     if (answer[0] < '1' || answer[0] > '4') return kExitKeyEdit;
     key->trust = static_cast<uint8_t>((key->trust & ~kOwnerMask) | values[answer[0] - '1']);
-    UpdateTrust(ring);
-    if (!SaveRing(k.pubringPath, ring)) return Say("\n\aUnable to update public key ring.\n", kExitKeyEdit);
+    if (!SavePublicRing(k.pubringPath, ring)) return Say("\n\aUnable to update public key ring.\n", kExitKeyEdit);
     std::printf("Public key ring updated.\n");
     return kExitOk;
 }
@@ -349,8 +346,7 @@ int Sign(const KeyCommandContext& k) {
     added.trust = kSigChecked;
     added.extra.clear();
     key->uids[which].sigs.push_back(added);
-    UpdateTrust(pub);
-    if (!SaveRing(k.pubringPath, pub)) return Say("\n\aUnable to update public key ring.\n", kExitKeySign);
+    if (!SavePublicRing(k.pubringPath, pub)) return Say("\n\aUnable to update public key ring.\n", kExitKeySign);
     std::printf("Pass phrase is good.  Just a moment....\nKey signature certificate added.\n");
     return kExitOk;
 }

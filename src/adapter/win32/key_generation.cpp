@@ -150,8 +150,7 @@ int GenerateKey(const KeyCommandContext& k) {
     if (!ok) return Cancelled();
     pubRing.keys.insert(pubRing.keys.begin(), pub);
     secRing.keys.insert(secRing.keys.begin(), sec);
-    UpdateTrust(pubRing);
-    if (!SaveRing(k.secringPath, secRing) || !SaveRing(k.pubringPath, pubRing)) {
+    if (!SaveRing(k.secringPath, secRing) || !SavePublicRing(k.pubringPath, pubRing)) {
         std::printf("\n\aUnable to update the key rings.\n");
         return kExitKeyGenerate;
     }
@@ -289,8 +288,7 @@ int EditOwnKey(const KeyCommandContext& k, const std::string& keyId64) {
         std::printf("(No need to update public key ring)\n");
         return kExitOk;
     }
-    UpdateTrust(pubRing);
-    if (!SaveRing(k.pubringPath, pubRing)) {
+    if (!SavePublicRing(k.pubringPath, pubRing)) {
         std::printf("\n\aUnable to update public key ring.\n");
         return kExitKeyEdit;
     }
@@ -346,8 +344,7 @@ int RevokeOwnKey(const KeyCommandContext& k, const std::string& keyId64) {
     revocation.extra.clear();
     pub->revocations.push_back(revocation);
     pub->Refresh();
-    UpdateTrust(pubRing);
-    if (!SaveRing(k.pubringPath, pubRing)) {
+    if (!SavePublicRing(k.pubringPath, pubRing)) {
         std::printf("\n\aUnable to update public key ring.\n");
         return kExitKeyEdit;
     }

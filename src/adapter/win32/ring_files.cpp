@@ -39,3 +39,8 @@ bool SaveRing(const std::string& path, const KeyRing& ring) {
     }
     return true;
 }
+
+bool SavePublicRing(const std::string& path, KeyRing& ring) {
+    UpdateTrust(ring);
+    return SaveRing(path, ring);
+}

@@ -9,3 +9,5 @@
 // A missing file is an empty ring. False: the file is damaged (error says how) or unreadable.
 bool LoadRing(const std::string& path, KeyRing& ring, std::string& error);
 bool SaveRing(const std::string& path, const KeyRing& ring);
+// A changed public ring: its trust brought up to date as PGP does after every change, then saved.
+bool SavePublicRing(const std::string& path, KeyRing& ring);
