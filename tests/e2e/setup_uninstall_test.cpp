@@ -183,6 +183,16 @@ struct UninstallRun {
     }
 };
 
+// Runs the recorded uninstaller, answers its question with Yes and expects it to end complete.
+void UninstallToTheEnd() {
+    UninstallRun uninstall;
+    ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
+    Answer(uninstall.process, IDYES, gui::kTimeoutMs);
+    EXPECT_EQ(Answer(uninstall.process, IDOK).text,
+              "Uninstall is complete. The uninstall program will\nbe removed the next time you restart Windows.");
+    ASSERT_TRUE(uninstall.process.WaitExit());
+}
+
 class SetupUninstall : public testing::Test {
 protected:
     void SetUp() override {
@@ -479,12 +489,7 @@ TEST_F(SetupUninstall, InstallsOnANetworkShareTypedWithATrailingBlankAndUninstal
     EXPECT_EQ(MachineValue(kRecordKey, "path"), share + "\\Corvane");
     EXPECT_EQ(MachineValue(kRecordKey, "file0"), share + "\\Corvane\\Corvane.exe");
 
-    UninstallRun uninstall;
-    ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
-    Answer(uninstall.process, IDYES, gui::kTimeoutMs);
-    EXPECT_EQ(Answer(uninstall.process, IDOK).text,
-              "Uninstall is complete. The uninstall program will\nbe removed the next time you restart Windows.");
-    ASSERT_TRUE(uninstall.process.WaitExit());
+    ASSERT_NO_FATAL_FAILURE(UninstallToTheEnd());
     for (const char* name : kProductFiles) EXPECT_FALSE(gui::FileExists(local + name)) << name;
     EXPECT_FALSE(IsFolder(local)) << "the folder is left";
     EXPECT_FALSE(MachineKeyExists(kMakerKey));
@@ -621,12 +626,7 @@ TEST_F(SetupUninstall, OnWindows95TheDeleteLineGoesIntoTheRealRenameSection) {
     const std::string wininit = WindowsFolder() + "\\wininit.ini";
     const std::string before = "; [rename]\r\n[rename]\r\nc:\\old.exe=c:\\old.ex~\r\n\r\n[boot]\r\nshell=x.exe\r\n";
     ASSERT_TRUE(gui::WriteFileText(wininit, before));
-    UninstallRun uninstall;
-    ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
-    Answer(uninstall.process, IDYES, gui::kTimeoutMs);
-    EXPECT_EQ(Answer(uninstall.process, IDOK).text,
-              "Uninstall is complete. The uninstall program will\nbe removed the next time you restart Windows.");
-    ASSERT_TRUE(uninstall.process.WaitExit());
+    ASSERT_NO_FATAL_FAILURE(UninstallToTheEnd());
     std::string text;
     ASSERT_TRUE(gui::ReadFileText(wininit, text));
     EXPECT_EQ(text, "; [rename]\r\n[rename]\r\nc:\\old.exe=c:\\old.ex~\r\nNUL=" +
