@@ -16,7 +16,7 @@
 namespace {
 
 // Rank of a trust word; every text that is no trust word ranks lowest.
-int TrustRank(const std::string& t) {
+int TrustRank(std::string_view t) {
     if (t == "Ultimate") return 5;
     if (t == "Always") return 4;
     if (t == "Usually") return 3;
@@ -25,7 +25,7 @@ int TrustRank(const std::string& t) {
     return 0;
 }
 
-int CompareTrust(const std::string& a, const std::string& b) {
+int CompareTrust(std::string_view a, std::string_view b) {
     if (a == b) return 0;
     int ra = TrustRank(a), rb = TrustRank(b);
     // Checked from the highest word down, a first: a known word beats anything below it; two
@@ -38,9 +38,17 @@ int CompareTrust(const std::string& a, const std::string& b) {
 }
 
 // The leading decimal number of a text (as the C library reads it: blanks, a sign, digits).
-long LeadingNumber(const std::string& s) { return std::strtol(s.c_str(), nullptr, 10); }
+long LeadingNumber(std::string_view s) {
+    char shortText[32];
+    if (s.size() < sizeof shortText) {
+        s.copy(shortText, s.size());
+        shortText[s.size()] = '\0';
+        return std::strtol(shortText, nullptr, 10);
+    }
+    return std::strtol(std::string(s).c_str(), nullptr, 10);
+}
 
-int CompareSize(const std::string& a, const std::string& b) {
+int CompareSize(std::string_view a, std::string_view b) {
     if (a == b) return 0;
     long na = LeadingNumber(a), nb = LeadingNumber(b);
     return na > nb ? +1 : (na < nb ? -1 : 0);
@@ -199,14 +207,14 @@ struct FoldTable {
 constexpr size_t kKeyBytes = 16;
 constexpr size_t kFewTies = 32;  // runs of equal keys up to this long are ordered by a comparison
 
-uint64_t SizeKey(const std::string& s) {
+uint64_t SizeKey(std::string_view s) {
     // Offset so that negative numbers order below positive ones as unsigned keys.
     return static_cast<uint64_t>(static_cast<long long>(LeadingNumber(s))) ^ (uint64_t(1) << 63);
 }
 
 class Orderer {
 public:
-    Orderer(const std::vector<const std::string*>& texts, const std::vector<uint32_t>& ranks, KeySortKind kind,
+    Orderer(const std::vector<std::string_view>& texts, const std::vector<uint32_t>& ranks, KeySortKind kind,
             bool highFirst)
         : texts_(texts), kind_(kind), flip_(highFirst ? ~uint64_t(0) : 0), count_(texts.size()) {
         entries_.Reserve(count_);
@@ -223,7 +231,7 @@ public:
         } else {
             for (size_t i = 0; i < count_; ++i) {
                 SortEntry& e = entries_[i];
-                const std::string& t = Text(e);
+                std::string_view t = Text(e);
                 e.high = (kind_ == KeySortKind::Trust ? static_cast<uint64_t>(TrustRank(t)) : SizeKey(t)) ^ flip_;
                 e.low = 0;
             }
@@ -235,7 +243,7 @@ public:
     }
 
 private:
-    const std::string& Text(const SortEntry& e) const { return *texts_[e.index]; }
+    std::string_view Text(const SortEntry& e) const { return texts_[e.index]; }
 
     // Sorts by the first sixteen folded bytes, then each run of equal keys by the next sixteen,
     // as long as a text in the run goes on. Texts equal when folded and padded differ at most
@@ -244,14 +252,14 @@ private:
     // into one block that the later rounds read.
     void SortText() {
         size_t total = 0;
-        for (const std::string* t : texts_) total += t->size() > kKeyBytes ? t->size() - kKeyBytes : 0;
+        for (std::string_view t : texts_) total += t.size() > kKeyBytes ? t.size() - kKeyBytes : 0;
         folded_.Reserve(total + kKeyBytes);
         starts_.Reserve(texts_.size());
         lengths_.Reserve(texts_.size());
         static const FoldTable fold;
         size_t at = 0;
         for (size_t i = 0; i < texts_.size(); ++i) {
-            const std::string& t = *texts_[i];
+            std::string_view t = texts_[i];
             const unsigned char* from = reinterpret_cast<const unsigned char*>(t.data());
             size_t n = t.size(), head = n < kKeyBytes ? n : kKeyBytes;
             unsigned char key[kKeyBytes] = {};
@@ -358,7 +366,7 @@ private:
         return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
     }
 
-    const std::vector<const std::string*>& texts_;
+    const std::vector<std::string_view>& texts_;
     KeySortKind kind_;
     uint64_t flip_;  // all ones when the highest key comes first
     size_t count_;
@@ -376,7 +384,7 @@ KeySortKind SortKindForColumn(int column) {
     return KeySortKind::Text;
 }
 
-int CompareTextNoCase(const std::string& a, const std::string& b) {
+int CompareTextNoCase(std::string_view a, std::string_view b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
         unsigned char ca = FoldAnsiCase(static_cast<unsigned char>(a[i]));
@@ -387,7 +395,7 @@ int CompareTextNoCase(const std::string& a, const std::string& b) {
     return a.size() < b.size() ? -1 : +1;
 }
 
-bool StartsWithNoCase(const std::string& text, const std::string& head) {
+bool StartsWithNoCase(std::string_view text, std::string_view head) {
     if (head.size() > text.size()) return false;
     for (size_t i = 0; i < head.size(); ++i)
         if (FoldAnsiCase(static_cast<unsigned char>(text[i])) != FoldAnsiCase(static_cast<unsigned char>(head[i])))
@@ -395,7 +403,7 @@ bool StartsWithNoCase(const std::string& text, const std::string& head) {
     return true;
 }
 
-int CompareKeyTexts(KeySortKind kind, const std::string& a, const std::string& b) {
+int CompareKeyTexts(KeySortKind kind, std::string_view a, std::string_view b) {
     switch (kind) {
     case KeySortKind::Trust: return CompareTrust(a, b);
     case KeySortKind::Size: return CompareSize(a, b);
@@ -404,7 +412,7 @@ int CompareKeyTexts(KeySortKind kind, const std::string& a, const std::string& b
     return CompareTextNoCase(a, b);
 }
 
-std::vector<uint32_t> OrderKeyTexts(const std::vector<const std::string*>& texts, const std::vector<uint32_t>& ranks,
+std::vector<uint32_t> OrderKeyTexts(const std::vector<std::string_view>& texts, const std::vector<uint32_t>& ranks,
                                     KeySortKind kind, bool ascending) {
     // An ascending text sort runs A to Z; ascending trust and size sorts put the highest first.
     bool highFirst = (kind == KeySortKind::Text) ? !ascending : ascending;
@@ -435,9 +443,9 @@ bool SortKeyRows(std::vector<KeyListRow>& rows, int columnCount, int column, boo
     if (column < 0 || column >= columnCount || column >= kKeyListColumns) return false;
     if (last == -1) last = static_cast<int>(rows.size()) - 1;
     if (first < 0 || last >= static_cast<int>(rows.size()) || last <= first) return false;
-    std::vector<const std::string*> texts;
+    std::vector<std::string_view> texts;
     texts.reserve(static_cast<size_t>(last - first + 1));
-    for (int i = first; i <= last; ++i) texts.push_back(&rows[static_cast<size_t>(i)].texts[column]);
+    for (int i = first; i <= last; ++i) texts.push_back(rows[static_cast<size_t>(i)].texts[column]);
     ApplyKeyOrder(rows, static_cast<size_t>(first), OrderKeyTexts(texts, {}, kind, ascending));
     return true;
 }

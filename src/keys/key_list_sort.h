@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr int kKeyListColumns = 4;  // "User ID", "Key ID", "Trust", "Size"
@@ -15,17 +16,17 @@ KeySortKind SortKindForColumn(int column);
 
 // Case-insensitive byte comparison (the Windows-1252 letters fold to lower case, as in group
 // names), always -1, 0 or +1.
-int CompareTextNoCase(const std::string& a, const std::string& b);
+int CompareTextNoCase(std::string_view a, std::string_view b);
 // Whether text starts with head when case is ignored as CompareTextNoCase ignores it.
-bool StartsWithNoCase(const std::string& text, const std::string& head);
+bool StartsWithNoCase(std::string_view text, std::string_view head);
 
 // -1, 0 or +1. Trust ranks "Ultimate" > "Always" > "Usually" > "Unknown" > "Never" > any other
 // text; two other texts that differ compare as -1 whichever comes first. Size compares the
 // leading decimal numbers of two different texts.
-int CompareKeyTexts(KeySortKind kind, const std::string& a, const std::string& b);
+int CompareKeyTexts(KeySortKind kind, std::string_view a, std::string_view b);
 
-// One row as the list holds it: the column texts, the image, the state bits the list keeps
-// for it (selection, focus) and the owner's item data. Sorting and moving take all of it.
+// One row as it is moved between lists: the column texts, the image, the state bits the list
+// keeps for it (selection, focus) and the owner's item data. Sorting and moving take all of it.
 struct KeyListRow {
     std::string texts[kKeyListColumns];
     unsigned char image = 0;  // KeyKind value
@@ -37,7 +38,7 @@ struct KeyListRow {
 // index of the text that goes to place i. Texts that compare equal keep the order of their
 // ranks (ranks[i] is the place of texts[i] before the sort; empty: the order of texts), so a
 // caller can pass the texts in the order they lie in memory.
-std::vector<uint32_t> OrderKeyTexts(const std::vector<const std::string*>& texts, const std::vector<uint32_t>& ranks,
+std::vector<uint32_t> OrderKeyTexts(const std::vector<std::string_view>& texts, const std::vector<uint32_t>& ranks,
                                     KeySortKind kind, bool ascending);
 
 // Puts rows first.. into the order OrderKeyTexts gave for them; each row moves once.

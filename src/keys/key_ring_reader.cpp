@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 const char kKeyRingOpenError[] = "Couldn't open keyring.";
 const char kKeyRingReadError[] = "Error reading keyring.";
@@ -47,7 +48,21 @@ public:
     size_t Some(uint64_t offset, unsigned char* out, size_t count) {
         if (offset >= size_) return 0;
         if (count > size_ - offset) count = static_cast<size_t>(size_ - offset);
-        return count ? source_.ReadAt(offset, out, count) : 0;
+        if (count == 0) return 0;
+        // Most pieces are a few bytes: copied from the source's own memory where it shows it,
+        // rather than asked for one call at a time.
+        if (offset < viewStart_ || offset - viewStart_ > viewLength_ || viewLength_ - (offset - viewStart_) < count) {
+            viewLength_ = source_.View(offset, view_);
+            viewStart_ = offset;
+            if (viewLength_ > size_ - offset) viewLength_ = static_cast<size_t>(size_ - offset);
+            if (viewLength_ < count) {
+                viewLength_ = 0;
+                return source_.ReadAt(offset, out, count);
+            }
+        }
+        const unsigned char* from = view_ + (offset - viewStart_);
+        std::memcpy(out, from, count);
+        return count;
     }
     // Exactly count bytes at offset, or false.
     bool All(uint64_t offset, unsigned char* out, size_t count) {
@@ -65,6 +80,9 @@ public:
 private:
     KeyRingSource& source_;
     uint64_t size_;
+    const unsigned char* view_ = nullptr;  // the source's bytes from viewStart_ on
+    uint64_t viewStart_ = 0;
+    size_t viewLength_ = 0;
 };
 
 // Width of the length field for the tag's length form; 0 for the indeterminate form.
@@ -227,8 +245,8 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
             if (!c.All(body, text, shown)) return fail();
             c.pos = bodyEnd;
             if (allUserIds || take) {
-                size_t n = 0;
-                while (n < shown && text[n] != 0) ++n;
+                const void* nul = std::memchr(text, 0, shown);
+                size_t n = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - text) : shown;
                 row.userId.assign(reinterpret_cast<const char*>(text), n);
                 if (namesOnly) row.userId = NameOnly(row.userId);
                 row.keyId = keyId;

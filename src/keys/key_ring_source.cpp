@@ -81,3 +81,21 @@ size_t MemoryKeyRingSource::ReadAt(uint64_t offset, void* buffer, size_t count) 
     if (count) std::memcpy(buffer, data_ + offset, count);
     return count;
 }
+
+size_t FileKeyRingSource::View(uint64_t offset, const unsigned char*& data) {
+    data = nullptr;
+    if (offset >= size_) return 0;
+    if (offset < windowStart_ || offset >= windowStart_ + windowLength_) {
+        if (!Fill(offset)) return 0;
+    }
+    size_t inWindow = static_cast<size_t>(offset - windowStart_);
+    data = window_.data() + inWindow;
+    return windowLength_ - inWindow;
+}
+
+size_t MemoryKeyRingSource::View(uint64_t offset, const unsigned char*& data) {
+    data = nullptr;
+    if (offset >= size_) return 0;
+    data = data_ + offset;
+    return size_ - static_cast<size_t>(offset);
+}

@@ -16,6 +16,14 @@ public:
     // Copies up to count bytes starting at offset; returns how many were copied. The reader
     // never asks beyond Size(); a short count means the data went away under it.
     virtual size_t ReadAt(uint64_t offset, void* buffer, size_t count) = 0;
+    // Where the bytes from offset on lie in memory, for a reader that takes many small pieces:
+    // how many lie there one after the other (never beyond Size()), 0 when the source cannot
+    // tell. The pointer holds until the next call on the source.
+    virtual size_t View(uint64_t offset, const unsigned char*& data) {
+        (void)offset;
+        data = nullptr;
+        return 0;
+    }
 };
 
 // A file opened for reading only, in binary mode, read through a small window buffer.
@@ -34,6 +42,7 @@ public:
 
     uint64_t Size() const override { return size_; }
     size_t ReadAt(uint64_t offset, void* buffer, size_t count) override;
+    size_t View(uint64_t offset, const unsigned char*& data) override;
 
 private:
     explicit FileKeyRingSource(void* file, uint64_t size);
@@ -52,6 +61,7 @@ public:
     MemoryKeyRingSource(const void* data, size_t size) : data_(static_cast<const unsigned char*>(data)), size_(size) {}
     uint64_t Size() const override { return size_; }
     size_t ReadAt(uint64_t offset, void* buffer, size_t count) override;
+    size_t View(uint64_t offset, const unsigned char*& data) override;
 
 private:
     const unsigned char* data_;

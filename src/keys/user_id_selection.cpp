@@ -98,8 +98,8 @@ std::string UserIdPairs::KeyIdToUserId(const std::string& keyId) const {
 }
 
 void UserIdIndex::Build(const UserIdPairs& pairs) {
-    std::vector<const std::string*> texts(pairs.Count());
-    for (size_t i = 0; i < texts.size(); ++i) texts[i] = &pairs.UserIdAt(i);
+    std::vector<std::string_view> texts(pairs.Count());
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = pairs.UserIdAt(i);
     m_sorted = OrderKeyTexts(texts, {}, KeySortKind::Text, true);
 }
 

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the key ring reader on both paths and with every option.
-// The source aborts on any read outside the data; the sink checks every row it gets.
+// The source aborts on any read outside the data; the sink checks every row it gets. A source
+// that shows its memory must give the same rows.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,6 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckingSink combo;
         bool comboOk = reader.ReadIntoCombo(combo, &comboSource, namesOnly);
         if (comboOk == combo.errorRow) std::abort();
+
+        // A source that shows its memory is read from it directly: the same rows, no stray read.
+        MemoryKeyRingSource shown(copy.data(), copy.size());
+        CheckingSink fromView;
+        if (reader.ReadIntoList(fromView, &shown, namesOnly) != listOk || fromView.rows != list.rows) std::abort();
     }
     return 0;
 }

@@ -49,7 +49,7 @@ BOOL CGroupDialog::OnInitDialog() {
         std::vector<int> rows(keyIds.size(), -1);
         size_t open = keyIds.size();
         for (int row = 0; row < userIds.Count() && open > 0; ++row) {
-            const std::string& keyId = userIds.Row(row).texts[1];
+            std::string_view keyId = userIds.Text(row, 1);
             for (size_t m = 0; m < keyIds.size(); ++m) {
                 if (rows[m] < 0 && keyIds[m] == keyId) {
                     rows[m] = row;

@@ -106,38 +106,29 @@ void CKeyListCtrl::Clear() {
     m_order.clear();
 }
 
-void CKeyListCtrl::PushRow(KeyListRow row) {
-    m_rows.push_back(std::move(row));
-    try {
-        m_order.push_back(static_cast<uint32_t>(m_rows.size() - 1));
-    } catch (...) {
-        m_rows.pop_back();  // the two tables stay the same length
-        throw;
-    }
+void CKeyListCtrl::PushRow(const KeyListRow& row) {
+    m_order.reserve(m_order.size() + 1);  // so that the two tables stay the same length
+    m_rows.Append(row);
+    m_order.push_back(static_cast<uint32_t>(m_rows.size() - 1));
 }
 
 void CKeyListCtrl::Add(const KeyRingEntry& entry) {
-    // Filled in place: a million rows are worth sparing a copy each.
-    KeyListRow& row = m_rows.emplace_back();
-    try {
-        row.texts[0] = entry.userId;
-        row.texts[1] = entry.keyId;
-        row.texts[2] = entry.trust;
-        row.texts[3] = entry.size;
-        row.image = static_cast<unsigned char>(entry.kind);
-        m_order.push_back(static_cast<uint32_t>(m_rows.size() - 1));
-    } catch (...) {
-        m_rows.pop_back();  // the two tables stay the same length
-        throw;
-    }
+    if (m_order.size() == m_order.capacity()) m_order.reserve(m_order.size() * 2 + 1024);
+    const std::string_view texts[kKeyListColumns] = {entry.userId, entry.keyId, entry.trust, entry.size};
+    m_rows.Append(texts, static_cast<unsigned char>(entry.kind));
+    m_order.push_back(static_cast<uint32_t>(m_rows.size() - 1));
 }
 
-std::string CKeyListCtrl::ItemText(int row, int column) const {
-    if (row < 0 || row >= Count() || column < 0 || column >= kKeyListColumns) return std::string();
-    return Row(row).texts[column];
+std::string_view CKeyListCtrl::Text(int row, int column) const {
+    if (row < 0 || row >= Count() || column < 0 || column >= kKeyListColumns) return std::string_view();
+    return m_rows.Text(m_order[static_cast<size_t>(row)], column);
 }
 
-int CKeyListCtrl::ItemImage(int row) const { return (row >= 0 && row < Count()) ? Row(row).image : -1; }
+std::string CKeyListCtrl::ItemText(int row, int column) const { return std::string(Text(row, column)); }
+
+int CKeyListCtrl::ItemImage(int row) const {
+    return (row >= 0 && row < Count()) ? m_rows.Image(m_order[static_cast<size_t>(row)]) : -1;
+}
 
 void CKeyListCtrl::RefreshCount() {
     if (!m_hWnd) return;
@@ -146,9 +137,7 @@ void CKeyListCtrl::RefreshCount() {
 }
 
 int CKeyListCtrl::AppendRow(const KeyListRow& row) {
-    KeyListRow copy = row;
-    copy.state = 0;
-    PushRow(std::move(copy));
+    PushRow(row);
     int index = Count() - 1;
     RefreshCount();
     if (row.state & kRowStateBits) SelectRow(index, (row.state & LVIS_FOCUSED) != 0);
@@ -169,12 +158,9 @@ void CKeyListCtrl::DeleteRows(std::vector<int> rows) {
     for (int r : rows) gone[m_order[static_cast<size_t>(r)]] = true;
     std::vector<uint32_t> renumbered(m_rows.size());
     size_t kept = 0;
-    for (size_t k = 0; k < m_rows.size(); ++k) {
-        if (gone[k]) continue;
-        if (kept != k) m_rows[kept] = std::move(m_rows[k]);
-        renumbered[k] = static_cast<uint32_t>(kept++);
-    }
-    m_rows.resize(kept);
+    for (size_t k = 0; k < m_rows.size(); ++k)
+        if (!gone[k]) renumbered[k] = static_cast<uint32_t>(kept++);
+    m_rows.Remove(gone);
     size_t shown = 0;
     for (uint32_t k : m_order)
         if (!gone[k]) m_order[shown++] = renumbered[k];
@@ -298,7 +284,7 @@ void CKeyListCtrl::AddGroups() {
             KeyListRow row;
             row.texts[0] = g.Name();
             row.image = static_cast<unsigned char>(KeyKind::Group);
-            PushRow(std::move(row));
+            PushRow(row);
         }
     } catch (const std::bad_alloc&) {
         ReportKeyError(ERR_MEMORY);
@@ -329,18 +315,18 @@ bool CKeyListCtrl::SortItems(int column, bool ascending, int first, int last, Ke
     for (int p : states.selected) selected.push_back(m_order[static_cast<size_t>(p)]);
     uint32_t focused = states.focused >= 0 ? m_order[static_cast<size_t>(states.focused)] : UINT32_MAX;
     try {
-        std::vector<const std::string*> texts;
+        std::vector<std::string_view> texts;
         std::vector<uint32_t> ranks;
         if (first == 0 && last == n - 1) {
             // The rows in memory order, each ranked by its place, read front to back.
             texts.resize(static_cast<size_t>(n));
             ranks.resize(static_cast<size_t>(n));
-            for (size_t k = 0; k < m_rows.size(); ++k) texts[k] = &m_rows[k].texts[column];
+            for (size_t k = 0; k < m_rows.size(); ++k) texts[k] = m_rows.Text(k, column);
             for (size_t p = 0; p < m_order.size(); ++p) ranks[m_order[p]] = static_cast<uint32_t>(p);
             m_order = OrderKeyTexts(texts, ranks, kind, ascending);
         } else {
             std::vector<uint32_t> part(m_order.begin() + first, m_order.begin() + last + 1);
-            for (uint32_t k : part) texts.push_back(&m_rows[k].texts[column]);
+            for (uint32_t k : part) texts.push_back(m_rows.Text(k, column));
             std::vector<uint32_t> order = OrderKeyTexts(texts, ranks, kind, ascending);
             for (size_t i = 0; i < order.size(); ++i) m_order[static_cast<size_t>(first) + i] = part[order[i]];
         }
@@ -468,31 +454,32 @@ bool CKeyListCtrl::OnReflectedNotify(NMHDR* header, LRESULT& result) {
 void CKeyListCtrl::OnGetDispInfo(NMLVDISPINFOA& info) {
     LVITEMA& item = info.item;
     if (item.iItem < 0 || item.iItem >= Count()) return;
-    const KeyListRow& row = Row(item.iItem);
+    size_t k = m_order[static_cast<size_t>(item.iItem)];
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-        const std::string& text =
-            (item.iSubItem >= 0 && item.iSubItem < kKeyListColumns) ? row.texts[item.iSubItem] : std::string();
+        std::string_view text = Text(item.iItem, item.iSubItem);
         size_t n = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
         text.copy(item.pszText, n);
         item.pszText[n] = '\0';
     }
-    if (item.mask & LVIF_IMAGE) item.iImage = item.iSubItem == 0 ? row.image : -1;
-    if (item.mask & LVIF_PARAM) item.lParam = row.data;
+    if (item.mask & LVIF_IMAGE) item.iImage = item.iSubItem == 0 ? m_rows.Image(k) : -1;
+    if (item.mask & LVIF_PARAM) item.lParam = m_rows.Data(k);
     if (item.mask & LVIF_INDENT) item.iIndent = 0;
 }
 
 void CKeyListCtrl::OnGetDispInfoW(NMLVDISPINFOW& info) {
     LVITEMW& item = info.item;
     if (item.iItem < 0 || item.iItem >= Count()) return;
-    const KeyListRow& row = Row(item.iItem);
+    size_t k = m_order[static_cast<size_t>(item.iItem)];
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-        const std::string& text =
-            (item.iSubItem >= 0 && item.iSubItem < kKeyListColumns) ? row.texts[item.iSubItem] : std::string();
-        int n = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, item.pszText, item.cchTextMax);
-        if (n <= 0) item.pszText[item.cchTextMax - 1] = L'\0';
+        std::string_view text = Text(item.iItem, item.iSubItem);
+        // At most one character a byte: what does not fit is cut, as in the ANSI form.
+        int room = item.cchTextMax - 1;
+        int bytes = static_cast<int>(std::min(text.size(), static_cast<size_t>(room)));
+        int n = bytes > 0 ? ::MultiByteToWideChar(CP_ACP, 0, text.data(), bytes, item.pszText, room) : 0;
+        item.pszText[n > 0 ? n : 0] = L'\0';
     }
-    if (item.mask & LVIF_IMAGE) item.iImage = item.iSubItem == 0 ? row.image : -1;
-    if (item.mask & LVIF_PARAM) item.lParam = row.data;
+    if (item.mask & LVIF_IMAGE) item.iImage = item.iSubItem == 0 ? m_rows.Image(k) : -1;
+    if (item.mask & LVIF_PARAM) item.lParam = m_rows.Data(k);
     if (item.mask & LVIF_INDENT) item.iIndent = 0;
 }
 
@@ -505,7 +492,7 @@ int CKeyListCtrl::FindRow(UINT flags, const std::string& wanted, int from, bool 
     int steps = (flags & LVFI_WRAP) ? n : n - start;
     for (int k = 0; k < steps; ++k) {
         int i = (start + k) % n;
-        const std::string& text = Row(i).texts[0];
+        std::string_view text = Text(i, 0);
         if (partial ? StartsWithNoCase(text, wanted) : CompareTextNoCase(text, wanted) == 0) return i;
     }
     return -1;
@@ -621,12 +608,12 @@ bool CKeyListCtrl::GetTipRect(int row, RECT& rect) {
     if (row < 0 || row >= Count() ||
         !Send(LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect)))
         return false;
-    const std::string& text = Row(row).texts[0];
+    std::string_view text = Text(row, 0);
     HDC dc = ::GetDC(m_hWnd);
     if (!dc) return true;
     HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(Send(WM_GETFONT)));
     SIZE extent = {};
-    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ::GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent);
     ::SelectObject(dc, old);
     ::ReleaseDC(m_hWnd, dc);
     rect.right = std::max<LONG>(rect.right, rect.left + extent.cx + 4);
@@ -699,11 +686,11 @@ void CKeyListCtrl::DrawTipRow(HDC dc, const RECT& rect, int row) {
         ::FrameRect(dc, &rect, ::GetSysColorBrush(COLOR_WINDOWFRAME));
     TEXTMETRICA tm = {};
     ::GetTextMetricsA(dc, &tm);
-    std::string s = Row(row).texts[0].substr(0, 1024);
+    std::string_view s = Text(row, 0).substr(0, 1024);
     int y = rect.top + ((rect.bottom - rect.top) - (tm.tmHeight + tm.tmExternalLeading)) / 2;
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, text);
-    ::TextOutA(dc, rect.left + 2, y, s.c_str(), static_cast<int>(s.size()));
+    ::TextOutA(dc, rect.left + 2, y, s.data(), static_cast<int>(s.size()));
     ::SelectObject(dc, oldFont);
 }
 
@@ -803,9 +790,7 @@ int CKeyListCtrl::MoveRowsTo(CKeyListCtrl& target, const std::vector<int>& rows)
     for (int row : rows) {
         if (row < 0 || row >= Count()) continue;
         if (target.maxItems != -1 && target.Count() >= target.maxItems) break;
-        KeyListRow copy = Row(row);
-        copy.state = 0;
-        target.PushRow(std::move(copy));
+        target.PushRow(Row(row));
         moved.push_back(row);
     }
     target.RefreshCount();

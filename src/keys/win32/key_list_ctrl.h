@@ -10,11 +10,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "keys/block_store.h"
 #include "keys/key_list_sort.h"
 #include "keys/key_ring_entry.h"
+#include "keys/key_row_table.h"
 #include "ui/subclass_window.h"
 
 class CKeyTipWnd;
@@ -52,7 +53,10 @@ public:
 
     // ---- rows ----
     int Count() const { return static_cast<int>(m_order.size()); }
-    const KeyListRow& Row(int row) const { return m_rows[m_order[static_cast<size_t>(row)]]; }
+    // The text of a shown row's column, valid until the rows change; empty outside the table.
+    std::string_view Text(int row, int column) const;
+    // A copy of a shown row, state bits 0.
+    KeyListRow Row(int row) const { return m_rows.Get(m_order[static_cast<size_t>(row)]); }
     std::string ItemText(int row, int column) const;
     int ItemImage(int row) const;
     // Appends a row (its selection and focus bits included) and returns its index.
@@ -125,8 +129,7 @@ private:
     void CaptureForTip();
     bool TopLevelIsActive() const;
     void RefreshCount();
-    void PushRow(KeyListRow row);
-    KeyListRow& At(int row) { return m_rows[m_order[static_cast<size_t>(row)]]; }
+    void PushRow(const KeyListRow& row);
     // The selected and focused rows, as positions; ClearStates deselects them in the control.
     struct RowStates {
         std::vector<int> selected;
@@ -135,7 +138,7 @@ private:
     RowStates CaptureStates() const;
     void ClearStates(const RowStates& states);
 
-    BlockStore<KeyListRow> m_rows;     // in the order read or added
+    KeyRowTable m_rows;                // in the order read or added
     std::vector<uint32_t> m_order;     // m_order[i]: the row shown at position i
     POINT m_lastPointer;
     bool m_captured = false;
