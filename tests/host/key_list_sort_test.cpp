@@ -213,7 +213,9 @@ TEST(KeyListSort, SameOrderAsTheComparison) {
         {"trust words, others and groups", 2,
          {"Undefined", "Never", "n/a", "Ultimate", "", "Usually", "Always", "Unknown", "Ultimate", "Undefined",
           "Never", "never", "", "n/a"}},
-        {"sizes", 3, {"1024", "512", "", "2048", "1024", "768", "512", "", "1024 bits", "-5"}},
+        {"sizes", 3,
+         {"1024", "512", "", "2048", "1024", "768", "512", "", "1024 bits", "-5",
+          "    2048 bits, a size text longer than most", "   600 and then some more text to read past"}},
     };
     for (const Case& c : cases) {
         auto rows = Rows(c.column, c.texts);
