@@ -16,8 +16,10 @@ char* KeyRowTable::Room(size_t n) {
         Block& last = blocks_.back();
         if (last.size - last.filled >= n) return last.bytes.get() + last.filled;
     }
-    // A text longer than a block gets a block of its own size.
-    size_t size = n > kBlockBytes ? n : kBlockBytes;
+    // Blocks grow with the table up to a megabyte, so that a list of a few rows holds little;
+    // a text longer than that gets a block of its own size.
+    size_t size = held_ < kFirstBlockBytes ? kFirstBlockBytes : (held_ < kBlockBytes ? held_ : kBlockBytes);
+    if (size < n) size = n;
     if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.size() * 2 + 8);
     Block block;
     block.bytes.reset(new char[size]);

@@ -1,5 +1,5 @@
 // The rows of a key list, packed: a row is a small record, and its four texts lie one after
-// the other in large blocks of text that never move. A million keys cost one record and their
+// the other in blocks of text that never move. A million keys cost one record and their
 // text bytes each, without a heap block per text, so a ring of that size reads in a blink.
 #pragma once
 
@@ -49,6 +49,7 @@ private:
         std::unique_ptr<char[]> bytes;
         size_t size = 0, filled = 0;
     };
+    static constexpr size_t kFirstBlockBytes = size_t(1) << 12;
     static constexpr size_t kBlockBytes = size_t(1) << 20;
 
     // Room for n bytes of text at the end of the last block, or in a new one.

@@ -40,7 +40,9 @@ TEST(KeyRowTable, KeepsEveryTextOfEveryRowAsGiven) {
     // Rows of 100 000 bytes leave a block's end unused when the next does not fit.
     for (int i = 0; i < 25; ++i) rows.push_back(MakeRow(std::string(99990, char('a' + i)), "0x", "1", "2", 0, i));
     KeyRowTable table;
-    for (const KeyListRow& r : rows) table.Append(r);
+    table.Append(rows[0]);
+    EXPECT_LE(table.TextBytesHeld(), 4096u);  // a short list holds little
+    for (size_t i = 1; i < rows.size(); ++i) table.Append(rows[i]);
     ASSERT_EQ(table.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) ExpectSame(rows[i], table, i);
     EXPECT_GE(table.TextBytesHeld(), table.TextBytesUsed());
