@@ -181,13 +181,18 @@ struct UninstallRun {
         options.arguments = commandLine.substr(split + 1);
         return process.Start(options);
     }
+    // Starts the recorded uninstall command and answers its question with Yes.
+    bool StartConfirmed() {
+        if (!Start(MachineValue(kEntryKey, "UninstallString"))) return false;
+        Answer(process, IDYES, gui::kTimeoutMs);
+        return true;
+    }
 };
 
 // Runs the recorded uninstaller, answers its question with Yes and expects it to end complete.
 void UninstallToTheEnd() {
     UninstallRun uninstall;
-    ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
-    Answer(uninstall.process, IDYES, gui::kTimeoutMs);
+    ASSERT_TRUE(uninstall.StartConfirmed());
     EXPECT_EQ(Answer(uninstall.process, IDOK).text,
               "Uninstall is complete. The uninstall program will\nbe removed the next time you restart Windows.");
     ASSERT_TRUE(uninstall.process.WaitExit());
@@ -233,8 +238,7 @@ protected:
     // Uninstalls with the recorded command while Corvane runs, answering the restart question No.
     void UninstallWhileCorvaneRuns() {
         UninstallRun uninstall;
-        ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
-        Answer(uninstall.process, IDYES, gui::kTimeoutMs);
+        ASSERT_TRUE(uninstall.StartConfirmed());
         EXPECT_EQ(Answer(uninstall.process, IDNO).text,
                   "You will have to restart Windows to complete\nuninstall. Do you want to restart Windows\nnow?");
         EXPECT_EQ(Answer(uninstall.process, IDOK).text, "Uninstall is complete after\nyou restart Windows.");
@@ -318,8 +322,7 @@ TEST_F(SetupUninstall, InstallsIntoABrowsedFolderAndKeepsTheMakerKeyOfAnotherPro
     // Another product of the maker keeps its key below the maker's.
     WriteMachineString(std::string(kMakerKey) + "\\Other\\1.0", "x", "y");
     UninstallRun uninstall;
-    ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
-    Answer(uninstall.process, IDYES, gui::kTimeoutMs);
+    ASSERT_TRUE(uninstall.StartConfirmed());
     EXPECT_EQ(Answer(uninstall.process, IDOK).text, "Uninstall is complete.");
     ASSERT_TRUE(uninstall.process.WaitExit());
     EXPECT_EQ(::GetFileAttributesA(expected.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder is left";
@@ -342,8 +345,7 @@ TEST_F(SetupUninstall, ATypedFolderWithStepsIsRecordedAsTheUninstallerWillFindIt
     EXPECT_EQ(MachineValue(kRecordKey, "file0"), folder + "Corvane.exe");
 
     UninstallRun uninstall;
-    ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
-    Answer(uninstall.process, IDYES, gui::kTimeoutMs);
+    ASSERT_TRUE(uninstall.StartConfirmed());
     EXPECT_EQ(Answer(uninstall.process, IDOK).text.substr(0, 22), "Uninstall is complete.");
     ASSERT_TRUE(uninstall.process.WaitExit());
     EXPECT_EQ(::GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder is left";
@@ -532,8 +534,7 @@ TEST_F(SetupUninstall, ARecordListingAbsurdCountsIsRefusedAndNothingIsRemoved) {
         ::RegSetValueExA(record, c.value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&absurd), sizeof absurd);
         ::RegCloseKey(record);
         UninstallRun uninstall;
-        ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
-        Answer(uninstall.process, IDYES, gui::kTimeoutMs);
+        ASSERT_TRUE(uninstall.StartConfirmed());
         Box box = Answer(uninstall.process, IDOK, gui::kTimeoutMs);
         EXPECT_EQ(box.text, c.message);
         EXPECT_EQ(box.caption, "Uninstall");
@@ -669,8 +670,7 @@ TEST_F(SetupUninstall, OnWindows95AWininitThatCannotBeWrittenEndsWithTheErrorMes
     WininitBlocked blocked;
     ASSERT_TRUE(blocked.made);
     UninstallRun uninstall;
-    ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
-    Answer(uninstall.process, IDYES, gui::kTimeoutMs);
+    ASSERT_TRUE(uninstall.StartConfirmed());
     Box done = Answer(uninstall.process, IDOK);
     EXPECT_EQ(done.text, "Errors have occurred during\nuninstall. Please try again.");
     EXPECT_EQ(done.caption, "Uninstall");
@@ -759,8 +759,7 @@ TEST_F(SetupUninstall, ARecordNamingOtherFilesAndKeysRemovesOnlyTheProducts) {
     ::RegCloseKey(record);
 
     UninstallRun uninstall;
-    ASSERT_TRUE(uninstall.Start(MachineValue(kEntryKey, "UninstallString")));
-    Answer(uninstall.process, IDYES, gui::kTimeoutMs);
+    ASSERT_TRUE(uninstall.StartConfirmed());
     Box refused = Answer(uninstall.process, IDOK);
     EXPECT_EQ(refused.caption, "Uninstall");
     for (const std::string& named : {other, folder + "notes.txt", std::string("HKEY_LOCAL_MACHINE\\Software\\Keep"),
