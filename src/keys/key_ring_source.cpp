@@ -61,14 +61,11 @@ size_t FileKeyRingSource::ReadAt(uint64_t offset, void* buffer, size_t count) {
     auto* out = static_cast<unsigned char*>(buffer);
     size_t copied = 0;
     while (copied < count) {
-        uint64_t at = offset + copied;
-        if (at < windowStart_ || at >= windowStart_ + windowLength_) {
-            if (!Fill(at)) break;
-        }
-        size_t inWindow = static_cast<size_t>(at - windowStart_);
-        size_t n = windowLength_ - inWindow;
+        const unsigned char* from;
+        size_t n = View(offset + copied, from);
+        if (n == 0) break;
         if (n > count - copied) n = count - copied;
-        std::memcpy(out + copied, window_.data() + inWindow, n);
+        std::memcpy(out + copied, from, n);
         copied += n;
     }
     return copied;

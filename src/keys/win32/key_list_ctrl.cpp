@@ -106,14 +106,19 @@ void CKeyListCtrl::Clear() {
     m_order.clear();
 }
 
+void CKeyListCtrl::ReserveOrderRoom() {
+    // Room first, so that the two tables stay the same length; grown by halves, not by one.
+    if (m_order.size() == m_order.capacity()) m_order.reserve(m_order.size() + m_order.size() / 2 + 64);
+}
+
 void CKeyListCtrl::PushRow(const KeyListRow& row) {
-    m_order.reserve(m_order.size() + 1);  // so that the two tables stay the same length
+    ReserveOrderRoom();
     m_rows.Append(row);
     m_order.push_back(static_cast<uint32_t>(m_rows.size() - 1));
 }
 
 void CKeyListCtrl::Add(const KeyRingEntry& entry) {
-    if (m_order.size() == m_order.capacity()) m_order.reserve(m_order.size() * 2 + 1024);
+    ReserveOrderRoom();
     const std::string_view texts[kKeyListColumns] = {entry.userId, entry.keyId, entry.trust, entry.size};
     m_rows.Append(texts, static_cast<unsigned char>(entry.kind));
     m_order.push_back(static_cast<uint32_t>(m_rows.size() - 1));
@@ -262,7 +267,7 @@ bool CKeyListCtrl::Reload() {
         ReportKeyError(ERR_MEMORY);
         ok = false;
     }
-    // Growth leaves up to half the order table unused; a large ring is worth giving that back.
+    // Growth leaves up to a third of the order table unused; a large ring is worth giving that back.
     if (m_order.capacity() > m_order.size() + m_order.size() / 16 + 1024) {
         try {
             m_order.shrink_to_fit();

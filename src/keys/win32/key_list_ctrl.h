@@ -130,6 +130,7 @@ private:
     bool TopLevelIsActive() const;
     void RefreshCount();
     void PushRow(const KeyListRow& row);
+    void ReserveOrderRoom();
     // The selected and focused rows, as positions; ClearStates deselects them in the control.
     struct RowStates {
         std::vector<int> selected;
