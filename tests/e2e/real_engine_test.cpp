@@ -403,6 +403,8 @@ TEST_F(RealEngine, GenerateANewKeyThenEncryptToItAndDecrypt) {
     ASSERT_TRUE(gui::WaitUntil([&] { return gui::ReadFileText(pgp + "\\pubring.pgp", ring) &&
                                             ring.find(kNewUser) != std::string::npos; }, 120000));
     EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
+    // Commands are refused until the run has ended, which takes a while on a busy machine.
+    ASSERT_TRUE(RunEnded());
 
     auto find = [&](const std::vector<std::vector<std::string>>& rows) -> std::vector<std::string> {
         for (const auto& row : rows)
