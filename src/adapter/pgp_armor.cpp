@@ -1,7 +1,6 @@
 #include "adapter/pgp_armor.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "adapter/output_names.h"
@@ -91,17 +90,29 @@ bool ReadSection(const std::vector<std::string>& lines, size_t& i, int section, 
     return true;
 }
 
-// "-----BEGIN PGP MESSAGE, PART 01/04-----": the part and the count, or false.
-bool PartLine(const std::string& line, int& part, int& count) {
-    const char prefix[] = "-----BEGIN PGP MESSAGE, PART ";
-    if (!StartsWith(line, prefix)) return false;
-    const char* p = line.c_str() + sizeof prefix - 1;
-    char* end = nullptr;
-    part = static_cast<int>(std::strtol(p, &end, 10));
-    if (!end || *end != '/') return false;
-    count = static_cast<int>(std::strtol(end + 1, &end, 10));
-    return end && std::string(end) == "-----" && part >= 1 && count >= part && count < 1000;
+// A decimal number of at most 9 digits (any part count the writer makes fits) at p; false when
+// there is none.
+bool Number(const char*& p, int& value) {
+    const char* start = p;
+    value = 0;
+    for (; *p >= '0' && *p <= '9' && p - start < 9; ++p) value = value * 10 + (*p - '0');
+    return p > start && !(*p >= '0' && *p <= '9');
 }
+
+enum class Delimiter { None, Part, Damaged };
+
+// "-----BEGIN PGP MESSAGE, PART 01/04-----": the part and the count. A line that begins as one
+// but does not read as one is Damaged, never taken for a message of its own.
+Delimiter PartLine(const std::string& line, int& part, int& count) {
+    if (!StartsWith(line, "-----BEGIN PGP MESSAGE") || line == "-----BEGIN PGP MESSAGE-----") return Delimiter::None;
+    const char prefix[] = "-----BEGIN PGP MESSAGE, PART ";
+    if (!StartsWith(line, prefix)) return Delimiter::Damaged;
+    const char* p = line.c_str() + sizeof prefix - 1;
+    if (!Number(p, part) || *p++ != '/' || !Number(p, count)) return Delimiter::Damaged;
+    return std::string(p) == "-----" && part >= 1 && count >= part ? Delimiter::Part : Delimiter::Damaged;
+}
+
+std::string BadDelimiter(int part) { return "Badly formed section delimiter, part " + std::to_string(part) + ".\n"; }
 
 bool LooksLikePackets(const std::string& content) {
     if (content.empty()) return false;
@@ -135,15 +146,21 @@ PgpInput ReadPgpInput(const std::string& content, const std::string& fileName,
         return in;
     }
     int part = 0, count = 0;
-    const bool multi = PartLine(lines[begin], part, count);
+    const Delimiter first = PartLine(lines[begin], part, count);
     size_t i = begin + 1;
     std::string error;
     bool badHeader = false;
-    if (!multi) {
+    if (first == Delimiter::None) {
+        // A part whose BEGIN line lost its part number still ends as a part.
         if (ReadSection(lines, i, 0, in.data, in.text, error, badHeader)) {
-            in.kind = PgpInput::Armored;
-            return in;
+            if (!StartsWith(lines[i - 1], "-----END PGP MESSAGE,")) {
+                in.kind = PgpInput::Armored;
+                return in;
+            }
+            error = BadDelimiter(1);
         }
+    } else if (first == Delimiter::Damaged) {
+        error = BadDelimiter(1);
     } else if (part != 1) {
         error = "Can't find section 1.\n";
     } else if (ReadSection(lines, i, 1, in.data, in.text, error, badHeader)) {
@@ -157,7 +174,15 @@ PgpInput ReadPgpInput(const std::string& content, const std::string& fileName,
             const std::vector<std::string> more = Lines(next);
             size_t j = 0;
             int p = 0, c = 0;
-            while (j < more.size() && !(PartLine(more[j], p, c) && p == n && c == count)) ++j;
+            Delimiter d = Delimiter::None;
+            for (; j < more.size(); ++j) {
+                d = PartLine(more[j], p, c);
+                if (d == Delimiter::Damaged || (d == Delimiter::Part && p == n && c == count)) break;
+            }
+            if (d == Delimiter::Damaged) {
+                error = BadDelimiter(n);
+                break;
+            }
             if (j == more.size()) {
                 error = "Can't find section " + std::to_string(n) + ".\n";
                 break;

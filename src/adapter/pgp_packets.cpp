@@ -121,9 +121,23 @@ std::string CompressedPacket(const std::string& packets) {
     return rc == Z_STREAM_END ? out : std::string();
 }
 
+namespace {
+
+// "Comment: ..." with the line end, or nothing for a comment without a visible character: the
+// reader takes "Comment:" and blanks for a broken header. Only the comment's first line is
+// written, so that it adds no line of its own to the armor.
+std::string CommentLine(const std::string* comment, const std::string& eol) {
+    if (!comment) return std::string();
+    const std::string first = comment->substr(0, comment->find_first_of("\r\n"));
+    if (first.find_first_not_of(" \t") == std::string::npos) return std::string();
+    return "Comment: " + first + eol;
+}
+
+}  // namespace
+
 std::string ArmorBlock(const std::string& data, const std::string& kind, const std::string* comment) {
     std::string out = "-----BEGIN PGP " + kind + "-----\r\nVersion: 2.6.3i\r\n";
-    if (comment && !comment->empty()) out += "Comment: " + *comment + "\r\n";
+    out += CommentLine(comment, "\r\n");
     out += "\r\n";
     std::string b = radix64::Encode(data);
     for (size_t i = 0; i < b.size(); i += 64) out += b.substr(i, 64) + "\r\n";
@@ -133,8 +147,12 @@ std::string ArmorBlock(const std::string& data, const std::string& kind, const s
 }
 
 std::vector<std::string> ArmorParts(const std::string& data, const std::string* comment, int linesPerPart) {
-    const size_t perPart = linesPerPart > 0 ? static_cast<size_t>(linesPerPart) * 48 : data.size();
-    if (perPart == 0 || data.size() <= perPart) return {ArmorBlock(data, "MESSAGE", comment)};
+    // Lines enough for the whole message make one part, told before any product that could wrap
+    // around in 32 bits.
+    if (linesPerPart <= 0 || static_cast<size_t>(linesPerPart) > data.size() / 48)
+        return {ArmorBlock(data, "MESSAGE", comment)};
+    const size_t perPart = static_cast<size_t>(linesPerPart) * 48;
+    if (data.size() == perPart) return {ArmorBlock(data, "MESSAGE", comment)};
     const size_t count = (data.size() + perPart - 1) / perPart;
     std::vector<std::string> parts;
     for (size_t n = 1; n <= count; ++n) {
@@ -163,7 +181,7 @@ std::string PgpArmorHeaders(const std::string& armored, const std::string* comme
         if (inHeaders) {
             if (bare.empty()) {
                 out += "Version: 2.6.3i" + eol;
-                if (comment && !comment->empty()) out += "Comment: " + *comment + eol;
+                out += CommentLine(comment, eol);
                 inHeaders = false;
                 out += line;
             } else if (bare.compare(0, 8, "Version:") != 0 && bare.compare(0, 8, "Comment:") != 0) {

@@ -1,7 +1,5 @@
 #include "adapter/pgp_request.h"
 
-#include <cstdlib>
-
 namespace {
 
 bool EqualsNoCase(const std::string& a, const char* b) {
@@ -29,7 +27,7 @@ void TakeSetting(PgpRequest& r, const std::string& arg) {
     else if (EqualsNoCase(name, "armor")) r.armor = OnValue(value);
     else if (EqualsNoCase(name, "textmode")) r.text = OnValue(value);
     else if (EqualsNoCase(name, "armorlines")) {
-        r.armorLines = std::atoi(value.c_str());
+        r.armorLines = ArmorLinesValue(value);
         r.hasArmorLines = true;
     } else if (EqualsNoCase(name, "clearsig")) {
         r.clearSig = OnValue(value);
@@ -166,4 +164,14 @@ void ApplyDefaults(PgpRequest& request, const PgpDefaults& defaults) {
     if (!request.hasArmorLines) request.armorLines = defaults.armorLines;
     if (request.action == PgpAction::SignAttached || request.action == PgpAction::ClearSign)
         request.action = request.text && request.armor && request.clearSig ? PgpAction::ClearSign : PgpAction::SignAttached;
+}
+
+int ArmorLinesValue(const std::string& text) {
+    size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos) return 0;
+    if (text[i] == '-') return 0;
+    if (text[i] == '+') ++i;
+    long long n = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && n <= kMaxArmorLines; ++i) n = n * 10 + (text[i] - '0');
+    return n > kMaxArmorLines ? kMaxArmorLines : static_cast<int>(n);
 }

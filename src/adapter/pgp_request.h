@@ -63,6 +63,12 @@ struct PgpDefaults {
 };
 void ApplyDefaults(PgpRequest& request, const PgpDefaults& defaults);
 
+// The number of +armorlines or ArmorLines, read as PGP reads a number (leading digits); none or a
+// negative one is 0, and a larger one than kMaxArmorLines is kMaxArmorLines: the bytes of a part
+// (48 a line) then still fit in 32 bits.
+constexpr int kMaxArmorLines = 89478485;
+int ArmorLinesValue(const std::string& text);
+
 // PGP's exit codes.
 enum PgpExit : int {
     kExitOk = 0,

@@ -523,6 +523,99 @@ TEST(PgpInputs, MultiPartMessagesAreJoinedFromTheFollowingFiles) {
     EXPECT_EQ(static_cast<unsigned char>(in.data[0]), 0x84u);  // the session key packet
 }
 
+// The parts the writer made, read back as files w.as1, w.as2 ... beside each other.
+PgpInput ReadWritten(const std::vector<std::string>& parts) {
+    std::map<std::string, std::string> files;
+    const int count = static_cast<int>(parts.size());
+    for (int n = 1; n <= count; ++n) files[MultiPartFileName("w.as1", n, count)] = parts[n - 1];
+    return ReadPgpInput(parts[0], "w.as1", [&files](const std::string& name, std::string& d) {
+        auto f = files.find(name);
+        if (f == files.end()) return false;
+        d = f->second;
+        return true;
+    });
+}
+
+TEST(PgpInputs, EveryPartCountTheWriterMakesReadsBackWhole) {
+    std::string data;
+    for (int i = 0; i < 60000; ++i) data += static_cast<char>(i * 7919 >> 3);
+    const std::vector<std::string> parts = ArmorParts(data, nullptr, 1);
+    ASSERT_EQ(parts.size(), 1250u);
+    EXPECT_EQ(parts[999].substr(0, 43), "-----BEGIN PGP MESSAGE, PART 1000/1250-----");
+    const PgpInput in = ReadWritten(parts);
+    EXPECT_EQ(in.kind, PgpInput::MultiPart) << in.text;
+    EXPECT_EQ(in.parts, 1250);
+    EXPECT_EQ(in.data.size(), data.size());
+    EXPECT_TRUE(in.data == data);
+}
+
+TEST(PgpInputs, ADamagedPartLineRefusesTheWholeMessage) {
+    const std::string data = LiteralPacket('b', "x", 0, std::string(300, 'q'));
+    const std::vector<std::string> parts = ArmorParts(data, nullptr, 2);
+    ASSERT_EQ(parts.size(), 4u);
+    const std::string good = "-----BEGIN PGP MESSAGE, PART 01/04-----";
+    for (const char* bad : {"-----BEGIN PGP MESSAGE, PART 01/0x-----", "-----BEGIN PGP MESSAGE, PART 01/-----",
+                            "-----BEGIN PGP MESSAGE, PART 01/04----", "-----BEGIN PGP MESSAGE,PART 01/04-----",
+                            "-----BEGIN PGP MESSAGE, PART 00/04-----", "-----BEGIN PGP MESSAGE, PART 01/1234567890-----",
+                            "-----BEGIN PGP MESSAGE, PART 1 of 4-----", "-----BEGIN PGP MESSAGE PART 01/04-----",
+                            "-----BEGIN PGP MESSAGF, PART 01/04-----"}) {
+        SCOPED_TRACE(bad);
+        std::vector<std::string> damaged = parts;
+        damaged[0].replace(0, good.size(), bad);
+        const PgpInput in = ReadWritten(damaged);
+        EXPECT_EQ(in.kind, PgpInput::BadArmor);
+        EXPECT_TRUE(in.data.empty());
+        EXPECT_NE(in.text.find("Badly formed section delimiter, part 1.\n"), std::string::npos) << in.text;
+        EXPECT_NE(in.text.find("Transport armor stripping failed for file w.as1"), std::string::npos) << in.text;
+    }
+    std::vector<std::string> damaged = parts;
+    damaged[2].replace(0, good.size(), "-----BEGIN PGP MESSAGE, PART 03/4x-----");
+    const PgpInput in = ReadWritten(damaged);
+    EXPECT_EQ(in.kind, PgpInput::BadArmor);
+    EXPECT_TRUE(in.data.empty());
+    EXPECT_NE(in.text.find("Badly formed section delimiter, part 3.\n"), std::string::npos) << in.text;
+}
+
+TEST(PgpPackets, ACommentWithoutAVisibleCharacterWritesNoCommentLine) {
+    const std::string data = LiteralPacket('b', "x", 0, std::string(200, 'q'));
+    for (const std::string& blank : {std::string(" "), std::string("  \t "), std::string(), std::string("\r\nhidden")}) {
+        SCOPED_TRACE("[" + blank + "]");
+        const std::string block = ArmorBlock(data, "MESSAGE", &blank);
+        EXPECT_EQ(block.find("Comment"), std::string::npos) << block;
+        EXPECT_EQ(ReadPgpInput(block, "m.asc", kNoParts).kind, PgpInput::Armored);
+        const std::vector<std::string> parts = ArmorParts(data, &blank, 1);
+        EXPECT_EQ(parts[0].find("Comment"), std::string::npos);
+        EXPECT_EQ(ReadWritten(parts).kind, PgpInput::MultiPart);
+        EXPECT_EQ(PgpArmorHeaders("-----BEGIN PGP SIGNATURE-----\nVersion: x\n\nAAAA\n", &blank),
+                  "-----BEGIN PGP SIGNATURE-----\nVersion: 2.6.3i\n\nAAAA\n");
+    }
+    // A comment is one header line: what follows a line break in it is not written.
+    const std::string twoLines = "first\r\nVersion: 9";
+    const std::string block = ArmorBlock(data, "MESSAGE", &twoLines);
+    EXPECT_NE(block.find("\r\nComment: first\r\n\r\n"), std::string::npos) << block;
+    const PgpInput in = ReadPgpInput(block, "m.asc", kNoParts);
+    EXPECT_EQ(in.kind, PgpInput::Armored) << in.text;
+    EXPECT_TRUE(in.text.empty()) << in.text;
+}
+
+TEST(PgpCommandLines, ArmorLinesAreBoundedSoAPartsSizeFitsIn32Bits) {
+    const struct {
+        const char* value;
+        int lines;
+    } cases[] = {{"15", 15}, {"", 0}, {"-3", 0}, {"12x", 12}, {"89478485", 89478485}, {"89478486", 89478485},
+                 {"4294967297", 89478485}, {"99999999999999999999999", 89478485}};
+    for (const auto& c : cases) {
+        PgpRequest r = ParsePgpArguments({"-ea", "m.tmp", "bob", std::string("+armorlines=") + c.value});
+        EXPECT_EQ(r.armorLines, c.lines) << c.value;
+        EXPECT_EQ(ArmorLinesValue(c.value), c.lines) << c.value;
+    }
+    // The largest bound still makes one part, and the last line of a part is never cut.
+    const std::string data(100000, 'z');
+    EXPECT_EQ(ArmorParts(data, nullptr, 89478485).size(), 1u);
+    EXPECT_EQ(ArmorParts(data, nullptr, 2083).size(), 2u);  // 2083 lines of 48 = 99,984 bytes
+    EXPECT_EQ(ArmorParts(data.substr(0, 99984), nullptr, 2083).size(), 1u);
+}
+
 TEST(PgpInputs, ClearSignedTextComesBackAsPgpGivesIt) {
     EXPECT_EQ(ClearSignedTextAsPgp("Hello\n--\nCarol\n\n"), "Hello\r\n--\r\nCarol\r\n");
     EXPECT_EQ(ClearSignedTextAsPgp("no end\n"), "no end");

@@ -96,7 +96,7 @@ void Adapter::LoadSetup() {
     std::string clearSig;
     defaults.clearSig = !GetConfigValue(config, "ClearSig", clearSig) || OnSetting(config, "ClearSig");
     std::string armorLines;
-    if (GetConfigValue(config, "ArmorLines", armorLines)) defaults.armorLines = std::atoi(armorLines.c_str());
+    if (GetConfigValue(config, "ArmorLines", armorLines)) defaults.armorLines = ArmorLinesValue(armorLines);
     ApplyDefaults(r_, defaults);
     auto ring = [&](const char* key, const char* name) {
         std::string v;
