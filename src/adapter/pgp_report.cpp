@@ -224,14 +224,29 @@ bool ResolveSigner(const std::string& signer, const std::vector<RingKey>& secrin
     if (signer.empty())
         text.out += "\nYou specified no user ID to select your secret key,\nso the default user ID and key will be "
                     "the most recently\nadded key on your secret keyring.\n";
-    else
-        text.out += "\n";
     keyId = k->keyId64;
     return true;
+}
+
+std::string SignedText(bool good, bool lineOpen) {
+    if (!good) return "\n\aError:  Bad pass phrase.\n\aSignature error\n" + std::string(kUsageHint);
+    return std::string(lineOpen ? "\n" : "") + "Pass phrase is good.  Just a moment....";
 }
 
 std::string SignerKeyLines(const RingKey& key) { return KeyLines(key); }
 
 std::string NotPgpFileText(const std::string& file) {
     return "\a\nError: '" + file + "' is not a ciphertext, signature, or key file.\n" + kUsageHint;
+}
+
+std::string MissingFileText(const std::string& file) {
+    return "\n\aFile '" + file + "' does not exist.\n" + kUsageHint;
+}
+
+bool ConventionalPassMissing(const PgpRequest& request, PgpText& text) {
+    if (request.action != PgpAction::Conventional || request.hasPassPhrase || !request.batch) return false;
+    // One line: PGP's prompt text is followed by its error at once.
+    text.out = "\nYou need a pass phrase to encrypt the file. \aEncryption error\n" + std::string(kUsageHint);
+    text.exitCode = kExitEncrypt;
+    return true;
 }

@@ -64,12 +64,24 @@ bool ResolveRecipients(const std::vector<std::string>& recipients, const std::ve
                        const std::string& pubringName, std::vector<std::string>& keys, PgpText& text);
 
 // The secret key for -u (or the ring's first, most recently added key). False: none matches.
-// The key's own lines are left to SignerKeyLines: PGP shows them only when it asks.
+// The key's own lines are left to SignerKeyLines: PGP shows them only when it asks. With -u the
+// text ends on an open line ("... make a signature. "), which what follows ends.
 bool ResolveSigner(const std::string& signer, const std::vector<RingKey>& secring, const std::string& secringName,
                    std::string& keyId, PgpText& text);
 
+// What PGP prints once the signature was made (good) or the pass phrase refused; lineOpen: the
+// line before it is not ended yet.
+std::string SignedText(bool good, bool lineOpen);
+
 // "Key for user ID: ..." and the key's size, ID and date.
 std::string SignerKeyLines(const RingKey& key);
+
+// "File '...' does not exist." with the usage hint (exit kExitFileNotFound).
+std::string MissingFileText(const std::string& file);
+
+// Conventional encryption in batch mode without -z has no pass phrase to take (PGPPASS is kept
+// for secret keys): true with PGP's refusal and exit code in text.
+bool ConventionalPassMissing(const PgpRequest& request, PgpText& text);
 
 // The error for input that holds no PGP data, with the usage hint (exit kExitNotPgpFile).
 std::string NotPgpFileText(const std::string& file);

@@ -41,11 +41,9 @@ const std::string kIndent(30, ' ');
 std::string RingKeyListing(const KeyRing& ring, const RingEntry& key, bool fingerprint, bool signatures) {
     std::string out = Head(key, key.info.disabled ? '-' : ' ');
     std::string after = fingerprint ? "            Key fingerprint = " + key.info.fingerprint + "\n" : "";
+    // A revoked key's first user ID goes below the revocation line; the fingerprint follows it.
+    if (key.info.revoked) out += "*** KEY REVOKED ***\n" + std::string(key.uids.empty() ? "" : kIndent);
     bool first = true;
-    if (key.info.revoked) {
-        out += "*** KEY REVOKED ***\n" + after;
-        first = false;
-    }
     for (const RingUid& u : key.uids) {
         out += (first ? "" : kIndent) + u.text + "\n";
         if (first) out += after;
@@ -53,7 +51,7 @@ std::string RingKeyListing(const KeyRing& ring, const RingEntry& key, bool finge
         if (signatures)
             for (const RingSig& s : u.sigs) out += SigLine(ring, s, ' ', false);
     }
-    if (first) out += "\n" + after;
+    if (first) out += (key.info.revoked ? "" : "\n") + after;
     return out;
 }
 

@@ -8,7 +8,7 @@
 #include "adapter/pgp_ring.h"
 
 // "pub  1024/40B7B329 2026/12/23 Alice Admin <alice@example.org>" ("sec" for a secret key, "pub-"
-// for a disabled one), the further user IDs indented, the fingerprint after the first line and
+// for a disabled one), the further user IDs indented, the fingerprint after the first user ID and
 // with signatures every certification's signer ("sig       40B7B329             Alice Admin ...").
 std::string RingKeyListing(const KeyRing& ring, const RingEntry& key, bool fingerprint, bool signatures);
 

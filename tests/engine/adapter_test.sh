@@ -94,6 +94,39 @@ expect_match "$out" '^Signature made [0-9/]+ [0-9:]+ GMT using 1024-bit key, key
 cmp -s "$cwd/m.txt" <(printf '%s' "$text") || fail "signed text differs"
 rm -f "$cwd/m.txt" "$cwd/m.tmp"
 
+# Refusals and failures print PGP's whole text, line for line (the exit code is appended).
+hint=$'\nFor a usage summary, type:  pgp -h\nFor more detailed help, consult the PGP User\'s Guide.'
+printf '%s' "$text" > "$cwd/m.tmp"
+run "" '-eat nofile.txt "Second Demo" +batchmode'
+[ "$out" = $'\n\aFile \'nofile.txt\' does not exist.\n'"$hint"$'\nrc=2' ] || fail "-eat of a missing file: $(cat -A <<<"$out")"
+run "a secret key's" '-cat m.tmp +batchmode'
+[ "$out" = $'\nYou need a pass phrase to encrypt the file. \aEncryption error\n'"$hint"$'\nrc=22' ] ||
+    fail "-cat with PGPPASS only: $(cat -A <<<"$out")"
+run "" '-sta m.tmp -u "demo@corvane.example" -z wrong +batchmode'
+[ "$out" = $'\nA secret key is required to make a signature. \n\aError:  Bad pass phrase.\n\aSignature error\n'"$hint"$'\nrc=20' ] ||
+    fail "-sta -u with a wrong pass phrase: $(cat -A <<<"$out")"
+run "" '-eat m.tmp "Second Demo" +batchmode'
+expect_rc 0 "-eat before the missing folder"
+written="$out"
+# Into a folder that does not exist: the same text up to PGP's progress dot, and no more.
+run "" '-eat m.tmp "Second Demo" -o nodir\u.asc +batchmode'
+[ "$out" = "${written%%$'\n'Transport armor file:*}rc=3" ] || fail "-eat into a missing folder: $(cat -A <<<"$out")"
+[ -e "$cwd/nodir" ] && fail "-eat into a missing folder made it"
+# +armorlines too large for 32-bit arithmetic makes one part; over 999 parts read back whole.
+rm -f "$cwd/m.asc"
+run "" '-eat m.tmp "Second Demo" +armorlines=89478486 +batchmode'
+expect_rc 0 "+armorlines=89478486"
+[ -f "$cwd/m.asc" ] && [ -z "$(find "$cwd" -name 'm.a[0-9s]*' ! -name m.asc)" ] || fail "+armorlines=89478486 wrote parts"
+head -c 50000 /dev/urandom > "$cwd/big.bin"
+run "" '-ea big.bin "Second Demo" +armorlines=1 +batchmode'
+expect_rc 0 "+armorlines=1 on 50,000 bytes"
+parts="$(find "$cwd" -name 'big.a[0-9]*' | wc -l)"
+[ "$parts" -gt 999 ] || fail "+armorlines=1 on 50,000 bytes wrote $parts parts"
+run "second demo" 'big.a01 -o back.bin +batchmode'
+expect_rc 1 "reading $parts parts"
+cmp -s "$cwd/back.bin" "$cwd/big.bin" || fail "$parts parts give other data back: $out"
+rm -f "$cwd/m.asc" "$cwd/m.tmp" "$cwd"/big.* "$cwd/back.bin"
+
 # Clear signature with a comment; checked good, then tampered.
 printf '%s' "$text" > "$cwd/m.tmp"
 run "corvane demo" '-sta m.tmp +comment="Made with Corvane" -u "demo@corvane.example" +batchmode'
@@ -226,9 +259,6 @@ expect_rc 3 "bad armor checksum"
 expect_match "$out" '^ERROR: Bad ASCII armor checksum$' "bad checksum text"
 [ -e "$cwd/m.txt" ] && fail "unreadable input left m.txt"
 rm -f "$cwd/m.tmp" "$cwd/plain.asc"
-run "" '-eat plain.txt "Second Demo" -o no\such\folder\x.asc +batchmode'
-[ "$rc" = 0 ] && fail "an output that cannot be made reported success"
-expect_match "$out" "^Can't create output file 'no.such.folder.x.asc'$" "output that cannot be made"
 
 # The stored name: restored with -p as it was ("my letter.txt", not escaped); a name that is
 # no plain file name gives the default output name instead.

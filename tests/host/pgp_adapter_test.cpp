@@ -322,6 +322,47 @@ TEST(PgpTexts, RecipientsAreFoundAsPgpFindsThem) {
     EXPECT_EQ(s.exitCode, kExitSignature);
 }
 
+// Signing with a pass phrase at hand: with -u the line "... make a signature. " stays open and
+// what follows ends it, so a refused pass phrase shows no blank line there.
+TEST(PgpTexts, SigningReportsEndTheSignersLineOnce) {
+    const std::string ask = "\nA secret key is required to make a signature. ";
+    const std::string noUserId = "\nYou specified no user ID to select your secret key,\nso the default user ID and key "
+                                 "will be the most recently\nadded key on your secret keyring.\n";
+    const std::string refused = "\n\aError:  Bad pass phrase.\n\aSignature error\n\nFor a usage summary, type:  pgp -h\n"
+                                "For more detailed help, consult the PGP User's Guide.\n";
+    const struct {
+        const char* signer;
+        bool good;
+        std::string want;
+    } cases[] = {
+        {"", false, ask + noUserId + refused},
+        {"alice", false, ask + refused},
+        {"", true, ask + noUserId + "Pass phrase is good.  Just a moment...."},
+        {"alice", true, ask + "\nPass phrase is good.  Just a moment...."},
+    };
+    for (const auto& c : cases) {
+        std::string id;
+        PgpText t;
+        ASSERT_TRUE(ResolveSigner(c.signer, Keys(), "C:\\PGP\\secring.pgp", id, t));
+        const bool open = !t.out.empty() && t.out.back() != '\n';
+        EXPECT_EQ(t.out + SignedText(c.good, open), c.want) << c.signer << " " << c.good;
+    }
+}
+
+// Refusals before the engine runs: whole lines as PGP prints them, each ending with its usage hint.
+TEST(PgpTexts, RefusalsBeforeTheEngineRuns) {
+    const std::string hint = "\nFor a usage summary, type:  pgp -h\nFor more detailed help, consult the PGP User's Guide.\n";
+    EXPECT_EQ(MissingFileText("nofile.txt"), "\n\aFile 'nofile.txt' does not exist.\n" + hint);
+    PgpText t;
+    ASSERT_TRUE(ConventionalPassMissing(ParsePgpArguments({"+batchmode", "-cat", "m.tmp"}), t));
+    EXPECT_EQ(t.out, "\nYou need a pass phrase to encrypt the file. \aEncryption error\n" + hint);
+    EXPECT_EQ(t.exitCode, kExitEncrypt);
+    // -z gives one; in a console the engine asks; other commands are not concerned.
+    for (const Strings& goes : {Strings{"+batchmode", "-cat", "m.tmp", "-z", "x"}, Strings{"-cat", "m.tmp"},
+                                Strings{"+batchmode", "-eat", "m.tmp", "bob"}})
+        EXPECT_FALSE(ConventionalPassMissing(ParsePgpArguments(goes), t)) << goes[1];
+}
+
 TEST(PgpPackets, LiteralArmorAndNames) {
     EXPECT_EQ(CanonicalText("a\nb\r\nc"), "a\r\nb\r\nc");
     EXPECT_EQ(CanonicalText("\n\r\n\nend\n"), "\r\n\r\n\r\nend\r\n");
@@ -691,7 +732,8 @@ TEST(PgpTexts, AreThoseOfTheGenuineProgram) {
     std::string id;
     PgpText sign;
     ResolveSigner("", {Keys()[0]}, "C:\\PGP\\secring.pgp", id, sign);
-    EXPECT_EQ(sign.out + "Pass phrase is good.  Just a moment....\nClear signature file: msg.asc\n", Genuine("sign_sta_name"));
+    EXPECT_EQ(sign.out + SignedText(true, false) + "\nClear signature file: msg.asc\n", Genuine("sign_sta_name"));
+    EXPECT_EQ(sign.out + SignedText(false, false), Genuine("sign_wrongpass"));
 }
 
 }  // namespace

@@ -110,6 +110,25 @@ TEST(PgpRing, WritesPgpsTrustPacketsAfterEveryPacketButARevocation) {
               "\nLooking for new keys...\nNo new keys or signatures in keyfile.\n");
 }
 
+// -kvc of a revoked key: the revocation line, the first user ID below it, then the fingerprint and
+// the further user IDs.
+TEST(PgpRing, ARevokedKeysFingerprintFollowsItsFirstUserId) {
+    KeyRing ring;
+    std::string error;
+    ASSERT_TRUE(ParseKeyRing(Key(kA) + Trust(0x02) + Sig(0x20, kA) + Uid("Al") + Trust(0) + Sig(0x10, kA) + Trust(0x40) +
+                                 Uid("Al at work") + Trust(0),
+                             ring, &error))
+        << error;
+    const RingEntry& key = ring.keys[0];
+    ASSERT_TRUE(key.info.revoked);
+    const std::string head = RingKeyListing(ring, key, false, false).substr(0, 30);
+    const std::string indent(30, ' ');
+    EXPECT_EQ(RingKeyListing(ring, key, false, false), head + "*** KEY REVOKED ***\n" + indent + "Al\n" + indent + "Al at work\n");
+    EXPECT_EQ(RingKeyListing(ring, key, true, false), head + "*** KEY REVOKED ***\n" + indent + "Al\n" +
+                                                          "            Key fingerprint = " + key.info.fingerprint + "\n" +
+                                                          indent + "Al at work\n");
+}
+
 // One marginally trusted introducer makes a user ID marginal, two make it complete; a revoked
 // introducer counts for nothing.
 TEST(PgpRing, MarginalIntroducersCountInPairs) {
@@ -228,12 +247,8 @@ TEST(PgpRing, ListingsAsPgpPrintsThem) {
     EXPECT_EQ(cases[4].text.exitCode, kExitNoMatchingKey);
     EXPECT_EQ(RingListingText(pub, name, "example.org", false, false).exitCode, 1);
 
-    // A revoked key's fingerprint follows the revocation line; its user IDs stay below.
     const RingEntry* grace = pub.Find("08DF70B0A1960445");
     ASSERT_NE(grace, nullptr);
-    EXPECT_EQ(RingKeyListing(pub, *grace, true, false),
-              "pub   512/A1960445 2026/12/23 *** KEY REVOKED ***\n            Key fingerprint = " +
-                  grace->info.fingerprint + "\n                              Grace Revoked <grace@example.org>\n");
     const RingEntry* carol = pub.Find("E666134BF78CC57D");
     ASSERT_NE(carol, nullptr);
     EXPECT_EQ(KeyForUserIdText(*carol),

@@ -62,7 +62,8 @@ private:
                 const std::string* otherPass = nullptr, const std::string* input = nullptr);
     int Fail(const std::string& text, int code);
     bool PlaceOutput(const std::string& from, const std::string& to, bool afterLine);
-    bool WriteOutput(const std::string& to, const std::string& data, bool afterLine);
+    // cannotCreate: what is printed when the file cannot be made (PGP's own text by default).
+    bool WriteOutput(const std::string& to, const std::string& data, bool afterLine, const char* cannotCreate = nullptr);
     bool WriteMessage(const std::string& out, const std::string& data, const std::string* comment,
                       const char* binaryLine);
     bool Signer(std::string& signerKey);
@@ -81,6 +82,7 @@ private:
     std::vector<RingKey> pub_, sec_;
     std::string pass_, zPass_;
     bool hasPass_ = false;
+    bool lineOpen_ = false;  // the last line printed is not ended yet
     std::vector<std::string> scratch_, plainScratch_;
 };
 
@@ -182,10 +184,11 @@ bool Adapter::PlaceOutput(const std::string& from, const std::string& to, bool a
     return false;
 }
 
-bool Adapter::WriteOutput(const std::string& to, const std::string& data, bool afterLine) {
+bool Adapter::WriteOutput(const std::string& to, const std::string& data, bool afterLine, const char* cannotCreate) {
     std::string staged = Scratch(to);
     if (staged.empty() || !WriteWholeFile(staged, data)) {
-        std::printf("Can't create output file '%s'\n%s", to.c_str(), kUsageHint);
+        if (cannotCreate) std::fputs(cannotCreate, stdout);
+        else std::printf("Can't create output file '%s'\n%s", to.c_str(), kUsageHint);
         return false;
     }
     return PlaceOutput(staged, to, afterLine);
@@ -195,22 +198,25 @@ bool Adapter::WriteOutput(const std::string& to, const std::string& data, bool a
 // a file of its own; then PGP's line naming the files (binaryLine for a binary message).
 bool Adapter::WriteMessage(const std::string& out, const std::string& data, const std::string* comment,
                            const char* binaryLine) {
-    const char* lead = binaryLine[0] == '.' ? ".\n" : "\n";
+    const bool encrypted = binaryLine[0] == '.';
+    const char* lead = encrypted ? ".\n" : "\n";
+    // An encrypted message that cannot be written (its folder missing) ends at PGP's progress dot.
+    const char* cannotCreate = encrypted ? "." : nullptr;
     if (!r_.armor) {
-        if (!WriteOutput(out, data, false)) return false;
+        if (!WriteOutput(out, data, false, cannotCreate)) return false;
         std::printf("%s%s\n", binaryLine, out.c_str());
         return true;
     }
     const std::vector<std::string> parts = ArmorParts(data, comment, r_.armorLines);
     if (parts.size() == 1) {
-        if (!WriteOutput(out, parts[0], false)) return false;
+        if (!WriteOutput(out, parts[0], false, cannotCreate)) return false;
         std::printf("%sTransport armor file: %s\n", lead, out.c_str());
         return true;
     }
     std::string names;
     for (size_t n = 1; n <= parts.size(); ++n) {
         const std::string name = MultiPartFileName(out, static_cast<int>(n), static_cast<int>(parts.size()));
-        if (!WriteOutput(name, parts[n - 1], false)) return false;
+        if (!WriteOutput(name, parts[n - 1], false, n == 1 ? cannotCreate : nullptr)) return false;
         names += (n > 1 ? ", " : "") + name;
     }
     std::printf("%sTransport armor files: %s\n", lead, names.c_str());
@@ -219,12 +225,9 @@ bool Adapter::WriteMessage(const std::string& out, const std::string& data, cons
 
 // PGP's report after the engine signed (or did not).
 bool Adapter::Signed(bool ok) {
-    if (!ok) {
-        std::printf("\n\aError:  Bad pass phrase.\n\aSignature error\n%s", kUsageHint);
-        return false;
-    }
-    std::fputs("Pass phrase is good.  Just a moment....", stdout);
-    return true;
+    std::fputs(SignedText(ok, lineOpen_).c_str(), stdout);
+    lineOpen_ = false;
+    return ok;
 }
 
 // The secret key for -u, and its lines when the engine will ask for its pass phrase.
@@ -235,8 +238,12 @@ bool Adapter::Signer(std::string& signerKey) {
         return false;
     }
     std::fputs(s.out.c_str(), stdout);
+    lineOpen_ = !s.out.empty() && s.out.back() != '\n';
     const RingKey* key = FindKeyById(sec_, signerKey);
-    if (!hasPass_ && key) std::fputs(SignerKeyLines(*key).c_str() + 1, stdout);
+    if (!hasPass_ && key) {
+        std::fputs(SignerKeyLines(*key).c_str() + (lineOpen_ ? 0 : 1), stdout);
+        lineOpen_ = false;
+    }
     return true;
 }
 
@@ -270,15 +277,13 @@ bool Adapter::SignedPackets(std::string& input, std::string& packed) {
 
 int Adapter::Encrypt() {
     std::string input;
-    if (!ReadWholeFile(r_.file, input)) return Fail("\n\aFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    if (!ReadWholeFile(r_.file, input)) return Fail(MissingFileText(r_.file), kExitFileNotFound);
     std::vector<std::string> keys;
     PgpText text;
     if (r_.action == PgpAction::Encrypt && !ResolveRecipients(r_.userIds, pub_, pubringPath_, keys, text))
         return Fail(text.out, text.exitCode);
     std::fputs(text.out.c_str(), stdout);
-    if (r_.action == PgpAction::Conventional && !r_.hasPassPhrase && r_.batch)
-        return Fail("\nYou need a pass phrase to encrypt the file. \n\aEncryption error\n" + std::string(kUsageHint),
-                    kExitEncrypt);
+    if (ConventionalPassMissing(r_, text)) return Fail(text.out, text.exitCode);
     std::string packed;
     if (!SignedPackets(input, packed)) return kExitSignature;
     if (packed.empty()) return Fail("\n\aCompression error\n", kExitEncrypt);
@@ -308,7 +313,7 @@ int Adapter::Encrypt() {
 
 int Adapter::ClearSign() {
     std::string input;
-    if (!ReadWholeFile(r_.file, input)) return Fail("\n\aFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    if (!ReadWholeFile(r_.file, input)) return Fail(MissingFileText(r_.file), kExitFileNotFound);
     // An empty text has no lines to show: PGP makes an armored signed message of it.
     if (input.empty()) return SignAttached();
     std::string signerKey;
@@ -329,7 +334,7 @@ int Adapter::ClearSign() {
 }
 
 int Adapter::SignDetached() {
-    if (!FileExists(r_.file)) return Fail("\n\aFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    if (!FileExists(r_.file)) return Fail(MissingFileText(r_.file), kExitFileNotFound);
     std::string signerKey, signature;
     if (!Signer(signerKey) || !MakeSignature(signerKey, signature)) return kExitSignature;
     const std::string out = CryptOutputName(r_.file, r_.output, r_.armor, true);
@@ -341,7 +346,7 @@ int Adapter::SignDetached() {
 
 int Adapter::SignAttached() {
     std::string input, packed;
-    if (!ReadWholeFile(r_.file, input)) return Fail("\n\aFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    if (!ReadWholeFile(r_.file, input)) return Fail(MissingFileText(r_.file), kExitFileNotFound);
     if (!SignedPackets(input, packed)) return kExitSignature;
     if (packed.empty()) return Fail("\n\aCompression error\n", kExitSignature);
     const std::string out = CryptOutputName(r_.file, r_.output, r_.armor, false);
@@ -351,7 +356,7 @@ int Adapter::SignAttached() {
 
 int Adapter::Decrypt() {
     std::string input;
-    if (!ReadWholeFile(r_.file, input)) return Fail("\n\aFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    if (!ReadWholeFile(r_.file, input)) return Fail(MissingFileText(r_.file), kExitFileNotFound);
     DecryptContext c;
     c.pubring = pub_;
     c.secring = sec_;
@@ -369,7 +374,7 @@ int Adapter::Decrypt() {
     };
     if (r_.action == PgpAction::CheckDetached) {
         if (!FileExists(r_.secondFile))
-            return Fail("\n\aFile '" + r_.secondFile + "' does not exist.\n", kExitFileNotFound);
+            return Fail(MissingFileText(r_.secondFile), kExitFileNotFound);
         return checkDetached();
     }
     // The input as PGP 2.6 reads it: no PGP data, broken armor and multi-part messages are
