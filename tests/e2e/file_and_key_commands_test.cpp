@@ -2,6 +2,7 @@
 // acting on real files and on the PGP 2.6.3 rings: what PGP was asked, what it left, and what the
 // windows show afterwards.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,73 @@ TEST_F(FileAndKeyCommands, KeysAddedElsewhereShowInTheOpenKeyRingWindow) {
     EXPECT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 9; })) << gui::ListViewCount(list);
     EXPECT_NE(gui::ListViewText(list, 0, 0).find("Oscar"), std::string::npos) << "added at the front";
     EXPECT_TRUE(gui::IsShown(window));
+    ASSERT_TRUE(gui::ClickChild(window, IDCANCEL));
+}
+
+// A key ring window stays usable while its own "Extract" waits for PGP. Every command of its menu
+// is then refused: no second run, the batch file the interpreter is reading stays as written, the
+// window stays shown, and the extracted key still reaches the clipboard.
+TEST_F(FileAndKeyCommands, KeyListCommandsDuringItsExtractRunAreRefused) {
+    const std::string release = pgp + "release.txt";
+    ::DeleteFileA(release.c_str());
+    Scenario("quiet\nwhen -kxa\nwaitfor release.txt\nwhen\nkeyring\n");
+    // Long enough for the whole test on a busy machine; the release file ends the run.
+    gui::reg::WriteDword(corvane::kSettingsKey, "PGPTimeOut", 3600000);
+    struct Released {
+        std::string path;
+        ~Released() { gui::WriteFileText(path, "go"); }   // a failed test leaves no waiting PGP
+    } released{release};
+    ASSERT_TRUE(gui::SetClipboardText("before the extraction\r\n"));
+    HWND window = nullptr, list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithPublicRing(window, list));
+    ASSERT_EQ(gui::ListViewImage(list, 2), 1) << "row 2 is the disabled key";
+
+    ASSERT_TRUE(ChooseOnRow(window, list, 0, 32840));   // "Extract" on Heidi
+    ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == 1; }));
+    ASSERT_EQ(Runs()[0].args, (Strings{"-kxa", "0x25E49B99", "m.asc", "+batchmode"}));
+    const std::string batch = work + "\\proceed.bat";
+    std::string written;
+    ASSERT_TRUE(gui::ReadFileText(batch, written));
+
+    struct Choice {
+        int row;
+        UINT id;
+        const char* name;
+    };
+    const Choice choices[] = {{2, 32820, "Enable"},      {0, 32821, "Disable"},   {0, 32840, "Extract"},
+                              {0, 32822, "Remove"},      {0, 32823, "Sign"},      {0, 32824, "Edit trust"},
+                              {0, 32827, "Fingerprint"}, {0, 32828, "Signatures"}, {0, 32838, "New key"}};
+    COLORREF marker = RGB(1, 2, 3);
+    for (const Choice& choice : choices) {
+        ASSERT_TRUE(ChooseOnRow(window, list, choice.row, choice.id)) << choice.name;
+        // Handled after the command the menu posted: once the list shows it, the command is over.
+        marker += 1;
+        ::PostMessageA(list, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(marker));
+        ASSERT_TRUE(gui::WaitUntil([&] { return gui::SendTimed(list, LVM_GETBKCOLOR) == static_cast<LRESULT>(marker); }))
+            << choice.name;
+        EXPECT_EQ(Runs().size(), 1u) << choice.name << " started a second run";
+        std::string now;
+        EXPECT_TRUE(gui::ReadFileText(batch, now) && now == written) << choice.name << " rewrote proceed.bat";
+        EXPECT_TRUE(gui::IsShown(window)) << choice.name << " hid the window";
+        EXPECT_FALSE(gui::FileExists(work + "\\m.asc")) << choice.name;
+        gui::WindowQuery query;
+        query.pid = app.Pid();
+        query.visibleOnly = true;
+        for (HWND shown : gui::FindWindows(query)) {
+            std::string title = gui::TextOf(shown);
+            EXPECT_TRUE(shown == window || shown == app.Main()) << choice.name << " opened \"" << title << "\"";
+        }
+    }
+
+    ASSERT_TRUE(gui::WriteFileText(release, "go"));
+    std::string clipboard;
+    EXPECT_TRUE(gui::WaitUntil([&] {
+        clipboard = Clipboard();
+        return clipboard.find("-----BEGIN PGP PUBLIC KEY BLOCK-----") != std::string::npos;
+    })) << clipboard;
+    EXPECT_TRUE(gui::WaitUntil([&] { return !gui::FileExists(batch); })) << "proceed.bat was not wiped";
+    EXPECT_EQ(Runs().size(), 1u);
+    EXPECT_EQ(gui::ListViewCount(list), 8);
     ASSERT_TRUE(gui::ClickChild(window, IDCANCEL));
 }
 

@@ -27,6 +27,7 @@
 //                        beside pgp.exe
 //   waitkey              waits for a key press in its console (or one byte of a redirected input)
 //   sleep <ms>           sleeps
+//   waitfor <name>       waits until file <name> beside pgp.exe exists (a test releases the run)
 //   exit <code>          ends at once with the exit code (the default exit code is 0)
 //   keyring              acts on the key option of the run (-ka, -kr, -kd, -kxa) on the rings in
 //                        PGPPATH as PGP does (key_rings.h), asking in a console run; sets the exit code
@@ -250,6 +251,13 @@ int main(int argc, char** argv) {
             WriteWhole(folder + StubUnescape(rest), tmp + "\n" + temp);
         } else if (word == "waitkey") {
             WaitForKey();
+        } else if (word == "waitfor") {
+            std::fflush(stdout);
+            const std::string release = folder + StubUnescape(rest);
+            // Bounded, so that a test that never releases it leaves no PGP behind for long.
+            for (int waited = 0; waited < 600000 && ::GetFileAttributesA(release.c_str()) == INVALID_FILE_ATTRIBUTES;
+                 waited += 20)
+                ::Sleep(20);
         } else if (word == "sleep") {
             std::fflush(stdout);
             ::Sleep(static_cast<DWORD>(std::strtoul(rest.c_str(), nullptr, 10)));

@@ -325,6 +325,49 @@ TEST_F(CommandRunner, PgpRunningIsSetOnlyWhileTheRunLasts) {
     EXPECT_EQ(dialog.PgpRunning, 0);
 }
 
+// While a run lasts its windows keep handling messages; a run asked for from one of them is
+// refused before anything of the first is touched.
+CMainDialog* g_nestedDialog = nullptr;
+struct NestedTry {
+    bool result = true;
+    std::string lineAfter, batchBefore, batchAfter;
+    std::string batchPath, release;
+} g_nested;
+
+void CALLBACK TryASecondRun(HWND, UINT, UINT_PTR timer, DWORD) {
+    ::KillTimer(nullptr, timer);
+    g_nested.batchBefore = ReadBytes(g_nested.batchPath);
+    g_nestedDialog->CommandLine = "-kv \"0x12345678\"";
+    g_nested.result = g_nestedDialog->RunPgp(RUN_CAPTURED, false, true, false);
+    g_nested.lineAfter = g_nestedDialog->CommandLine;
+    g_nested.batchAfter = ReadBytes(g_nested.batchPath);
+    WriteBytes(g_nested.release, "go");
+}
+
+TEST_F(CommandRunner, ARunAskedForDuringARunIsRefused) {
+    DialogWatcher watcher;
+    stub.Scenario("quiet\nwhen -kvc\nwaitfor release.txt\nwrite pres.kept first run\n");
+    g_nestedDialog = &dialog;
+    g_nested = NestedTry();
+    g_nested.batchPath = stub.Work("proceed.bat");
+    g_nested.release = stub.pgpFolder + "release.txt";
+    // A thread timer is handled only by the wait's message loop, that is while the run lasts.
+    ASSERT_NE(::SetTimer(nullptr, 0, 10, TryASecondRun), 0u);
+    dialog.CommandLine = "-kvc";
+    EXPECT_TRUE(dialog.RunPgp(RUN_CAPTURED, false, true, false));
+    WriteBytes(g_nested.release, "go");   // the first run ends also when the timer never came
+
+    EXPECT_FALSE(g_nested.result);
+    EXPECT_EQ(g_nested.lineAfter, "-kv \"0x12345678\"") << "the refused caller's options are left to it";
+    EXPECT_NE(g_nested.batchBefore, "<missing>");
+    EXPECT_EQ(g_nested.batchAfter, g_nested.batchBefore);
+    ASSERT_EQ(stub.Runs().size(), 1u);
+    EXPECT_EQ(stub.Runs()[0].args[0], "-kvc");
+    EXPECT_EQ(ReadBytes(stub.Work("pres.kept")), "first run");
+    EXPECT_FALSE(Exists(g_nested.batchPath));
+    EXPECT_EQ(dialog.PgpRunning, 0);
+}
+
 }  // namespace
 
 namespace {

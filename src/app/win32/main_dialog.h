@@ -46,6 +46,7 @@ public:
     void StartKeyRetrieval(const std::string& search);                   // after the retrieve prompt
     // While PGP runs: true when the message must not be handled now (it has been refused).
     bool RefusedDuringRun(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    static void RefusalBeep();                   // what every request refused during a run hears
     void ShowRunState(bool running);             // the toolbar's buttons grey while PGP runs
 
     // ---- taskbar icon, hot key, clipboard watching, dropped files (src/app/win32) ----
@@ -108,6 +109,8 @@ public:
     void AskForPgpFolder();                      // start-up: PGPPath, or empty when cancelled
     void ReportError(int code, const std::string& detail = std::string());
     bool RunPgp(int kind, bool pause, bool capture, bool forceConsole);
+    // True (after the refusal's beep) while a PGP run is in progress: nothing may start another.
+    bool RunRefused();
     bool NeedsVisibleConsole(int kind, bool pause);
     void StartAndWait(const std::string& batchPath, bool visible);
     bool WriteTextFile(const std::string& path, const std::string& nameForMessages, const std::string& text);

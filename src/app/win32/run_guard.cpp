@@ -7,11 +7,7 @@
 #include "app/win32/main_dialog.h"
 #include "resource.h"
 
-namespace {
-
-void Refuse() { ::MessageBeep(MB_ICONEXCLAMATION); }
-
-}  // namespace
+void CMainDialog::RefusalBeep() { ::MessageBeep(MB_ICONEXCLAMATION); }
 
 void CMainDialog::ShowRunState(bool running) {
     if (!Toolbar) return;
@@ -45,7 +41,7 @@ bool CMainDialog::RefusedDuringRun(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
     default:
         return false;
     }
-    Refuse();
+    RefusalBeep();
     result = 0;
     return true;
 }

@@ -583,13 +583,16 @@ void CKeyListCtrl::RunCommand(WORD id) {
     }
     ReleaseTipCapture();
     HideTip();
+    CMainDialog* main = MainDialog();
+    // Refused before the window hides or reads its ring: this window's own Extract may be running.
+    if (main && main->RunRefused()) return;
     std::string userIds = QuotedKeyId(menuRow >= 0 ? ItemText(menuRow, 1).substr(0, 255) : std::string());
     HWND parent = ParentWindow();
     if (command->hideParent && parent) ::ShowWindow(parent, SW_HIDE);
     // The outcome is not looked at: the ring is read again whatever the procedure did.
     if (procedureHook) {
         procedureHook(command->procedure, userIds, parent);
-    } else if (CMainDialog* main = MainDialog()) {
+    } else if (main) {
         int conventional = 0;
         main->RunProcedure(command->procedure, std::string(), userIds, conventional);
     }

@@ -42,7 +42,18 @@ bool ToConsoleCharacters(const std::string& ansi, std::string& oem) {
 
 }  // namespace
 
+// Windows stay usable during a run (a key ring window during its own Extract). A second run would
+// rewrite proceed.bat while cmd still reads it, end the first one's busy state early and take the
+// output files the first procedure reads next.
+bool CMainDialog::RunRefused() {
+    if (!PgpRunning) return false;
+    RefusalBeep();
+    return true;
+}
+
 bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) {
+    // Before anything of the run in progress is touched (CommandLine stays as the caller left it).
+    if (RunRefused()) return false;
     PgpExitCode = -1;
     // A line break would start a batch line of its own.
     if (!IsSingleBatchLine(CommandLine)) {

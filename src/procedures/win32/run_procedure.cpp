@@ -29,6 +29,8 @@ private:
 
 bool CMainDialog::RunProcedure(int code, const std::string& fileName, const std::string& recipients,
                                int& conventional) {
+    // A procedure would write and wipe the files the run in progress works on before its own run.
+    if (RunRefused()) return false;
     ProcedureScope scope(*this);
     // Whatever the code, a procedure starts from a valid clipboard cache.
     if (!EnsureClipboardText()) return false;
