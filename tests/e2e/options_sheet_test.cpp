@@ -531,6 +531,8 @@ TEST_F(OptionsSheet, BrowseButtonsFillOnlyTheirOwnField) {
     std::string chosen = gui::FreshDir("e2e-options-browse");
     std::string ring = chosen + "\\other.pgp";
     gui::WriteFileText(ring, "not read until the page opens again");
+    // The browser takes PGP's folder only where pgp.exe is.
+    ASSERT_TRUE(::CopyFileA((pgp + "pgp.exe").c_str(), (chosen + "\\pgp.exe").c_str(), FALSE));
     Open();
     Show(kPgp);
     Type(1131, "33");
@@ -607,6 +609,56 @@ TEST_F(OptionsSheet, TurningOffSavingThePassPhraseForgetsIt) {
     ASSERT_TRUE(gui::ClickChild(dialog, IDCANCEL));
     EXPECT_TRUE(gui::WaitUntil([dialog] { return !::IsWindow(dialog); }));
     EXPECT_EQ(Runs().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OptionsSheet, AStoredTimeOutOverAnHourIsRefusedWithItsRange) {
+    gui::reg::WriteDword(corvane::kSettingsKey, "PGPTimeOut", 7200000);
+    Open();
+    Show(kPgp);
+    EXPECT_EQ(Text(1131), "7200");
+    HWND page = Current();
+    gui::RemoteBuffer rect(app.Pid(), sizeof(RECT));
+    ASSERT_TRUE(SendTimed(Tabs(), TCM_GETITEMRECT, kOther, reinterpret_cast<LPARAM>(rect.Address())));
+    RECT r = {};
+    rect.Read(&r, sizeof r);
+    ::MapWindowPoints(Tabs(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+    gui::BringToFront(sheet);
+    ASSERT_TRUE(gui::ClickAt(gui::CenterOf(r)));
+    EXPECT_EQ(Answer(), "Please enter an integer between 1 and 3600.");
+    gui::SaveScreenshot("timeout-after");
+    EXPECT_EQ(Current(), page);
+    ExpectRefused("Please enter an integer between 1 and 3600.");
+}
+
+}  // namespace
+
+namespace {
+
+// "Browse..." checks PGP's folder as the start-up prompt does: without pgp.exe it says so and
+// the browser comes back; Cancel then keeps the path.
+TEST_F(OptionsSheet, BrowsingForPgpRefusesAFolderWithoutPgp) {
+    std::string empty = gui::FreshDir("e2e-options-no-pgp");
+    Open();
+    Show(kPgp);
+    const std::string before = Text(1082);
+    gui::Click(Control(1083));
+    HWND browser = gui::WaitForFolderBrowser(app.Pid(), "Please select the location of PGP.");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(gui::FillFolderBrowser(browser, empty));
+    EXPECT_EQ(Answer(), "There is no pgp.exe in\n" + empty +
+                            "\n\nPlease choose the folder that holds pgp.exe, or Cancel to keep the path as it is.");
+    EXPECT_EQ(Text(1082), before);
+    browser = gui::WaitForFolderBrowser(app.Pid(), "Please select the location of PGP.");
+    ASSERT_NE(browser, nullptr) << "the browser did not come back";
+    ASSERT_TRUE(gui::CancelDialog(browser));
+    ASSERT_TRUE(gui::WaitUntil([browser] { return !::IsWindow(browser); }));
+    EXPECT_EQ(Text(1082), before);
+    Ok();
+    EXPECT_EQ(StoredString("PGPPath"), before);
 }
 
 }  // namespace

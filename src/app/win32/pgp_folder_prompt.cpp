@@ -4,7 +4,7 @@
 #include "app/win32/main_dialog.h"
 #include "common/path_text.h"
 #include "common/win32/directory_dialog.h"
-#include "common/win32/file_exists.h"
+#include "pgp/win32/pgp_folder_check.h"
 
 const char kPgpFolderPrompt[] = "Please select the location of PGP: the folder that holds pgp.exe.";
 
@@ -16,12 +16,9 @@ void CMainDialog::AskForPgpFolder() {
             PGPPath.clear();
             return;
         }
-        if (FileExists(WithTrailingBackslash(folder) + "pgp.exe")) {
+        if (CheckChosenPgpFolder(nullptr, folder, ", or Cancel to start without PGP.")) {
             PGPPath = WithTrailingBackslash(folder);
             return;
         }
-        std::string message = "There is no pgp.exe in\n" + folder +
-                              "\n\nPlease choose the folder that holds pgp.exe, or Cancel to start without PGP.";
-        ::MessageBoxA(nullptr, message.c_str(), "Corvane", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
     }
 }

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "common/win32/directory_dialog.h"
+#include "pgp/win32/pgp_folder_check.h"
 #include "settings/options_rules.h"
 #include "resource.h"
 
@@ -66,10 +67,16 @@ BOOL CSetupPage6::OnInitDialog() {
 bool CSetupPage6::OnCommand(WORD id, WORD code, HWND control) {
     if (code != BN_CLICKED) return CSetupPage::OnCommand(id, code, control);
     if (id == IDC_PGP_BROWSE) {
+        // As at start-up: a folder without pgp.exe is said at once and the browser comes back.
         CDirectoryDialog folder;
         folder.owner = SheetWindow();
         std::string chosen;
-        if (folder.Browse(chosen, "Please select the location of PGP.")) SetItemText(IDC_PGP_PATH, chosen);
+        while (folder.Browse(chosen, "Please select the location of PGP.")) {
+            if (CheckChosenPgpFolder(SheetWindow(), chosen, ", or Cancel to keep the path as it is.")) {
+                SetItemText(IDC_PGP_PATH, chosen);
+                break;
+            }
+        }
         return true;
     }
     if (id == IDC_PGP_ZONE_EDIT) {
