@@ -78,4 +78,26 @@ TEST_F(FileOutcome, NothingWrittenIsSaidWithPgpsReason) {
     gui::SaveScreenshot("file-nothing-written");
 }
 
+// Where no balloon can be shown (here: balloons turned off), that nothing was written is said in
+// the report window instead.
+TEST_F(FileOutcome, NothingWrittenWithoutBalloonsShowsTheReportWindow) {
+    const char kAdvanced[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced";
+    ASSERT_TRUE(gui::reg::WriteDword(kAdvanced, "EnableBalloonTips", 0));
+    struct BalloonsBack {
+        const char* key;
+        ~BalloonsBack() { gui::reg::DeleteValue(key, "EnableBalloonTips"); }
+    } back{kAdvanced};
+    ASSERT_TRUE(gui::WriteFileText(letter(), kArmored));
+    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen letter.pgp\nplaintext letter\nexit 1\nwhen\n");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(DecryptThroughTheMenu("letter.pgp"));
+    HWND results = gui::WaitForShownWindow(app.Pid(), "Nothing written");
+    ASSERT_TRUE(results) << "no report window";
+    EXPECT_EQ(gui::TextOf(gui::Child(results, 1064)).rfind("Decrypting letter.pgp wrote no file.", 0), 0u)
+        << gui::TextOf(gui::Child(results, 1064));
+    EXPECT_EQ(corvane::TrayBalloon(), "<no balloon>");
+    gui::ClickChild(results, IDOK);
+    EXPECT_TRUE(gui::WaitUntil([results] { return !::IsWindow(results); }));
+}
+
 }  // namespace

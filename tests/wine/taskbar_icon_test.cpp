@@ -49,4 +49,31 @@ TEST(TaskbarIcon, TipIsCutForTheSystemAndTheSameTipCallsItOnce) {
     ::DestroyWindow(window);
 }
 
+// A balloon that cannot be shown is reported, so that its text can go elsewhere: without an
+// icon, and with balloons turned off.
+TEST(TaskbarIcon, ABalloonThatCannotBeShownIsSaid) {
+    const char kAdvanced[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced";
+    HWND window = ::CreateWindowA("STATIC", "icon owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    HKEY advanced = nullptr;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kAdvanced, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &advanced, nullptr),
+              ERROR_SUCCESS);
+    ::RegDeleteValueA(advanced, "EnableBalloonTips");
+    {
+        CTaskbarIcon icon;
+        icon.Create(IDI_TASKBAR_IDLE, "Corvane", window);
+        EXPECT_FALSE(icon.ShowBalloon("Corvane: nothing written", "no icon yet", true));
+        ASSERT_TRUE(icon.AddIcon());
+        EXPECT_TRUE(icon.ShowBalloon("Corvane", "shown"));
+        DWORD off = 0;
+        ::RegSetValueExA(advanced, "EnableBalloonTips", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+        EXPECT_FALSE(icon.ShowBalloon("Corvane: nothing written", "balloons off", true));
+        ::RegDeleteValueA(advanced, "EnableBalloonTips");
+        EXPECT_TRUE(icon.RemoveIcon());
+    }
+    ::RegCloseKey(advanced);
+    ::DestroyWindow(window);
+}
+
 }  // namespace

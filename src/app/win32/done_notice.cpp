@@ -2,5 +2,8 @@
 #include "app/win32/main_dialog.h"
 
 void CMainDialog::NotifyDone(const std::string& text, bool warning) {
-    TaskbarIcon.ShowBalloon(warning ? "Corvane: nothing written" : "Corvane", text, warning);
+    if (TaskbarIcon.ShowBalloon(warning ? "Corvane: nothing written" : "Corvane", text, warning)) return;
+    // That nothing was written must not go unsaid where no balloon can be shown; what was written
+    // is there to see.
+    if (warning) ShowResults(text, "Nothing written", false, false);
 }

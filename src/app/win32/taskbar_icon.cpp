@@ -1,14 +1,34 @@
 #include "app/win32/taskbar_icon.h"
 
+#include <shlwapi.h>
+
 #include <cstring>
 
 #include "app/clipboard_actions.h"
+#include "common/win32/registry_key.h"
 #include "resource.h"
 #include "ui/dialog.h"
 
 namespace {
 WORD g_nextIconId = 0;  // process-wide; the first icon gets 1
 const DWORD kRecordSize = 88;   // the record as the oldest shells know it
+
+// Shells before shell32 5.0 take a balloon's record and show nothing; a user may have turned
+// balloons off.
+bool BalloonsShown() {
+    HMODULE shell = ::GetModuleHandleA("shell32.dll");
+    auto getVersion = shell ? reinterpret_cast<DLLGETVERSIONPROC>(
+                                  reinterpret_cast<void*>(::GetProcAddress(shell, "DllGetVersion")))
+                            : nullptr;
+    DLLVERSIONINFO version = {};
+    version.cbSize = sizeof version;
+    if (!getVersion || FAILED(getVersion(&version)) || version.dwMajorVersion < 5) return false;
+    CRegistryKey advanced;
+    DWORD enabled = 1;
+    if (advanced.Open(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced", false))
+        advanced.ReadDword("EnableBalloonTips", enabled, 1);
+    return enabled != 0;
+}
 }
 
 CTaskbarIcon::CTaskbarIcon()
@@ -69,6 +89,7 @@ bool CTaskbarIcon::SetTip(const std::string& text) {
 }
 
 bool CTaskbarIcon::ShowBalloon(const std::string& title, const std::string& text, bool warning) {
+    if (!BalloonsShown()) return false;
     // The balloon needs the record's later layout; the icon itself keeps the oldest one.
     NOTIFYICONDATAA balloon;
     std::memset(&balloon, 0, sizeof balloon);

@@ -20,7 +20,8 @@ public:
     bool RemoveIcon();
     bool SetIcon(UINT iconId);
     bool SetTip(const std::string& text);
-    // A short notice beside the icon that goes by itself (shells without balloons show nothing).
+    // A short notice beside the icon that goes by itself; false when none can be shown (a shell
+    // without balloons, balloons turned off, no icon).
     bool ShowBalloon(const std::string& title, const std::string& text, bool warning = false);
     bool ShowMenu(int clipboardClass, unsigned defaultOnPlain, bool hideKeyServer);
 
