@@ -615,6 +615,8 @@ TEST_F(OptionsSheet, TurningOffSavingThePassPhraseForgetsIt) {
 
 namespace {
 
+// A time-out stored beyond what a run takes (here two hours, set by hand) is shown as it is and
+// refused with the range, both when the tab is left and on OK.
 TEST_F(OptionsSheet, AStoredTimeOutOverAnHourIsRefusedWithItsRange) {
     gui::reg::WriteDword(corvane::kSettingsKey, "PGPTimeOut", 7200000);
     Open();
@@ -629,7 +631,6 @@ TEST_F(OptionsSheet, AStoredTimeOutOverAnHourIsRefusedWithItsRange) {
     gui::BringToFront(sheet);
     ASSERT_TRUE(gui::ClickAt(gui::CenterOf(r)));
     EXPECT_EQ(Answer(), "Please enter an integer between 1 and 3600.");
-    gui::SaveScreenshot("timeout-after");
     EXPECT_EQ(Current(), page);
     ExpectRefused("Please enter an integer between 1 and 3600.");
 }
