@@ -50,6 +50,11 @@ protected:
                 shown.push_back({seen.caption, ResultsText(w)});
                 return IDOK;
             }
+            // A test process has no taskbar icon, so a file that wrote nothing is told in a window.
+            if (seen.caption == "Nothing written") {
+                nothingWritten.push_back(ResultsText(w));
+                return IDOK;
+            }
             if (answer) return answer(w, seen);
             return 0;
         }));
@@ -74,6 +79,10 @@ protected:
         std::lock_guard<std::mutex> lock(mutex);
         return shown;
     }
+    std::vector<std::string> NothingWritten() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return nothingWritten;
+    }
     std::vector<std::string> Args(size_t run = 0) {
         std::vector<StubRun> runs = stub.Runs();
         return run < runs.size() ? runs[run].args : Strings{"<no run>"};
@@ -92,6 +101,7 @@ protected:
     std::unique_ptr<DialogWatcher> watcher;
     std::mutex mutex;
     std::vector<Shown> shown;
+    std::vector<std::string> nothingWritten;
     std::function<WORD(HWND, const SeenWindow&)> answer;
     MessageCapture capture;
 };
@@ -269,6 +279,9 @@ TEST_F(FileProcedure, ADecryptionPgpRefusedShowsWhatPgpSaidAndFails) {
         EXPECT_EQ(Run(PROC_FILE_DECRYPT, letter), !c.failed);
         if (!c.failed) {
             EXPECT_EQ(Results().size(), before);
+            // PGP's output named a file it did not write.
+            ASSERT_EQ(NothingWritten().size(), 1u);
+            EXPECT_EQ(NothingWritten()[0].rfind("Decrypting letter.asc wrote no file.", 0), 0u) << NothingWritten()[0];
             continue;
         }
         ASSERT_EQ(Results().size(), before + 1);
