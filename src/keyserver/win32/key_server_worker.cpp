@@ -61,8 +61,8 @@ int Worker::NormalEnd() {
     return 0;
 }
 
-// The progress window is ended and the worker's own box shown before the job is marked finished,
-// never after: once it is, a new request takes the record and these events would be its own.
+// Whatever the worker still shows or sends comes before the job is marked finished, never after:
+// once it is, a new request takes the record, and these messages and events would be its own.
 int Worker::FailureEnd() {
     bool stopped = StopRequested();
     if (stopped) Progress(WM_PROGRESS_END);
