@@ -19,24 +19,7 @@ fail() {
     exit 0
 }
 
-# A deb-src entry of our own, made from the machine's own Debian entry; the existing one is kept.
-src_list=/etc/apt/sources.list.d/corvane-deb-src.sources
-if [ ! -f "$src_list" ]; then
-    base=/etc/apt/sources.list.d/debian.sources
-    entry=""
-    if [ -f "$base" ]; then
-        # The first stanza that carries the main archive (not the security one).
-        entry="$(awk 'BEGIN{RS="";ORS="\n\n"} /Types:.*deb/ && !/security/ {print; exit}' "$base" |
-                 sed -e 's/^Types:.*/Types: deb-src/' -e '/^#/d')"
-    elif [ -f /etc/apt/sources.list ]; then
-        line="$(grep -E '^deb ' /etc/apt/sources.list | grep -v security | head -n1)"
-        [ -n "$line" ] && entry="${line/#deb /deb-src }"
-        src_list=/etc/apt/sources.list.d/corvane-deb-src.list
-    fi
-    [ -n "$entry" ] || fail "no Debian package source entry on this machine to make a deb-src entry from"
-    printf '%s\n' "$entry" | $SUDO tee "$src_list" >/dev/null || fail "could not write $src_list"
-    $SUDO apt-get update -qq >/dev/null 2>&1 || true
-fi
+why="$("$root/tools/deb-src-entry.sh")" || fail "$why"
 
 work="$out/src"
 rm -rf "$work"

@@ -10,7 +10,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PKGS=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
       g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
       wine wine32:i386 wine64 xvfb xauth fonts-wine imagemagick x11-utils
-      python3 pgpdump bzip2 make halibut sks curl zlib1g-dev libz-mingw-w64-dev)
+      python3 pgpdump bzip2 make halibut sks curl zlib1g-dev libz-mingw-w64-dev dpkg-dev)
 if [ -n "${CORVANE_EXTRA_PKGS:-}" ]; then
     # shellcheck disable=SC2206
     PKGS+=(${CORVANE_EXTRA_PKGS})
@@ -34,3 +34,6 @@ fi
 
 # The real PGP engine behind the adapter; without it Corvane still builds and its tests skip.
 "$root/tools/build-engine.sh"
+# The library engine for today's OpenPGP keys, linked into the adapter; without it only PGP 2.6
+# keys are served and the tests of today's keys skip.
+"$root/tools/build-rnp.sh"
