@@ -16,8 +16,25 @@ file(GLOB ADAPTER_WIN32 CONFIGURE_DEPENDS ${SRC}/adapter/win32/*.cpp)
 add_library(pgp_adapter_core STATIC ${ADAPTER_CORE})
 target_include_directories(pgp_adapter_core PUBLIC ${SRC})
 target_link_libraries(pgp_adapter_core PUBLIC z)  # ZIP compression as PGP 2.6 writes it
-add_executable(pgp_adapter ${ADAPTER_WIN32})
+# Today's OpenPGP keys: RNP, linked statically when tools/build-rnp.sh could build it; else a side
+# that says the engine is missing.
+set(CORVANE_RNP_DIR ${CORVANE_ENGINE_DIR}/rnp CACHE PATH "Folder of the static RNP libraries")
+option(CORVANE_WITH_RNP "Link RNP into the adapter when its libraries are there" ON)
+if(CORVANE_WITH_RNP AND EXISTS ${CORVANE_RNP_DIR}/lib/librnp.a AND EXISTS ${CORVANE_RNP_DIR}/include/rnp/rnp.h)
+    set(CORVANE_HAVE_RNP ON)
+    file(GLOB ADAPTER_MODERN CONFIGURE_DEPENDS ${SRC}/adapter/rnp/win32/*.cpp)
+else()
+    set(CORVANE_HAVE_RNP OFF)
+    file(GLOB ADAPTER_MODERN CONFIGURE_DEPENDS ${SRC}/adapter/rnp/absent/*.cpp)
+endif()
+message(STATUS "RNP for today's OpenPGP keys: ${CORVANE_HAVE_RNP}")
+add_executable(pgp_adapter ${ADAPTER_WIN32} ${ADAPTER_MODERN})
 target_link_libraries(pgp_adapter PRIVATE pgp_adapter_core corvane_core)
+if(CORVANE_HAVE_RNP)
+    target_include_directories(pgp_adapter SYSTEM PRIVATE ${CORVANE_RNP_DIR}/include)
+    target_link_libraries(pgp_adapter PRIVATE ${CORVANE_RNP_DIR}/lib/librnp.a ${CORVANE_RNP_DIR}/lib/libbotan-2.a
+        ${CORVANE_RNP_DIR}/lib/libjson-c.a ${CORVANE_RNP_DIR}/lib/libbz2.a z advapi32 ws2_32 user32)
+endif()
 set_target_properties(pgp_adapter PROPERTIES OUTPUT_NAME pgp RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pgp)
 if(EXISTS ${CORVANE_ENGINE_DIR}/gpg.exe)
     add_custom_command(TARGET pgp_adapter POST_BUILD

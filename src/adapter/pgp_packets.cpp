@@ -291,6 +291,13 @@ bool KeyMatches(const RingKey& key, const std::string& userId) {
         std::string want = userId.substr(2);
         for (char& c : want)
             if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+        // A key of today's kind is also named by its whole fingerprint.
+        if (want.size() == 40) {
+            std::string digits;
+            for (char c : key.fingerprint)
+                if (c != ' ') digits += c;
+            return digits == want;
+        }
         return want.size() <= key.keyId64.size() &&
                key.keyId64.compare(key.keyId64.size() - want.size(), want.size(), want) == 0;
     }

@@ -44,7 +44,7 @@ struct RingKey {
     uint32_t created = 0;
     unsigned bits = 0;
     std::string keyId64;     // 16 upper-case hex digits (low 64 bits of n)
-    std::string fingerprint; // PGP 2's: MD5 of n and e, "08 DC 9D ... C0 5A"
+    std::string fingerprint; // PGP 2's: MD5 of n and e, "08 DC 9D ... C0 5A"; today's keys: 40 digits in groups
     std::vector<std::string> userIds;
     bool revoked = false;
     bool disabled = false;
@@ -55,8 +55,9 @@ struct RingKey {
 // ring yields the keys before the damage.
 std::vector<RingKey> ReadRingKeys(const std::string& ring);
 
-// PGP's user ID match: "0x" + hex matches the end of the key ID, anything else is a case-blind
-// substring of a user ID. Empty matches every key.
+// PGP's user ID match: "0x" + hex matches the end of the key ID (or, with 40 digits, the whole
+// fingerprint of a key of today's kind), anything else is a case-blind substring of a user ID.
+// Empty matches every key.
 bool KeyMatches(const RingKey& key, const std::string& userId);
 
 // "2026/12/23" and "2026/12/23 10:27" (UTC).

@@ -1,5 +1,188 @@
 #include "adapter/win32/engine_choice.h"
 
+#include <cstdio>
+
+#include "adapter/modern_data.h"
+#include "adapter/pgp_armor.h"
+#include "adapter/pgp_report.h"
+#include "adapter/rnp/modern_side.h"
+#include "adapter/win32/engine_process.h"
+
+namespace {
+
+enum class Side { Pgp26, Modern };
+
+bool Has(const std::vector<RingKey>& keys, const std::string& userId) {
+    for (const RingKey& k : keys)
+        if (!k.disabled && KeyMatches(k, userId)) return true;
+    return false;
+}
+
+bool HasId(const std::vector<RingKey>& keys, const std::string& keyId64) {
+    return FindKeyById(keys, keyId64) != nullptr;
+}
+
+// A key named by the user ID that only today's ring holds.
+bool OnlyModern(const AdapterSession& s, const ModernKeys& m, const std::string& userId, bool secret) {
+    const std::vector<RingKey>& old = secret ? s.SecretKeys() : s.PublicKeys();
+    return !userId.empty() && !Has(old, userId) && Has(secret ? m.secretKeys : m.publicKeys, userId);
+}
+
+Side ForSigner(const AdapterSession& s, const ModernKeys& m) {
+    const std::string& signer = s.Request().signer;
+    if (signer.empty()) return s.SecretKeys().empty() && !m.secretKeys.empty() ? Side::Modern : Side::Pgp26;
+    return OnlyModern(s, m, signer, true) ? Side::Modern : Side::Pgp26;
+}
+
+std::string KeyNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += "  " + n + "\n";
+    return out;
+}
+
+// Recipients of both kinds: what PGP 2.6 reads cannot carry what a version 4 key needs.
+class MixedRecipients : public AdapterSession, public MessageEngine {
+public:
+    MixedRecipients(AdapterSession&& s, std::vector<std::string> old, std::vector<std::string> modern)
+        : AdapterSession(std::move(s)), old_(std::move(old)), modern_(std::move(modern)) {}
+    int Encrypt() override {
+        std::printf("\n\aThese recipients' keys are of two kinds that no one message can serve.\n"
+                    "PGP 2.6 keys:\n%sToday's OpenPGP (version 4) keys:\n%s"
+                    "Encrypt to each kind separately.\n\aEncryption error\n",
+                    KeyNames(old_).c_str(), KeyNames(modern_).c_str());
+        return kExitEncrypt;
+    }
+    int ClearSign() override { return Encrypt(); }
+    int SignDetached() override { return Encrypt(); }
+    int SignAttached() override { return Encrypt(); }
+    int Decrypt() override { return Encrypt(); }
+    int KeyCommand() override { return Encrypt(); }
+
+private:
+    std::vector<std::string> old_, modern_;
+};
+
+std::string Describe(const RingKey* k, const std::string& userId) {
+    if (!k) return userId;
+    return k->ShortId() + " " + (k->userIds.empty() ? userId : k->userIds[0]);
+}
+
+const RingKey* Matching(const std::vector<RingKey>& keys, const std::string& userId) {
+    for (const RingKey& k : keys)
+        if (!k.disabled && KeyMatches(k, userId)) return &k;
+    return nullptr;
+}
+
+// A key file with keys of both kinds: PGP 2.6's go to its rings from a copy holding only them,
+// today's to their own ring pair.
+class BothKindsOfKeys : public MessageEngine {
+public:
+    BothKindsOfKeys(std::unique_ptr<MessageEngine> old, std::unique_ptr<MessageEngine> modern, std::string copy)
+        : old_(std::move(old)), modern_(std::move(modern)), copy_(std::move(copy)) {}
+    ~BothKindsOfKeys() override { DeleteScratch(); }
+    int Encrypt() override { return kExitBadArgument; }
+    int ClearSign() override { return kExitBadArgument; }
+    int SignDetached() override { return kExitBadArgument; }
+    int SignAttached() override { return kExitBadArgument; }
+    int Decrypt() override { return kExitBadArgument; }
+    int KeyCommand() override {
+        const int old = old_->KeyCommand();
+        const int modern = modern_->KeyCommand();
+        return old != kExitOk ? old : modern;
+    }
+
+private:
+    void DeleteScratch() { WipeScratchFile(copy_); }
+    std::unique_ptr<MessageEngine> old_, modern_;
+    std::string copy_;
+};
+
+std::string FileText(const std::string& name) {
+    std::string data;
+    ReadWholeFile(name, data);
+    return data;
+}
+
+// Whether a message or signature file is of today's kind, or is for a secret key only today's
+// ring holds.
+bool ModernInput(const AdapterSession& s, const ModernKeys& m) {
+    const std::string content = FileText(s.Request().file);
+    PgpInput in = ReadPgpInput(content, s.Request().file, [](const std::string& name, std::string& data) {
+        return ReadWholeFile(name, data);
+    });
+    if (in.kind == PgpInput::ClearSigned) return ClearSignatureIsModern(content);
+    if (in.kind != PgpInput::Binary && in.kind != PgpInput::Armored && in.kind != PgpInput::MultiPart) return false;
+    const MessageTraits t = ReadMessageTraits(in.kind == PgpInput::Binary ? content : in.data);
+    if (t.modern) return true;
+    for (const std::string& id : t.recipients)
+        if (!HasId(s.SecretKeys(), id) && HasId(m.secretKeys, m.PrimaryOf(id))) return true;
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<MessageEngine> ChooseEngine(AdapterSession&& session) {
+    const PgpRequest& r = session.Request();
+    const ModernKeys m = ReadModernKeys(session);
+    Side side = Side::Pgp26;
+    switch (r.action) {
+    case PgpAction::Encrypt: {
+        std::vector<std::string> old, modern;
+        for (const std::string& u : r.userIds) {
+            if (const RingKey* k = Matching(session.PublicKeys(), u)) old.push_back(Describe(k, u));
+            else if (const RingKey* k4 = Matching(m.publicKeys, u)) modern.push_back(Describe(k4, u));
+        }
+        if (!old.empty() && !modern.empty())
+            return std::make_unique<MixedRecipients>(std::move(session), old, modern);
+        if (!modern.empty()) side = Side::Modern;
+        break;
+    }
+    case PgpAction::ClearSign:
+    case PgpAction::SignDetached:
+    case PgpAction::SignAttached:
+        side = ForSigner(session, m);
+        break;
+    case PgpAction::Decrypt:
+    case PgpAction::CheckDetached:
+        if (ModernInput(session, m)) side = Side::Modern;
+        break;
+    case PgpAction::KeyAdd: {
+        const std::string packets = KeyFilePackets(FileText(r.file));
+        if (!HoldsModernKeys(packets)) break;
+        std::string old, modern;
+        SplitKeyPackets(packets, old, modern);
+        if (!old.empty()) {
+            // PGP 2.6's keys too: they reach its rings from a copy that holds them alone.
+            const std::string copy = NewScratchFile(session.PgpPath());
+            if (copy.empty() || !WriteWholeFile(copy, old)) {
+                WipeScratchFile(copy);
+                break;
+            }
+            PgpRequest oldRequest = r;
+            oldRequest.file = copy;
+            AdapterSession oldSession(oldRequest);
+            oldSession.LoadSetup();
+            return std::make_unique<BothKindsOfKeys>(MakeGnupgSide(std::move(oldSession)),
+                                                     MakeModernSide(std::move(session)), copy);
+        }
+        side = Side::Modern;
+        break;
+    }
+    case PgpAction::KeyView:
+    case PgpAction::KeyFingerprint:
+    case PgpAction::KeyCheck:
+    case PgpAction::KeyExtract:
+    case PgpAction::KeyRemove:
+    case PgpAction::KeyDisable:
+    case PgpAction::KeyEdit:
+    case PgpAction::KeySign:
+        if (r.action != PgpAction::KeyExtract && !r.secondFile.empty()) break;   // a ring named on the line
+        if (!r.userIds.empty() && OnlyModern(session, m, r.userIds[0], false)) side = Side::Modern;
+        break;
+    default:
+        break;
+    }
+    // Without the engine for today's keys, data of today's kind still gets its words.
+    if (side == Side::Modern) return MakeModernSide(std::move(session));
     return MakeGnupgSide(std::move(session));
 }

@@ -1,0 +1,142 @@
+#include "adapter/rnp/win32/rnp_handles.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "adapter/modern_data.h"
+#include "adapter/win32/engine_process.h"
+#include "common/win32/file_exists.h"
+
+RnpText::~RnpText() {
+    if (!p_) return;
+    rnp_buffer_clear(p_, std::strlen(p_));
+    rnp_buffer_destroy(p_);
+}
+
+RnpInput::RnpInput(const std::string& data) {
+    rnp_input_from_memory(&in_, reinterpret_cast<const uint8_t*>(data.data()), data.size(), true);
+}
+
+RnpOutput::RnpOutput() { rnp_output_to_memory(&out_, 0); }
+
+RnpOutput::~RnpOutput() {
+    if (!out_) return;
+    uint8_t* buf = nullptr;
+    size_t len = 0;
+    if (rnp_output_memory_get_buf(out_, &buf, &len, false) == RNP_SUCCESS && buf) SecureZeroMemory(buf, len);
+    rnp_output_destroy(out_);
+}
+
+std::string RnpOutput::Take() {
+    uint8_t* buf = nullptr;
+    size_t len = 0;
+    if (!out_ || rnp_output_memory_get_buf(out_, &buf, &len, false) != RNP_SUCCESS || !buf) return std::string();
+    std::string data(reinterpret_cast<const char*>(buf), len);
+    SecureZeroMemory(buf, len);
+    return data;
+}
+
+namespace {
+
+bool LoadFile(rnp_ffi_t ffi, const std::string& path, uint32_t flags) {
+    std::string data;
+    if (!FileExists(path)) return true;
+    if (!ReadWholeFile(path, data)) return false;
+    if (data.empty()) return true;
+    RnpInput in(data);
+    ZeroText(data);
+    return in.Get() && rnp_load_keys(ffi, "GPG", in.Get(), flags) == RNP_SUCCESS;
+}
+
+bool SaveFile(rnp_ffi_t ffi, const std::string& path, uint32_t flags) {
+    RnpOutput out;
+    if (!out.Get() || rnp_save_keys(ffi, "GPG", out.Get(), flags) != RNP_SUCCESS) return false;
+    std::string data = out.Take();
+    const std::string staged = NewScratchFile(path);
+    bool ok = !staged.empty() && WriteWholeFile(staged, data);
+    ZeroText(data);
+    if (ok) {
+        SetFileAttributesA(staged.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ok = MoveFileExA(staged.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    }
+    if (!ok) WipeScratchFile(staged);
+    return ok;
+}
+
+RingKey View(rnp_key_handle_t key) {
+    RingKey k;
+    RnpText id, fpr;
+    uint32_t bits = 0, created = 0;
+    bool revoked = false;
+    rnp_key_get_keyid(key, id.Out());
+    rnp_key_get_fprint(key, fpr.Out());
+    rnp_key_get_bits(key, &bits);
+    rnp_key_get_creation(key, &created);
+    rnp_key_is_revoked(key, &revoked);
+    k.keyId64 = id.Str();
+    k.fingerprint = GroupedFingerprint(fpr.Str());
+    k.bits = bits;
+    k.created = created;
+    k.revoked = revoked;
+    size_t uids = 0;
+    rnp_key_get_uid_count(key, &uids);
+    for (size_t i = 0; i < uids; ++i) {
+        RnpText uid;
+        if (rnp_key_get_uid_at(key, i, uid.Out()) == RNP_SUCCESS) k.userIds.push_back(uid.Str());
+    }
+    return k;
+}
+
+}  // namespace
+
+ModernRings::ModernRings(const std::string& pubring, const std::string& secring) : pub_(pubring), sec_(secring) {
+    if (rnp_ffi_create(&ffi_, "GPG", "GPG") != RNP_SUCCESS) {
+        ffi_ = nullptr;
+        return;
+    }
+    loaded_ = LoadFile(ffi_, pub_, RNP_LOAD_SAVE_PUBLIC_KEYS) && LoadFile(ffi_, sec_, RNP_LOAD_SAVE_SECRET_KEYS);
+}
+
+ModernRings::~ModernRings() {
+    if (ffi_) rnp_ffi_destroy(ffi_);
+}
+
+ModernKeys ModernRings::Keys() const {
+    ModernKeys keys;
+    rnp_identifier_iterator_t it = nullptr;
+    if (!ffi_ || rnp_identifier_iterator_create(ffi_, &it, "fingerprint") != RNP_SUCCESS) return keys;
+    const char* fpr = nullptr;
+    while (rnp_identifier_iterator_next(it, &fpr) == RNP_SUCCESS && fpr) {
+        RnpKey key;
+        bool primary = false, secret = false;
+        if (rnp_locate_key(ffi_, "fingerprint", fpr, key.Out()) != RNP_SUCCESS || !key.Get()) continue;
+        rnp_key_is_primary(key.Get(), &primary);
+        if (!primary) continue;
+        const RingKey view = View(key.Get());
+        keys.publicKeys.push_back(view);
+        if (rnp_key_have_secret(key.Get(), &secret) == RNP_SUCCESS && secret) keys.secretKeys.push_back(view);
+        size_t subkeys = 0;
+        rnp_key_get_subkey_count(key.Get(), &subkeys);
+        for (size_t i = 0; i < subkeys; ++i) {
+            RnpKey sub;
+            RnpText id;
+            if (rnp_key_get_subkey_at(key.Get(), i, sub.Out()) == RNP_SUCCESS &&
+                rnp_key_get_keyid(sub.Get(), id.Out()) == RNP_SUCCESS)
+                keys.primaryOf[id.Str()] = view.keyId64;
+        }
+    }
+    rnp_identifier_iterator_destroy(it);
+    return keys;
+}
+
+bool ModernRings::Locate(const std::string& keyId64, RnpKey& key) const {
+    return ffi_ && rnp_locate_key(ffi_, "keyid", keyId64.c_str(), key.Out()) == RNP_SUCCESS && key.Get();
+}
+
+bool ModernRings::Save() const {
+    size_t secrets = 0;
+    rnp_get_secret_key_count(ffi_, &secrets);
+    if (!SaveFile(ffi_, pub_, RNP_LOAD_SAVE_PUBLIC_KEYS)) return false;
+    return (secrets == 0 && !FileExists(sec_)) || SaveFile(ffi_, sec_, RNP_LOAD_SAVE_SECRET_KEYS);
+}

@@ -1,0 +1,178 @@
+#!/bin/bash
+# Today's OpenPGP keys through the adapter, against the real peer: Debian's gpg 2.2, natively, in
+# a home folder of this test. Keys go both ways (gpg's exports added with -ka, the adapter's -kxa
+# imported by gpg), every kind of message goes both ways, and after every command PGP 2.6's
+# rings still hold nothing but version 3 keys in old-format packets.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+. "$here/engine_common.sh"
+demo="${CORVANE_PGP_DEMO:?}"
+[ -f "$demo/gpg.exe" ] || { echo "SKIPPED: the demo PGP folder has no engine"; exit 77; }
+if [ ! -f "$engine_dir/rnp/lib/librnp.a" ]; then
+    echo "SKIPPED: $(cat "$engine_dir/rnp-unavailable.txt" 2>/dev/null || echo "RNP has not been built")"
+    exit 77
+fi
+peer=/usr/bin/gpg
+[ -x "$peer" ] || { echo "SKIPPED: $peer (gpg 2.2) is not installed"; exit 77; }
+
+pgp="$work/pgp"; cwd="$work/cwd"; export GNUPGHOME="$work/gnupg"
+mkdir -p "$pgp" "$cwd" "$GNUPGHOME"
+chmod 700 "$GNUPGHOME"
+trap 'gpgconf --kill gpg-agent >/dev/null 2>&1; rm -rf "$work"' EXIT
+cp "$demo"/*.exe "$demo"/*.pgp "$demo"/config.txt "$pgp/"
+cp "$pgp/pubring.pgp" "$work/pubring.before"
+
+# a PASS ARGS...: pgp.exe in $cwd as a front-end runs it (PGPPATH, TZ, PGPPASS when given, no
+# console input); sets $out and $rc, then checks that PGP 2.6's rings hold only its packets.
+a() {
+    local pass="$1"; shift
+    out="$(cd "$cwd" && if [ -n "$pass" ]; then export PGPPASS="$pass"; else unset PGPPASS; fi &&
+           PGPPATH="$(winpath "$pgp")\\" TZ=GMT0 wine "$pgp/pgp.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'
+           exit "${PIPESTATUS[0]}")"
+    rc=$?
+    local r
+    for r in pubring.pgp secring.pgp; do
+        [ -f "$pgp/$r" ] || continue
+        if pgpdump "$pgp/$r" | grep -Eq '^New:|Ver 4|version 4'; then fail "after pgp $*: $r holds a packet PGP 2.6 cannot read"; fi
+    done
+}
+expect_rc() { [ "$rc" = "$1" ] || fail "$2: exit code $rc, want $1; output:"$'\n'"$out"; }
+# g ARGS...: gpg 2.2 in the test's home, asking nothing.
+g() { "$peer" --batch --yes --no-tty --pinentry-mode loopback --trust-model always "$@" 2>&1; }
+w() { winpath "$1"; }
+
+# Two key pairs made by gpg 2.2: Ed25519 with a Cv25519 subkey, RSA 2048 with an RSA subkey; the
+# second has two user IDs and an expiry date.
+g --passphrase 'ed pass' --quick-gen-key 'Eddie Modern <eddie@example.org>' ed25519 sign 0 >/dev/null
+ed="$(g --with-colons --list-keys eddie@example.org | awk -F: '/^fpr/{print $10; exit}')"
+g --passphrase 'ed pass' --quick-add-key "$ed" cv25519 encr 0 >/dev/null
+g --passphrase 'rsa pass' --quick-gen-key 'Rhea Today <rhea@example.org>' rsa2048 sign 2y >/dev/null
+rsa="$(g --with-colons --list-keys rhea@example.org | awk -F: '/^fpr/{print $10; exit}')"
+g --passphrase 'rsa pass' --quick-add-key "$rsa" rsa2048 encr 2y >/dev/null
+g --passphrase 'rsa pass' --quick-add-uid "$rsa" 'Rhea at Work <rhea@work.example>' >/dev/null
+[ -n "$ed" ] && [ -n "$rsa" ] || { echo "FAIL: gpg 2.2 made no keys"; exit 1; }
+# Eddie's pair (public and private block in one armored file) is the adapter user's own key;
+# Rhea's public key (binary) is a correspondent's.
+{ g -a --export "$ed"; g -a --passphrase 'ed pass' --export-secret-keys "$ed"; } > "$cwd/eddie.asc"
+g --export "$rsa" > "$cwd/rhea.gpg"
+edId="${ed: -8}"; rsaId="${rsa: -8}"
+
+# -- keys into the adapter
+a "" -ka "$(w "$cwd/eddie.asc")" +batchmode
+expect_rc 0 "-ka of a public and secret key"
+expect_match "$out" '^Looking for new keys\.\.\.$' "-ka report"
+expect_match "$out" "^pub   255/$edId [0-9/]{10}  Eddie Modern <eddie@example.org>\$" "-ka lists the Ed25519 key"
+expect_match "$out" '^ +1 new key\(s\)$' "-ka count"
+[ -s "$pgp/pubring.gpg" ] && [ -s "$pgp/secring.gpg" ] || fail "-ka: today's ring pair was not written"
+cmp -s "$pgp/pubring.pgp" "$work/pubring.before" || fail "-ka of today's key changed pubring.pgp"
+a "" -ka "$(w "$cwd/rhea.gpg")" +batchmode
+expect_rc 0 "-ka of a binary public key"
+expect_match "$out" "^pub  2048/$rsaId " "-ka lists the RSA key"
+a "" -ka "$(w "$cwd/rhea.gpg")" +batchmode
+expect_match "$out" '^No new keys or signatures in keyfile\.$' "-ka of a known key"
+# A file with both kinds: each key to its own ring.
+cp "$cwd/eddie.asc" "$cwd/both.asc"
+printf '\n' >> "$cwd/both.asc"
+sed -n '/BEGIN PGP PUBLIC KEY BLOCK/,/END PGP PUBLIC KEY BLOCK/p' "$demo/otto.asc" >> "$cwd/both.asc" 2>/dev/null
+if [ -f "$demo/otto.asc" ]; then
+    a "" -ka "$(w "$cwd/both.asc")" +batchmode
+    expect_rc 0 "-ka of a file with both kinds"
+    expect_match "$out" 'Otto Outsider' "-ka of both kinds adds PGP 2.6's key"
+    pgpdump "$pgp/pubring.pgp" | grep -q 'Otto Outsider' || fail "-ka of both kinds: the PGP 2.6 key is not in pubring.pgp"
+fi
+# A file it cannot use never ends with 0.
+printf 'no keys here\n' > "$cwd/junk.asc"
+a "" -ka "$(w "$cwd/junk.asc")" +batchmode
+[ "$rc" != 0 ] || fail "-ka of a file without keys ended with 0"
+
+# -- listings and extraction
+a "" -kv Eddie +batchmode
+expect_rc 0 "-kv"
+expect_match "$out" "^pub   255/$edId [0-9/]{10} Eddie Modern <eddie@example.org>\$" "-kv line"
+a "" -kv Rhea +batchmode
+expect_match "$out" '^ +Rhea at Work <rhea@work.example>$' "-kv shows the second user ID"
+a "" -kvc "0x$rsa" +batchmode
+expect_rc 0 "-kvc by fingerprint"
+grouped="$(sed -E 's/(....)/\1 /g; s/ $//' <<<"$rsa" | sed -E 's/^((.... ){4}....) /\1  /')"
+expect_match "$out" "Key fingerprint = $grouped\$" "-kvc shows the 40-digit fingerprint"
+a "" -kxa Rhea "$(w "$cwd/rhea-out")" +batchmode
+expect_rc 0 "-kxa"
+[ -f "$cwd/rhea-out.asc" ] || fail "-kxa wrote no .asc file"
+GNUPGHOME="$work/fresh" bash -c 'mkdir -m 700 -p "$GNUPGHOME"; '"$peer"' --batch --import "$1" 2>&1; '"$peer"' --with-colons --list-keys 2>&1; gpgconf --kill gpg-agent' _ "$cwd/rhea-out.asc" > "$work/fresh.txt"
+grep -q "^fpr:*$rsa:" "$work/fresh.txt" || fail "gpg 2.2 did not import -kxa's key: $(cat "$work/fresh.txt")"
+grep -q '^sub:' "$work/fresh.txt" || fail "-kxa left the subkey out"
+
+# -- messages from the adapter, read by gpg 2.2
+text=$'Dear Rhea,\r\n- a line with a dash\r\nlast line\r\n'
+printf '%s' "$text" > "$cwd/m.txt"
+a "" -eat m.txt Rhea +batchmode
+expect_rc 0 "-eat"
+expect_match "$out" "^2048-bit key, key ID $rsaId, created" "-eat names the recipient"
+pgpdump "$cwd/m.asc" | grep -q 'Symmetrically Encrypted and MDC Packet' || fail "-eat wrote no integrity-protected data"
+res="$(g --verbose --passphrase 'rsa pass' -o "$work/eat.out" -d "$cwd/m.asc")"
+expect_match "$res" 'AES256' "-eat's cipher"
+cmp -s "$work/eat.out" "$cwd/m.txt" || fail "gpg read -eat with another text"
+rm -f "$cwd/m.asc"
+a 'ed pass' -es m.txt Rhea -u Eddie +batchmode
+expect_rc 0 "-es"
+res="$(g --passphrase 'rsa pass' -o "$work/es.out" -d "$cwd/m.pgp")"
+expect_match "$res" 'Good signature from "Eddie Modern <eddie@example.org>"' "gpg checks -es"
+cmp -s "$work/es.out" "$cwd/m.txt" || fail "gpg read -es with another text"
+a 'ed pass' -sta m.txt -u Eddie +batchmode
+expect_rc 0 "-sta"
+expect_match "$(tr -d '\r' < "$cwd/m.asc")" '^Hash: SHA256$' "the clear signature's Hash header"
+expect_match "$(g --verify "$cwd/m.asc")" 'Good signature from "Eddie Modern' "gpg checks -sta"
+sed 's/last line/last lime/' "$cwd/m.asc" > "$cwd/bad.asc"
+expect_match "$(g --verify "$cwd/bad.asc")" 'BAD signature' "gpg finds a changed clear-signed text"
+rm -f "$cwd/m.asc"
+a 'ed pass' -sb m.txt -u Eddie +batchmode
+expect_rc 0 "-sb"
+expect_match "$(g --verify "$cwd/m.sig" "$cwd/m.txt")" 'Good signature from "Eddie Modern' "gpg checks -sb"
+a 'ed pass' -sa m.txt -u Eddie +batchmode
+expect_rc 0 "-sa"
+expect_match "$(g -o "$work/sa.out" -d "$cwd/m.asc")" 'Good signature from "Eddie Modern' "gpg checks -sa"
+cmp -s "$work/sa.out" "$cwd/m.txt" || fail "gpg read -sa with another text"
+rm -f "$cwd/m.asc"
+a 'wrong pass' -sb m.txt -u Eddie +batchmode
+expect_rc 20 "-sb with a wrong pass phrase"
+expect_match "$out" 'Bad pass phrase' "-sb with a wrong pass phrase"
+
+# -- messages from gpg 2.2, read by the adapter
+printf 'From gpg 2.2\nsecond line\n' > "$cwd/g.txt"
+g -a -r "$ed" -o "$cwd/g1.asc" -e "$cwd/g.txt" >/dev/null
+a 'ed pass' g1.asc +batchmode
+expect_rc 1 "decrypting gpg's message (unsigned, batch)"
+expect_match "$out" "^255-bit key, key ID $edId, created" "the decrypting key"
+cmp -s "$cwd/g1" "$cwd/g.txt" || fail "gpg's message decrypted to another text"
+g --passphrase 'rsa pass' -u "$rsa" -r "$ed" -o "$cwd/g2.gpg" -se "$cwd/g.txt" >/dev/null
+a 'ed pass' g2.gpg +batchmode
+expect_rc 0 "decrypting and checking gpg's signed message"
+expect_match "$out" '^Good signature from user "Rhea Today <rhea@example.org>"\.$' "gpg's signature is good"
+expect_match "$out" "^Signature made [0-9/]{10} [0-9:]{5} GMT using 2048-bit key, key ID $rsaId\$" "signature line"
+cmp -s "$cwd/g2" "$cwd/g.txt" || fail "gpg's signed message decrypted to another text"
+g --passphrase 'rsa pass' -u "$rsa" -o "$cwd/g3.asc" --clearsign "$cwd/g.txt" >/dev/null
+a "" g3.asc +batchmode
+expect_rc 0 "checking gpg's clear signature"
+expect_match "$out" '^Good signature from user "Rhea Today' "gpg's clear signature is good"
+sed 's/second line/second lime/' "$cwd/g3.asc" > "$cwd/g4.asc"
+a "" g4.asc +batchmode
+expect_rc 1 "a changed clear-signed text"
+expect_match "$out" 'Bad signature from user "Rhea Today' "a changed clear-signed text is bad"
+g --passphrase 'ed pass' -u "$ed" -o "$cwd/g.txt.sig" -b "$cwd/g.txt" >/dev/null
+a "" g.txt.sig +batchmode
+expect_rc 0 "checking gpg's separate signature"
+expect_match "$out" "^Signature made .* using 255-bit key, key ID $edId\$" "an Ed25519 signature's line"
+g --passphrase 'sym pass' -o "$cwd/g5.gpg" -c "$cwd/g.txt" >/dev/null
+a "" g5.gpg -z 'sym pass' +batchmode
+expect_match "$out" 'File is conventionally encrypted' "gpg's conventional message"
+cmp -s "$cwd/g5" "$cwd/g.txt" || fail "gpg's conventional message decrypted to another text"
+a "" g1.asc -o g1-again +batchmode
+[ "$rc" != 0 ] && [ ! -s "$cwd/g1-again" ] || fail "decrypting without a pass phrase gave text"
+
+# -- recipients of both kinds: refused before anything is written
+a "" -ea m.txt Rhea 'Second Demo' +batchmode
+expect_rc 22 "recipients of both kinds"
+expect_match "$out" "^  D1EC7047 Second Demo|^  [0-9A-F]{8} Second Demo" "the PGP 2.6 key is named"
+expect_match "$out" "^  $rsaId Rhea Today" "today's key is named"
+[ ! -e "$cwd/m.asc" ] || fail "recipients of both kinds: a file was written"
+
+finish
