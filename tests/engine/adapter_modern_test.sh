@@ -90,6 +90,17 @@ expect_rc 0 "-kv"
 expect_match "$out" "^pub   255/$edId [0-9/]{10} Eddie Modern <eddie@example.org>\$" "-kv line"
 a "" -kv Rhea +batchmode
 expect_match "$out" '^ +Rhea at Work <rhea@work.example>$' "-kv shows the second user ID"
+# Without a user ID, and for one that names keys of both kinds, both rings are listed.
+a "" -kv +batchmode
+expect_rc 0 "-kv of both rings"
+expect_match "$out" "^Key ring: '.*pubring\.pgp'\$" "-kv lists PGP 2.6's ring"
+expect_match "$out" "^Key ring: '.*pubring\.gpg'\$" "-kv lists today's ring"
+a "" -kv example +batchmode
+expect_rc 1 "-kv matching keys of both kinds"
+expect_match "$out" 'Second Demo' "-kv example finds the PGP 2.6 key"
+expect_match "$out" 'Eddie Modern' "-kv example finds today's key"
+a "" -kv nobody-has-this +batchmode
+expect_rc 67 "-kv matching no key"
 a "" -kvc "0x$rsa" +batchmode
 expect_rc 0 "-kvc by fingerprint"
 grouped="$(sed -E 's/(....)/\1 /g; s/ $//' <<<"$rsa" | sed -E 's/^((.... ){4}....) /\1  /')"
@@ -167,6 +178,18 @@ expect_match "$out" 'File is conventionally encrypted' "gpg's conventional messa
 cmp -s "$cwd/g5" "$cwd/g.txt" || fail "gpg's conventional message decrypted to another text"
 a "" g1.asc -o g1-again +batchmode
 [ "$rc" != 0 ] && [ ! -s "$cwd/g1-again" ] || fail "decrypting without a pass phrase gave text"
+
+# A changed message, and one without integrity protection, give no text and a clear error.
+g -r "$ed" -o "$cwd/t.gpg" -e "$cwd/g.txt" >/dev/null
+python3 -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[-5] ^= 1; open(sys.argv[2], "wb").write(d)' \
+    "$cwd/t.gpg" "$cwd/t1.gpg"
+g --rfc2440 --cipher-algo CAST5 -r "$ed" -o "$cwd/t2.gpg" -e "$cwd/g.txt" >/dev/null
+for t in t1 t2; do
+    a 'ed pass' "$t.gpg" +batchmode
+    expect_rc 32 "$t: a message without a good integrity check"
+    expect_match "$out" 'integrity check failed, or it has none' "$t: the integrity error"
+    [ ! -e "$cwd/$t" ] || fail "$t: a message without a good integrity check gave text"
+done
 
 # -- recipients of both kinds: refused before anything is written
 a "" -ea m.txt Rhea 'Second Demo' +batchmode

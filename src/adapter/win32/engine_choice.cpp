@@ -73,13 +73,14 @@ const RingKey* Matching(const std::vector<RingKey>& keys, const std::string& use
     return nullptr;
 }
 
-// A key file with keys of both kinds: PGP 2.6's go to its rings from a copy holding only them,
-// today's to their own ring pair.
-class BothKindsOfKeys : public MessageEngine {
+// A key command that concerns both ring pairs: PGP 2.6's side first, then today's. For -ka of a
+// file with both kinds, PGP 2.6's side reads a copy holding its keys alone (wiped afterwards).
+class BothSides : public MessageEngine {
 public:
-    BothKindsOfKeys(std::unique_ptr<MessageEngine> old, std::unique_ptr<MessageEngine> modern, std::string copy)
-        : old_(std::move(old)), modern_(std::move(modern)), copy_(std::move(copy)) {}
-    ~BothKindsOfKeys() override { DeleteScratch(); }
+    BothSides(std::unique_ptr<MessageEngine> old, std::unique_ptr<MessageEngine> modern, bool listing,
+              std::string copy)
+        : old_(std::move(old)), modern_(std::move(modern)), listing_(listing), copy_(std::move(copy)) {}
+    ~BothSides() override { WipeScratchFile(copy_); }
     int Encrypt() override { return kExitBadArgument; }
     int ClearSign() override { return kExitBadArgument; }
     int SignDetached() override { return kExitBadArgument; }
@@ -88,14 +89,26 @@ public:
     int KeyCommand() override {
         const int old = old_->KeyCommand();
         const int modern = modern_->KeyCommand();
-        return old != kExitOk ? old : modern;
+        if (!listing_) return old != kExitOk ? old : modern;
+        // A listing finds nothing only when neither ring has a match; several matches give 1.
+        if (old == kExitNoMatchingKey) return modern;
+        if (modern == kExitNoMatchingKey) return old;
+        return old == kExitOk && modern == kExitOk && wholeRing_ ? kExitOk : 1;
     }
+    void WholeRing() { wholeRing_ = true; }
 
 private:
-    void DeleteScratch() { WipeScratchFile(copy_); }
     std::unique_ptr<MessageEngine> old_, modern_;
+    bool listing_;
+    bool wholeRing_ = false;
     std::string copy_;
 };
+
+AdapterSession SessionFor(const PgpRequest& request) {
+    AdapterSession s(request);
+    s.LoadSetup();
+    return s;
+}
 
 std::string FileText(const std::string& name) {
     std::string data;
@@ -160,23 +173,33 @@ std::unique_ptr<MessageEngine> ChooseEngine(AdapterSession&& session) {
             }
             PgpRequest oldRequest = r;
             oldRequest.file = copy;
-            AdapterSession oldSession(oldRequest);
-            oldSession.LoadSetup();
-            return std::make_unique<BothKindsOfKeys>(MakeGnupgSide(std::move(oldSession)),
-                                                     MakeModernSide(std::move(session)), copy);
+            return std::make_unique<BothSides>(MakeGnupgSide(SessionFor(oldRequest)), MakeModernSide(std::move(session)),
+                                               false, copy);
         }
         side = Side::Modern;
         break;
     }
     case PgpAction::KeyView:
     case PgpAction::KeyFingerprint:
-    case PgpAction::KeyCheck:
+    case PgpAction::KeyCheck: {
+        if (!r.secondFile.empty()) break;   // a ring named on the line
+        const std::string userId = r.userIds.empty() ? std::string() : r.userIds[0];
+        if (!(userId.empty() ? !m.publicKeys.empty() : Has(m.publicKeys, userId))) break;
+        if (!userId.empty() && !Has(session.PublicKeys(), userId)) {
+            side = Side::Modern;
+            break;
+        }
+        // Keys of both kinds: both rings are listed, each as PGP lists one.
+        auto both = std::make_unique<BothSides>(MakeGnupgSide(SessionFor(r)), MakeModernSide(std::move(session)),
+                                                true, std::string());
+        if (userId.empty()) both->WholeRing();
+        return both;
+    }
     case PgpAction::KeyExtract:
     case PgpAction::KeyRemove:
     case PgpAction::KeyDisable:
     case PgpAction::KeyEdit:
     case PgpAction::KeySign:
-        if (r.action != PgpAction::KeyExtract && !r.secondFile.empty()) break;   // a ring named on the line
         if (!r.userIds.empty() && OnlyModern(session, m, r.userIds[0], false)) side = Side::Modern;
         break;
     default:
