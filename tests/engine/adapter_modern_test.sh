@@ -21,12 +21,13 @@ trap 'gpgconf --kill gpg-agent >/dev/null 2>&1; rm -rf "$work"' EXIT
 cp "$demo"/*.exe "$demo"/*.pgp "$demo"/config.txt "$pgp/"
 cp "$pgp/pubring.pgp" "$work/pubring.before"
 
-# a PASS ARGS...: pgp.exe in $cwd as a front-end runs it (PGPPATH, TZ, PGPPASS when given, no
-# console input); sets $out and $rc, then checks that PGP 2.6's rings hold only its packets.
+# a PASS ARGS...: pgp.exe in $cwd as a front-end runs it (PGPPATH, TZ, PGPPASS when given, $say
+# as its console input); sets $out and $rc, then checks that PGP 2.6's rings hold only its packets.
+say=""
 a() {
     local pass="$1"; shift
     out="$(cd "$cwd" && if [ -n "$pass" ]; then export PGPPASS="$pass"; else unset PGPPASS; fi &&
-           PGPPATH="$(winpath "$pgp")\\" TZ=GMT0 wine "$pgp/pgp.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'
+           PGPPATH="$(winpath "$pgp")\\" TZ=GMT0 wine "$pgp/pgp.exe" "$@" < <(printf '%b' "$say") 2>/dev/null | tr -d '\r'
            exit "${PIPESTATUS[0]}")"
     rc=$?
     local r
@@ -197,5 +198,19 @@ expect_rc 22 "recipients of both kinds"
 expect_match "$out" "^  D1EC7047 Second Demo|^  [0-9A-F]{8} Second Demo" "the PGP 2.6 key is named"
 expect_match "$out" "^  $rsaId Rhea Today" "today's key is named"
 [ ! -e "$cwd/m.asc" ] || fail "recipients of both kinds: a file was written"
+
+# -- removing: of a key with two user IDs the one chosen, then a whole key with its secret key
+say='n\nn\ny\n' a "" -kr Rhea
+expect_rc 0 "-kr of a user ID"
+expect_match "$out" '^User ID removed from key ring\.$' "-kr of a user ID"
+a "" -kv Rhea +batchmode
+expect_match "$out" 'Rhea Today' "-kr kept the other user ID"
+grep -q 'Rhea at Work' <<<"$out" && fail "-kr left the chosen user ID"
+say='y\ny\n' a "" -kr Eddie
+expect_rc 0 "-kr of a key pair"
+expect_match "$out" '^Key removed from secret key ring\.$' "-kr of a key pair"
+a "" -kv Eddie +batchmode
+expect_rc 67 "-kv of a removed key"
+[ ! -s "$pgp/secring.gpg" ] || fail "-kr left the secret key in secring.gpg"
 
 finish

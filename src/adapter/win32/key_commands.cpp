@@ -192,7 +192,8 @@ int Disable(const KeyCommandContext& k) {
     return RevokeOwnKey(k, key->info.keyId64);
 }
 
-// The user IDs PGP offers to remove one by one, while more than one is left.
+}  // namespace
+
 std::vector<std::string> UserIdsToRemove(const RingEntry& key) {
     std::vector<std::string> gone;
     for (const RingUid& u : key.uids) {
@@ -204,6 +205,8 @@ std::vector<std::string> UserIdsToRemove(const RingEntry& key) {
     }
     return gone;
 }
+
+namespace {
 
 void DropUserIds(RingEntry& key, const std::vector<std::string>& gone) {
     for (const std::string& text : gone)

@@ -7,6 +7,7 @@
 #include "adapter/gpg_arguments.h"
 #include "adapter/pgp_packets.h"
 #include "adapter/pgp_request.h"
+#include "adapter/pgp_ring.h"
 
 struct KeyCommandContext {
     const PgpRequest& request;
@@ -17,3 +18,7 @@ struct KeyCommandContext {
 };
 
 int RunKeyCommand(const KeyCommandContext& k);
+
+// The user IDs PGP offers to remove one by one, while more than one is left (-kr of a key with
+// several user IDs, when the whole key is not to go).
+std::vector<std::string> UserIdsToRemove(const RingEntry& key);

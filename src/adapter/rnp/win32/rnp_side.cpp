@@ -18,6 +18,7 @@
 #include "adapter/rnp/win32/rnp_handles.h"
 #include "adapter/win32/console_input.h"
 #include "adapter/win32/engine_process.h"
+#include "adapter/win32/key_commands.h"
 #include "common/modern_ring_names.h"
 #include "common/win32/file_exists.h"
 
@@ -76,6 +77,7 @@ private:
     int Add();
     int List();
     int Extract();
+    int Remove();
 
     ModernRings rings_;
     ModernKeys keys_;
@@ -465,6 +467,54 @@ int RnpSide::Add() {
     return Fail(text, kExitOk);
 }
 
+// -kr as PGP asks it: the whole key, or of a key with several user IDs the ones chosen; the
+// secret key too when asked.
+int RnpSide::Remove() {
+    const std::string userId = r_.userIds.empty() ? std::string() : r_.userIds[0];
+    if (!ReadyRings()) return kExitKeyRemove;
+    std::printf("\nRemoving from key ring: '%s', userid \"%s\".\n", rings_.PublicPath().c_str(), userId.c_str());
+    const RingKey* found = FindKeyByUserId(keys_.publicKeys, userId);
+    RnpKey key;
+    if (!found || !rings_.Locate(found->keyId64, key))
+        return Fail("\n\aKey not found in key ring '" + rings_.PublicPath() + "'.\n", kExitKeyRemove);
+    const KeyRing view = ViewRing({*found}, false);
+    std::printf("\n%s", KeyForUserIdText(view.keys[0]).c_str());
+    const bool several = found->userIds.size() > 1;
+    const bool whole = several ? AskYes("\nKey has more than one user ID.\nDo you want to remove the whole key (y/N)? ")
+                               : AskYes("\nAre you sure you want this key removed (y/N)? ");
+    bool secret = false;
+    rnp_key_have_secret(key.Get(), &secret);
+    if (!whole) {
+        std::vector<std::string> gone;
+        if (!several || (gone = UserIdsToRemove(view.keys[0])).empty()) return kExitOk;
+        for (const std::string& text : gone) {
+            size_t count = 0;
+            rnp_key_get_uid_count(key.Get(), &count);
+            for (size_t i = 0; i < count; ++i) {
+                RnpText uid;
+                rnp_uid_handle_t handle = nullptr;
+                if (rnp_key_get_uid_at(key.Get(), i, uid.Out()) != RNP_SUCCESS || uid.Str() != text ||
+                    rnp_key_get_uid_handle_at(key.Get(), i, &handle) != RNP_SUCCESS)
+                    continue;
+                rnp_uid_remove(key.Get(), handle);
+                rnp_uid_handle_destroy(handle);
+                break;
+            }
+        }
+        if (!rings_.Save()) return Fail("\n\aUnable to update public key ring.\n", kExitKeyRemove);
+        std::printf(secret ? "\nUser ID removed from key ring and secret key ring.\n" : "\nUser ID removed from key ring.\n");
+        return kExitOk;
+    }
+    const bool alsoSecret = secret && AskYes("\nKey or user ID is also present in secret keyring.\n"
+                                             "Do you also want to remove it from the secret keyring (y/N)? ");
+    const uint32_t flags = RNP_KEY_REMOVE_PUBLIC | RNP_KEY_REMOVE_SUBKEYS | (alsoSecret ? RNP_KEY_REMOVE_SECRET : 0);
+    if (rnp_key_remove(key.Get(), flags) != RNP_SUCCESS || !rings_.Save())
+        return Fail("\n\aUnable to update public key ring.\n", kExitKeyRemove);
+    std::printf("\nKey removed from key ring.\n");
+    if (alsoSecret) std::printf("\nKey removed from secret key ring.\n");
+    return kExitOk;
+}
+
 int RnpSide::KeyCommand() {
     switch (r_.action) {
     case PgpAction::KeyAdd: return Add();
@@ -472,11 +522,10 @@ int RnpSide::KeyCommand() {
     case PgpAction::KeyFingerprint:
     case PgpAction::KeyCheck: return List();
     case PgpAction::KeyExtract: return Extract();
+    case PgpAction::KeyRemove: return Remove();
     default:
         std::printf("\n\aThis key command does not serve today's OpenPGP (version 4) keys yet.\n");
-        return r_.action == PgpAction::KeyRemove ? kExitKeyRemove
-               : r_.action == PgpAction::KeySign ? kExitKeySign
-                                                 : kExitKeyEdit;
+        return r_.action == PgpAction::KeySign ? kExitKeySign : kExitKeyEdit;
     }
 }
 
