@@ -199,6 +199,21 @@ expect_match "$out" "^  D1EC7047 Second Demo|^  [0-9A-F]{8} Second Demo" "the PG
 expect_match "$out" "^  $rsaId Rhea Today" "today's key is named"
 [ ! -e "$cwd/m.asc" ] || fail "recipients of both kinds: a file was written"
 
+# -- -ke on one's own key: a new user ID, certified by the key, and a new pass phrase (subkey too)
+say='y\nEddie at Home <eddie@home.example>\nn\ny\ned new\ned new\n' a 'ed pass' -ke Eddie
+expect_rc 0 "-ke on one's own key"
+expect_match "$out" '^Public key ring updated\.$' "-ke report"
+a "" -kxa Eddie "$(w "$cwd/eddie-out")" +batchmode
+res="$(g --import "$cwd/eddie-out.asc"; g --with-colons --list-keys "$ed")"
+expect_match "$res" '^uid:.*Eddie at Home <eddie@home\.example>' "gpg 2.2 takes the new user ID with its certification"
+rm -f "$cwd/g1"
+a 'ed new' g1.asc +batchmode
+cmp -s "$cwd/g1" "$cwd/g.txt" || fail "the new pass phrase does not unlock the encryption subkey: $out"
+a 'ed pass' -sb m.txt -o old.sig -u Eddie +batchmode
+expect_rc 20 "the old pass phrase after -ke"
+a "" -ke Rhea +batchmode
+[ "$rc" != 0 ] || fail "-ke of someone else's key of today's kind ended with 0"
+
 # -- removing: of a key with two user IDs the one chosen, then a whole key with its secret key
 say='n\nn\ny\n' a "" -kr Rhea
 expect_rc 0 "-kr of a user ID"

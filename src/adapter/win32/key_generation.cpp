@@ -229,6 +229,20 @@ bool EditInScratch(const KeyCommandContext& k, const RingEntry& pub, const RingE
 
 }  // namespace
 
+OwnKeyChanges::~OwnKeyChanges() { ZeroText(newPass); }
+
+bool AskOwnKeyChanges(const std::vector<std::string>& userIds, OwnKeyChanges& c) {
+    std::printf("\nCurrent user ID: %s", userIds.empty() ? "" : userIds[0].c_str());
+    if (AskYes("\nDo you want to add a new user ID (y/N)? ")) {
+        if (!AskUserId(c.newUid, "\nEnter the new user ID: ")) return false;
+        for (const std::string& u : userIds)
+            if (u == c.newUid) c.newUid.clear();
+        c.primary = !c.newUid.empty() && AskYes("\nMake this user ID the primary user ID for this key (y/N)? ");
+    }
+    c.changePass = AskYes("\nDo you want to change your pass phrase (y/N)? ");
+    return !c.changePass || AskPassPhrase(c.newPass);
+}
+
 int EditOwnKey(const KeyCommandContext& k, const std::string& keyId64) {
     KeyRing pubRing, secRing;
     RingEntry *pub, *sec;
@@ -239,21 +253,16 @@ int EditOwnKey(const KeyCommandContext& k, const std::string& keyId64) {
         std::printf("\n\aThis key has been revoked by its owner.\n");
         return kExitKeyEdit;
     }
-    std::printf("\nCurrent user ID: %s", pub->uids.empty() ? "" : pub->uids[0].text.c_str());
-    std::string newUid, oldPass, newPass;
-    bool primary = false;
-    if (AskYes("\nDo you want to add a new user ID (y/N)? ")) {
-        if (!AskUserId(newUid, "\nEnter the new user ID: ")) return kExitKeyEdit;
-        for (const RingUid& u : pub->uids)
-            if (u.text == newUid) newUid.clear();
-        primary = !newUid.empty() && AskYes("\nMake this user ID the primary user ID for this key (y/N)? ");
-    }
-    const bool changePass = AskYes("\nDo you want to change your pass phrase (y/N)? ");
-    if (changePass && !AskPassPhrase(newPass)) return kExitKeyEdit;
-    if (newUid.empty() && !changePass) {
+    OwnKeyChanges changes;
+    if (!AskOwnKeyChanges(pub->info.userIds, changes)) return kExitKeyEdit;
+    if (changes.newUid.empty() && !changes.changePass) {
         std::printf("(No changes will be made.)\n");
         return kExitOk;
     }
+    std::string& newUid = changes.newUid;
+    std::string& newPass = changes.newPass;
+    const bool primary = changes.primary, changePass = changes.changePass;
+    std::string oldPass;
     std::printf("\nYou need a pass phrase to unlock your RSA secret key. \n%s", KeyForUserIdText(*sec).c_str());
     if (!ReadPassPhrase(oldPass)) return kExitKeyEdit;
     RingEntry editedSec = *sec;

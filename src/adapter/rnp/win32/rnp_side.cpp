@@ -19,6 +19,7 @@
 #include "adapter/win32/console_input.h"
 #include "adapter/win32/engine_process.h"
 #include "adapter/win32/key_commands.h"
+#include "adapter/win32/key_generation.h"
 #include "common/modern_ring_names.h"
 #include "common/win32/file_exists.h"
 
@@ -78,6 +79,7 @@ private:
     int List();
     int Extract();
     int Remove();
+    int Edit();
 
     ModernRings rings_;
     ModernKeys keys_;
@@ -515,6 +517,60 @@ int RnpSide::Remove() {
     return kExitOk;
 }
 
+// Sets a new pass phrase on the key and its subkeys, unlocked with the old one.
+bool NewPassPhrase(rnp_key_handle_t key, const std::string& oldPass, const std::string& newPass) {
+    std::vector<rnp_key_handle_t> parts{key};
+    size_t subkeys = 0;
+    rnp_key_get_subkey_count(key, &subkeys);
+    std::vector<RnpKey> subs(subkeys);
+    for (size_t i = 0; i < subkeys; ++i)
+        if (rnp_key_get_subkey_at(key, i, subs[i].Out()) == RNP_SUCCESS) parts.push_back(subs[i].Get());
+    bool ok = true;
+    for (rnp_key_handle_t part : parts) {
+        bool secret = false;
+        if (rnp_key_have_secret(part, &secret) != RNP_SUCCESS || !secret) continue;
+        ok = ok && rnp_key_unlock(part, oldPass.c_str()) == RNP_SUCCESS &&
+             rnp_key_protect(part, newPass.c_str(), kCipher, nullptr, kHash, 0) == RNP_SUCCESS;
+        rnp_key_lock(part);
+    }
+    return ok;
+}
+
+// -ke on one's own key: PGP's questions, then a new user ID certified by the key and a new pass
+// phrase. Owner trust of someone else's key of today's kind is not kept yet.
+int RnpSide::Edit() {
+    const std::string userId = r_.userIds.empty() ? std::string() : r_.userIds[0];
+    if (!ReadyRings()) return kExitKeyEdit;
+    const RingKey* found = FindKeyByUserId(keys_.publicKeys, userId);
+    RnpKey key;
+    if (!found || !rings_.Locate(found->keyId64, key))
+        return Fail("\n\aKey matching userid '" + userId + "' not found in file '" + rings_.PublicPath() + "'.\n",
+                    kExitKeyEdit);
+    std::printf("\nEditing userid \"%s\" in key ring: '%s'.\n", userId.c_str(), rings_.PublicPath().c_str());
+    const KeyRing view = ViewRing({*found}, false);
+    std::printf("\n%s", KeyForUserIdText(view.keys[0]).c_str());
+    if (found->revoked) return Fail("\n\aThis key has been revoked by its owner.\n", kExitKeyEdit);
+    if (!FindKeyById(keys_.secretKeys, found->keyId64))
+        return Fail("\n\aThe owner trust of today's OpenPGP (version 4) keys is not kept yet.\n", kExitKeyEdit);
+    OwnKeyChanges changes;
+    if (!AskOwnKeyChanges(found->userIds, changes)) return kExitKeyEdit;
+    if (changes.newUid.empty() && !changes.changePass) return Fail("(No changes will be made.)\n", kExitOk);
+    std::printf("\nYou need a pass phrase to unlock your secret key. \n%s", KeyForUserIdText(view.keys[0]).c_str());
+    std::string oldPass;
+    if (!ReadPassPhrase(oldPass)) return kExitKeyEdit;
+    bool ok = rnp_key_unlock(key.Get(), oldPass.c_str()) == RNP_SUCCESS;
+    if (ok && !changes.newUid.empty())
+        ok = rnp_key_add_uid(key.Get(), changes.newUid.c_str(), kHash, 0, 0, changes.primary) == RNP_SUCCESS;
+    if (ok) rnp_key_lock(key.Get());
+    if (ok && changes.changePass) ok = NewPassPhrase(key.Get(), oldPass, changes.newPass);
+    ZeroText(oldPass);
+    if (!ok) return Fail("\n\aError:  Bad pass phrase.\n", kExitKeyEdit);
+    if (!rings_.Save()) return Fail("\n\aUnable to update secret key ring.\n", kExitKeyEdit);
+    std::printf("\nSecret key ring updated...\n");
+    std::printf(changes.newUid.empty() ? "(No need to update public key ring)\n" : "Public key ring updated.\n");
+    return kExitOk;
+}
+
 int RnpSide::KeyCommand() {
     switch (r_.action) {
     case PgpAction::KeyAdd: return Add();
@@ -523,9 +579,10 @@ int RnpSide::KeyCommand() {
     case PgpAction::KeyCheck: return List();
     case PgpAction::KeyExtract: return Extract();
     case PgpAction::KeyRemove: return Remove();
+    case PgpAction::KeyEdit: return Edit();
     default:
         std::printf("\n\aThis key command does not serve today's OpenPGP (version 4) keys yet.\n");
-        return r_.action == PgpAction::KeySign ? kExitKeySign : kExitKeyEdit;
+        return r_.action == PgpAction::KeySign ? kExitKeySign : r_.action == PgpAction::KeyGenerate ? kExitKeyGenerate : kExitKeyEdit;
     }
 }
 
