@@ -214,6 +214,18 @@ expect_rc 20 "the old pass phrase after -ke"
 a "" -ke Rhea +batchmode
 [ "$rc" != 0 ] || fail "-ke of someone else's key of today's kind ended with 0"
 
+# -- -kd on one's own key revokes it; someone else's key of today's kind cannot be disabled yet
+say='y\n' a 'ed new' -kd Eddie
+expect_rc 0 "-kd on one's own key"
+expect_match "$out" '^Key compromise certificate created\.$' "-kd report"
+a "" -kv Eddie +batchmode
+expect_match "$out" "^pub   255/$edId [0-9/]{10} \*\*\* KEY REVOKED \*\*\*\$" "-kv shows the revocation"
+a "" -kxa Eddie "$(w "$cwd/eddie-revoked")" +batchmode
+res="$(g --import "$cwd/eddie-revoked.asc"; g --with-colons --list-keys "$ed")"
+expect_match "$res" '^pub:r:' "gpg 2.2 takes the revocation"
+say='y\n' a "" -kd Rhea
+[ "$rc" != 0 ] || fail "-kd of someone else's key of today's kind ended with 0"
+
 # -- removing: of a key with two user IDs the one chosen, then a whole key with its secret key
 say='n\nn\ny\n' a "" -kr Rhea
 expect_rc 0 "-kr of a user ID"

@@ -305,6 +305,11 @@ int EditOwnKey(const KeyCommandContext& k, const std::string& keyId64) {
     return kExitOk;
 }
 
+bool AskToRevoke(const std::string& userId) {
+    return AskYes("\nDo you want to permanently revoke your public key\nby issuing a secret key compromise certificate\n"
+                  "for \"" + userId + "\" (y/N)? ");
+}
+
 int RevokeOwnKey(const KeyCommandContext& k, const std::string& keyId64) {
     KeyRing pubRing, secRing;
     RingEntry *pub, *sec;
@@ -315,9 +320,7 @@ int RevokeOwnKey(const KeyCommandContext& k, const std::string& keyId64) {
         std::printf("This key has already been revoked.\n");
         return kExitOk;
     }
-    if (!AskYes("\nDo you want to permanently revoke your public key\nby issuing a secret key compromise certificate\n"
-                "for \"" + (pub->uids.empty() ? std::string() : pub->uids[0].text) + "\" (y/N)? "))
-        return kExitOk;
+    if (!AskToRevoke(pub->uids.empty() ? std::string() : pub->uids[0].text)) return kExitOk;
     std::printf("\nYou need a pass phrase to unlock your RSA secret key. \n%s", KeyForUserIdText(*sec).c_str());
     std::string pass;
     if (!ReadPassPhrase(pass)) return kExitKeyEdit;

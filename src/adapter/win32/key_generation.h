@@ -24,3 +24,5 @@ struct OwnKeyChanges {
 bool AskOwnKeyChanges(const std::vector<std::string>& userIds, OwnKeyChanges& changes);
 // -kd on one's own key: a compromise certificate made by the engine, put after the key.
 int RevokeOwnKey(const KeyCommandContext& k, const std::string& keyId64);
+// PGP's question before it revokes one's own key with this (first) user ID.
+bool AskToRevoke(const std::string& userId);

@@ -80,6 +80,8 @@ private:
     int Extract();
     int Remove();
     int Edit();
+    int Revoke();
+    bool OwnKey(const char* what, int code, const RingKey*& found, RnpKey& key);
 
     ModernRings rings_;
     ModernKeys keys_;
@@ -539,19 +541,14 @@ bool NewPassPhrase(rnp_key_handle_t key, const std::string& oldPass, const std::
 // -ke on one's own key: PGP's questions, then a new user ID certified by the key and a new pass
 // phrase. Owner trust of someone else's key of today's kind is not kept yet.
 int RnpSide::Edit() {
-    const std::string userId = r_.userIds.empty() ? std::string() : r_.userIds[0];
-    if (!ReadyRings()) return kExitKeyEdit;
-    const RingKey* found = FindKeyByUserId(keys_.publicKeys, userId);
+    const RingKey* found = nullptr;
     RnpKey key;
-    if (!found || !rings_.Locate(found->keyId64, key))
-        return Fail("\n\aKey matching userid '" + userId + "' not found in file '" + rings_.PublicPath() + "'.\n",
-                    kExitKeyEdit);
-    std::printf("\nEditing userid \"%s\" in key ring: '%s'.\n", userId.c_str(), rings_.PublicPath().c_str());
+    if (!OwnKey("The owner trust", kExitKeyEdit, found, key)) return kExitKeyEdit;
+    std::printf("\nEditing userid \"%s\" in key ring: '%s'.\n", r_.userIds.empty() ? "" : r_.userIds[0].c_str(),
+                rings_.PublicPath().c_str());
     const KeyRing view = ViewRing({*found}, false);
     std::printf("\n%s", KeyForUserIdText(view.keys[0]).c_str());
     if (found->revoked) return Fail("\n\aThis key has been revoked by its owner.\n", kExitKeyEdit);
-    if (!FindKeyById(keys_.secretKeys, found->keyId64))
-        return Fail("\n\aThe owner trust of today's OpenPGP (version 4) keys is not kept yet.\n", kExitKeyEdit);
     OwnKeyChanges changes;
     if (!AskOwnKeyChanges(found->userIds, changes)) return kExitKeyEdit;
     if (changes.newUid.empty() && !changes.changePass) return Fail("(No changes will be made.)\n", kExitOk);
@@ -571,6 +568,45 @@ int RnpSide::Edit() {
     return kExitOk;
 }
 
+// The key the user ID names, for a command that needs one's own key of today's kind; false (the
+// reason printed, the command's code) otherwise. what: what is not kept yet for others' keys.
+bool RnpSide::OwnKey(const char* what, int code, const RingKey*& found, RnpKey& key) {
+    const std::string userId = r_.userIds.empty() ? std::string() : r_.userIds[0];
+    if (!ReadyRings()) return false;
+    found = FindKeyByUserId(keys_.publicKeys, userId);
+    if (!found || !rings_.Locate(found->keyId64, key)) {
+        Fail("\n\aKey matching userid '" + userId + "' not found in file '" + rings_.PublicPath() + "'.\n", code);
+        return false;
+    }
+    if (FindKeyById(keys_.secretKeys, found->keyId64)) return true;
+    const KeyRing view = ViewRing({*found}, false);
+    std::printf("\n%s\n\a%s of today's OpenPGP (version 4) keys is not kept yet.\n",
+                KeyForUserIdText(view.keys[0]).c_str(), what);
+    return false;
+}
+
+// -kd on one's own key: PGP's question, then a revocation made by the key ("compromised").
+int RnpSide::Revoke() {
+    const RingKey* found = nullptr;
+    RnpKey key;
+    if (!OwnKey("The disabled mark", kExitKeyEdit, found, key)) return kExitKeyEdit;
+    const KeyRing view = ViewRing({*found}, false);
+    std::printf("\n%s", KeyForUserIdText(view.keys[0]).c_str());
+    if (found->revoked) return Fail("This key has already been revoked.\n", kExitOk);
+    if (!AskToRevoke(found->userIds.empty() ? std::string() : found->userIds[0])) return kExitOk;
+    std::printf("\nYou need a pass phrase to unlock your secret key. \n%s", KeyForUserIdText(view.keys[0]).c_str());
+    std::string pass;
+    if (!ReadPassPhrase(pass)) return kExitKeyEdit;
+    bool ok = rnp_key_unlock(key.Get(), pass.c_str()) == RNP_SUCCESS &&
+              rnp_key_revoke(key.Get(), 0, kHash, "compromised", "") == RNP_SUCCESS;
+    rnp_key_lock(key.Get());
+    ZeroText(pass);
+    if (!ok) return Fail("\n\aError:  Bad pass phrase.\n", kExitKeyEdit);
+    if (!rings_.Save()) return Fail("\n\aUnable to update public key ring.\n", kExitKeyEdit);
+    std::printf("\nKey compromise certificate created.\n");
+    return kExitOk;
+}
+
 int RnpSide::KeyCommand() {
     switch (r_.action) {
     case PgpAction::KeyAdd: return Add();
@@ -580,6 +616,7 @@ int RnpSide::KeyCommand() {
     case PgpAction::KeyExtract: return Extract();
     case PgpAction::KeyRemove: return Remove();
     case PgpAction::KeyEdit: return Edit();
+    case PgpAction::KeyDisable: return Revoke();
     default:
         std::printf("\n\aThis key command does not serve today's OpenPGP (version 4) keys yet.\n");
         return r_.action == PgpAction::KeySign ? kExitKeySign : r_.action == PgpAction::KeyGenerate ? kExitKeyGenerate : kExitKeyEdit;
