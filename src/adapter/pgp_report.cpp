@@ -59,6 +59,9 @@ std::string SignatureLines(const EngineSignature& sig, const DecryptContext& c) 
     case EngineSignature::Bad:
         return ".\a\nWARNING: Bad signature, doesn't match file contents!\a\n\nBad signature from user \"" + uid +
                "\".\n" + made + "\n";
+    case EngineSignature::Weak:
+        return ".\a\nWARNING: Weak signature from user \"" + uid + "\".\n" + made + "It is made with " + sig.hash +
+               ", which is no longer safe, so it does not count as good.\n\n";
     case EngineSignature::NoKey:
         break;
     }

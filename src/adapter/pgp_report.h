@@ -10,7 +10,9 @@
 #include "adapter/pgp_request.h"
 
 struct EngineSignature {
-    enum Kind { Good, Bad, NoKey } kind = NoKey;
+    // Weak: the signature matches, but its hash is no longer safe; it does not count as good.
+    enum Kind { Good, Bad, NoKey, Weak } kind = NoKey;
+    std::string hash;    // Weak: the hash's name
     std::string keyId64;
     std::string userId;
     uint32_t time = 0;   // 0 when the engine did not say

@@ -173,6 +173,13 @@ g --passphrase 'ed pass' -u "$ed" -o "$cwd/g.txt.sig" -b "$cwd/g.txt" >/dev/null
 a "" g.txt.sig +batchmode
 expect_rc 0 "checking gpg's separate signature"
 expect_match "$out" "^Signature made .* using 255-bit key, key ID $edId\$" "an Ed25519 signature's line"
+# A signature whose hash is no longer safe (SHA-1) is reported as weak, not as bad, and is not good.
+g --passphrase 'rsa pass' -u "$rsa" --digest-algo SHA1 -o "$cwd/g.txt.sig" -b "$cwd/g.txt" >/dev/null
+a "" g.txt.sig +batchmode
+expect_rc 1 "a SHA-1 signature"
+expect_match "$out" '^WARNING: Weak signature from user "Rhea Today' "a SHA-1 signature is weak"
+expect_match "$out" 'made with SHA1, which is no longer safe' "the weak hash is named"
+grep -q 'Bad signature' <<<"$out" && fail "a SHA-1 signature was called bad"
 g --passphrase 'sym pass' -o "$cwd/g5.gpg" -c "$cwd/g.txt" >/dev/null
 a "" g5.gpg -z 'sym pass' +batchmode
 expect_match "$out" 'File is conventionally encrypted' "gpg's conventional message"

@@ -302,6 +302,23 @@ TEST(PgpTexts, DetachedCheckNamesBothFilesAndWritesNoOutput) {
     EXPECT_EQ(t.out.find("Plaintext filename"), std::string::npos);
 }
 
+TEST(PgpTexts, AWeakSignatureIsNamedWeakNeverBadAndIsNotGood) {
+    EngineReport r;
+    EngineSignature s;
+    s.kind = EngineSignature::Weak;
+    s.keyId64 = "465140FD40B7B329";
+    s.time = 1798021620;
+    s.hash = "SHA1";
+    r.signatures.push_back(s);
+    PgpText t = DecryptText(r, Context());
+    EXPECT_NE(t.out.find("WARNING: Weak signature from user \"Alice Admin <alice@example.org>\".\n"
+                         "Signature made 2026/12/23 10:27 GMT using 1024-bit key, key ID 40B7B329\n"
+                         "It is made with SHA1, which is no longer safe, so it does not count as good.\n"),
+              std::string::npos) << t.out;
+    EXPECT_EQ(t.out.find("Bad signature"), std::string::npos);
+    EXPECT_EQ(t.exitCode, kExitNoGoodSignature);
+}
+
 TEST(PgpTexts, RecipientsAreFoundAsPgpFindsThem) {
     std::vector<std::string> ids;
     PgpText t;

@@ -95,11 +95,24 @@ ModernRings::ModernRings(const std::string& pubring, const std::string& secring)
         ffi_ = nullptr;
         return;
     }
+    if (rnp_ffi_create(&profile_, "GPG", "GPG") != RNP_SUCCESS) profile_ = nullptr;
+    for (const char* hash : {"MD5", "SHA1"})
+        rnp_add_security_rule(ffi_, RNP_FEATURE_HASH_ALG, hash, RNP_SECURITY_OVERRIDE | RNP_SECURITY_VERIFY_DATA, 0,
+                              RNP_SECURITY_DEFAULT);
     loaded_ = LoadFile(ffi_, pub_, RNP_LOAD_SAVE_PUBLIC_KEYS) && LoadFile(ffi_, sec_, RNP_LOAD_SAVE_SECRET_KEYS);
 }
 
 ModernRings::~ModernRings() {
     if (ffi_) rnp_ffi_destroy(ffi_);
+    if (profile_) rnp_ffi_destroy(profile_);
+}
+
+bool ModernRings::WeakDataHash(const std::string& hash, uint32_t time) const {
+    uint32_t flags = RNP_SECURITY_VERIFY_DATA, level = RNP_SECURITY_DEFAULT;
+    uint64_t from = 0;
+    return profile_ &&
+           rnp_get_security_rule(profile_, RNP_FEATURE_HASH_ALG, hash.c_str(), time, &flags, &from, &level) == RNP_SUCCESS &&
+           level < RNP_SECURITY_DEFAULT;
 }
 
 ModernKeys ModernRings::Keys() const {

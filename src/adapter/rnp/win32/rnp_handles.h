@@ -77,12 +77,16 @@ public:
     // The keys as PGP 2.6's texts show them.
     ModernKeys Keys() const;
     bool Locate(const std::string& keyId64, RnpKey& key) const;
+    // Data signatures are checked whatever their hash; this tells the ones whose hash RNP's own
+    // security profile calls insecure at the signature's time (MD5, SHA-1 of late).
+    bool WeakDataHash(const std::string& hash, uint32_t time) const;
     // Both rings written under other names first, then put in place; the secret ring only when
     // it holds a key or existed.
     bool Save() const;
 
 private:
     rnp_ffi_t ffi_ = nullptr;
+    rnp_ffi_t profile_ = nullptr;   // RNP's default rules, only asked
     bool loaded_ = false;
     std::string pub_, sec_;
 };

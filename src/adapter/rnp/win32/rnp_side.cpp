@@ -247,7 +247,7 @@ int RnpSide::SignAttached() {
 }
 
 // What RNP found, in the engine report PGP 2.6's texts are made from.
-void ReportSignatures(rnp_op_verify_t op, const ModernKeys& keys, EngineReport& rep) {
+void ReportSignatures(rnp_op_verify_t op, const ModernRings& rings, const ModernKeys& keys, EngineReport& rep) {
     size_t count = 0;
     rnp_op_verify_get_signature_count(op, &count);
     for (size_t i = 0; i < count; ++i) {
@@ -261,6 +261,12 @@ void ReportSignatures(rnp_op_verify_t op, const ModernKeys& keys, EngineReport& 
         uint32_t created = 0, expires = 0;
         rnp_op_verify_signature_get_times(sig, &created, &expires);
         s.time = created;
+        RnpText hash;
+        rnp_op_verify_signature_get_hash(sig, hash.Out());
+        if (s.kind == EngineSignature::Good && rings.WeakDataHash(hash.Str(), created)) {
+            s.kind = EngineSignature::Weak;
+            s.hash = hash.Str();
+        }
         rnp_signature_handle_t handle = nullptr;
         if (rnp_op_verify_signature_get_handle(sig, &handle) == RNP_SUCCESS && handle) {
             RnpText id;
@@ -305,7 +311,7 @@ int RnpSide::Decrypt() {
         c.signedFile = signedFile;
         rc = rnp_op_verify_detached_create(&op, rings_.Ffi(), text.Get(), signature.Get());
         if (rc == RNP_SUCCESS) rc = rnp_op_verify_execute(op);
-        if (op) ReportSignatures(op, keys_, rep);
+        if (op) ReportSignatures(op, rings_, keys_, rep);
         if (op) rnp_op_verify_destroy(op);
         PgpText t = DecryptText(rep, c);
         return Fail(t.out, t.exitCode);
@@ -333,7 +339,7 @@ int RnpSide::Decrypt() {
         RnpText name;
         uint32_t mtime = 0;
         if (rnp_op_verify_get_file_info(op, name.Out(), &mtime) == RNP_SUCCESS) rep.literalName = name.Str();
-        ReportSignatures(op, keys_, rep);
+        ReportSignatures(op, rings_, keys_, rep);
         const bool opened = rc == RNP_SUCCESS || rc == RNP_ERROR_SIGNATURE_INVALID || !rep.signatures.empty();
         rep.decryptionOkay = encrypted && opened && integrity;
         rep.plaintext = opened;
