@@ -262,11 +262,11 @@ std::string Unescape(const std::string& s) {
     return out;
 }
 
-std::string MarkKey(const std::string& key, const std::string& uid, const std::string& signer, uint32_t time) {
+}  // namespace
+
+std::string CheckMarkKey(const std::string& key, const std::string& uid, const std::string& signer, uint32_t time) {
     return key + "|" + uid + "|" + signer + "|" + std::to_string(time);
 }
-
-}  // namespace
 
 CheckMarks ReadCheckMarks(const std::string& colons) {
     CheckMarks marks;
@@ -290,14 +290,14 @@ CheckMarks ReadCheckMarks(const std::string& colons) {
             uid = Unescape(f[9]);
         } else if ((f[0] == "sig" || f[0] == "rev") && !key.empty()) {
             const uint32_t time = static_cast<uint32_t>(std::strtoul(f[5].c_str(), nullptr, 10));
-            marks[MarkKey(key, uid, f[4], time)] = f[1].empty() ? '?' : f[1][0];
+            marks[CheckMarkKey(key, uid, f[4], time)] = f[1].empty() ? '?' : f[1][0];
         }
     }
     return marks;
 }
 
 char MarkOf(const CheckMarks& marks, const RingEntry& key, const RingUid* uid, const RingSig& sig) {
-    auto it = marks.find(MarkKey(key.info.keyId64, uid ? uid->text : std::string(), sig.signer, sig.time));
+    auto it = marks.find(CheckMarkKey(key.info.keyId64, uid ? uid->text : std::string(), sig.signer, sig.time));
     return it == marks.end() ? '?' : it->second;
 }
 
@@ -357,7 +357,7 @@ void ApplyCheckMarks(KeyRing& ring, const CheckMarks& marks) {
     for (RingEntry& k : ring.keys)
         for (RingUid& u : k.uids)
             for (RingSig& s : u.sigs) {
-                auto it = marks.find(MarkKey(k.info.keyId64, u.text, s.signer, s.time));
+                auto it = marks.find(CheckMarkKey(k.info.keyId64, u.text, s.signer, s.time));
                 if (it == marks.end()) continue;
                 if (it->second == '!') s.trust |= kSigChecked;
                 else s.trust = 0;

@@ -78,6 +78,8 @@ bool DecodeArmor(const std::string& text, std::string& data, std::string* error)
 using CheckMarks = std::map<std::string, char>;
 CheckMarks ReadCheckMarks(const std::string& colons);
 char MarkOf(const CheckMarks& marks, const RingEntry& key, const RingUid* uid, const RingSig& sig);
+// The entry of one certification in CheckMarks, for checks that are not the engine's listing.
+std::string CheckMarkKey(const std::string& keyId64, const std::string& uid, const std::string& signer, uint32_t time);
 
 // What -ka added: the counts PGP reports.
 struct AddCount {

@@ -91,6 +91,11 @@ expect_rc 0 "-kv"
 expect_match "$out" "^pub   255/$edId [0-9/]{10} Eddie Modern <eddie@example.org>\$" "-kv line"
 a "" -kv Rhea +batchmode
 expect_match "$out" '^ +Rhea at Work <rhea@work.example>$' "-kv shows the second user ID"
+a "" -kvv Rhea +batchmode
+expect_match "$out" "^sig       $rsaId             Rhea Today <rhea@example.org>\$" "-kvv shows the certifications"
+a "" -kc Eddie +batchmode
+expect_rc 0 "-kc"
+expect_match "$out" "^sig!      $edId [0-9/]{10}  Eddie Modern <eddie@example.org>\$" "-kc checks the certification"
 # Without a user ID, and for one that names keys of both kinds, both rings are listed.
 a "" -kv +batchmode
 expect_rc 0 "-kv of both rings"

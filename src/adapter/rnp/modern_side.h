@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "adapter/pgp_packets.h"
+#include "adapter/pgp_ring.h"
 #include "adapter/win32/message_engine.h"
 
 // Today's keys as PGP 2.6's texts show them (size, key ID of the primary key, 40-digit
 // fingerprint in groups), and which primary key each subkey belongs to.
 struct ModernKeys {
     std::vector<RingKey> publicKeys, secretKeys;
+    KeyRing ring;        // the public keys with their user IDs and certifications, for listings
+    CheckMarks marks;    // RNP's check of each certification ('!' good, '-' bad, '?' signer unknown)
     std::map<std::string, std::string> primaryOf;   // subkey ID -> primary key ID (16 digits)
     std::string PrimaryOf(const std::string& keyId64) const {
         auto it = primaryOf.find(keyId64);

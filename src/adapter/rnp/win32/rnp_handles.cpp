@@ -64,6 +64,41 @@ bool SaveFile(rnp_ffi_t ffi, const std::string& path, uint32_t flags) {
     return ok;
 }
 
+// The key's user IDs with their certifications and RNP's check of each.
+RingEntry Entry(rnp_key_handle_t key, const RingKey& view, CheckMarks& marks) {
+    RingEntry e;
+    e.info = view;
+    size_t uids = 0;
+    rnp_key_get_uid_count(key, &uids);
+    for (size_t i = 0; i < uids; ++i) {
+        RingUid u;
+        RnpText text;
+        rnp_uid_handle_t uid = nullptr;
+        if (rnp_key_get_uid_at(key, i, text.Out()) != RNP_SUCCESS || rnp_key_get_uid_handle_at(key, i, &uid) != RNP_SUCCESS)
+            continue;
+        u.text = text.Str();
+        size_t sigs = 0;
+        rnp_uid_get_signature_count(uid, &sigs);
+        for (size_t j = 0; j < sigs; ++j) {
+            rnp_signature_handle_t sig = nullptr;
+            if (rnp_uid_get_signature_at(uid, j, &sig) != RNP_SUCCESS) continue;
+            RingSig s;
+            RnpText signer;
+            rnp_signature_get_keyid(sig, signer.Out());
+            rnp_signature_get_creation(sig, &s.time);
+            s.signer = signer.Str();
+            const rnp_result_t valid = rnp_signature_is_valid(sig, 0);
+            marks[CheckMarkKey(view.keyId64, u.text, s.signer, s.time)] =
+                valid == RNP_SUCCESS ? '!' : valid == RNP_ERROR_KEY_NOT_FOUND ? '?' : '-';
+            u.sigs.push_back(s);
+            rnp_signature_handle_destroy(sig);
+        }
+        rnp_uid_handle_destroy(uid);
+        e.uids.push_back(u);
+    }
+    return e;
+}
+
 RingKey View(rnp_key_handle_t key) {
     RingKey k;
     RnpText id, fpr;
@@ -128,6 +163,7 @@ ModernKeys ModernRings::Keys() const {
         if (!primary) continue;
         const RingKey view = View(key.Get());
         keys.publicKeys.push_back(view);
+        keys.ring.keys.push_back(Entry(key.Get(), view, keys.marks));
         if (rnp_key_have_secret(key.Get(), &secret) == RNP_SUCCESS && secret) keys.secretKeys.push_back(view);
         size_t subkeys = 0;
         rnp_key_get_subkey_count(key.Get(), &subkeys);

@@ -371,8 +371,10 @@ int RnpSide::Decrypt() {
 int RnpSide::List() {
     if (!ReadyRings()) return kExitKeyView;
     const std::string userId = r_.userIds.empty() ? std::string() : r_.userIds[0];
-    const KeyRing ring = ViewRing(keys_.publicKeys, false);
-    PgpText t = RingListingText(ring, rings_.PublicPath(), userId, r_.action == PgpAction::KeyFingerprint, r_.verbose);
+    PgpText t = r_.action == PgpAction::KeyCheck
+                    ? RingCheckText(keys_.ring, keys_.marks, rings_.PublicPath(), userId)
+                    : RingListingText(keys_.ring, rings_.PublicPath(), userId, r_.action == PgpAction::KeyFingerprint,
+                                      r_.verbose);
     std::fputs(t.out.c_str(), stdout);
     return t.exitCode;
 }
