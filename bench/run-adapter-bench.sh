@@ -23,4 +23,20 @@ make_wine_prefix
 CORVANE_OWN_DISPLAY=1 start_display
 start_wineserver
 winpath() { local p="Z:$1"; echo "${p//\//\\}"; }
+# For the round trips of part 4: a PGP 2.6 RSA 2048 pair made by the adapter's -kg, and an
+# Ed25519/Cv25519 pair of today's kind made by Debian's gpg 2.2 (in a home of its own) and added
+# with -ka. Without gpg 2.2 or RNP, part 4 is left out.
+printf '2048\r\nBench Rsa <bench-rsa@corvane.example>\r\nbench rsa\r\nbench rsa\r\n' |
+    PGPPATH="$(winpath "$work/pgp")\\" wine "$work/pgp/pgp.exe" -kg >/dev/null 2>&1
+if [ -x /usr/bin/gpg ]; then
+    export GNUPGHOME="$work/gnupg"
+    mkdir -m 700 -p "$GNUPGHOME"
+    gpg_() { /usr/bin/gpg --batch --yes --no-tty --pinentry-mode loopback --passphrase 'bench today' "$@"; }
+    gpg_ --quick-gen-key 'Bench Today <bench-today@corvane.example>' ed25519 sign 0 2>/dev/null
+    fpr="$(gpg_ --with-colons --list-keys bench-today@corvane.example | awk -F: '/^fpr/{print $10; exit}')"
+    gpg_ --quick-add-key "$fpr" cv25519 encr 0 2>/dev/null
+    { gpg_ -a --export "$fpr"; gpg_ -a --export-secret-keys "$fpr"; } > "$work/today.asc" 2>/dev/null
+    gpgconf --kill gpg-agent
+    PGPPATH="$(winpath "$work/pgp")\\" wine "$work/pgp/pgp.exe" -ka "$(winpath "$work/today.asc")" +batchmode >/dev/null 2>&1
+fi
 wine "$build/bench/adapter_bench.exe" "$(winpath "$work/pgp")" "$(winpath "$work/cwd")" "$@"

@@ -7,6 +7,10 @@
 //   3. the clipboard encryption's batch run as Corvane makes it (m.tmp written, proceed.bat in a
 //      hidden console of its own through the front-end's batch runner, m.asc read back) against
 //      the adapter run alone (goal: within 1.2x).
+//   4. a round trip (encrypt, then decrypt with the pass phrase) at 1 KiB and 4 MiB with an
+//      Ed25519/Cv25519 pair of today's kind (RNP in the adapter's process) against the same round
+//      trip with a PGP 2.6 RSA 2048 key (the engine's runs); goal: at most 1.0x. Only when
+//      PGPFOLDER's rings hold both (run-adapter-bench.sh makes them).
 //   adapter_bench.exe PGPFOLDER WORKFOLDER [rounds]
 // PGPFOLDER holds pgp.exe, gpg.exe, config.txt and the demo rings (build/win/pgp-demo).
 #include <windows.h>
@@ -125,6 +129,42 @@ void Report(const Pair& p) {
     std::printf("  %-24s adapter %6.3f s  engine %6.3f s  ratio %.2f\n", p.name, a, e, a / e);
 }
 
+// One round trip through the adapter: -eat to the recipient, then the message decrypted with
+// its pass phrase; the seconds of both runs.
+double RoundTrip(const std::string& recipient, const char* pass) {
+    Remove("trip.asc");
+    Remove("trip.out");
+    double took = Run(Pgp("-eat trip.txt " + recipient));
+    SetEnvironmentVariableA("PGPPASS", pass);
+    int code = 0;
+    took += Run(Pgp("trip.asc -o trip.out"), "", &code);
+    SetEnvironmentVariableA("PGPPASS", nullptr);
+    if (ReadFileText(g_work + "\\trip.out").empty()) std::printf("  (a round trip to %s gave no text)\n", recipient.c_str());
+    return took;
+}
+
+void TodaysKeys(int rounds) {
+    if (ReadFileText(g_pgp + "\\pubring.gpg").empty()) {
+        std::printf("4. (no ring of today's keys in the PGP folder: left out)\n");
+        return;
+    }
+    std::printf("4. Round trips, today's Ed25519/Cv25519 pair against a PGP 2.6 RSA 2048 key, medians of %d:\n",
+                rounds);
+    for (size_t size : {size_t(1) << 10, size_t(4) << 20}) {
+        std::string text;
+        for (unsigned i = 0; text.size() < size; ++i) text += "Line " + std::to_string(i) + " of the round trip.\r\n";
+        text.resize(size);
+        WriteFileText(g_work + "\\trip.txt", text);
+        Pair p{size < 4096 ? "round trip 1 KiB" : "round trip 4 MiB", {}, {}};
+        for (int r = 0; r < rounds; ++r) {
+            p.adapter.push_back(RoundTrip("\"Bench Today\"", "bench today"));
+            p.engine.push_back(RoundTrip("\"Bench Rsa\"", "bench rsa"));
+        }
+        const double t = Median(p.adapter), o = Median(p.engine);
+        std::printf("  %-24s today's %6.3f s  PGP 2.6 %6.3f s  ratio %.2f\n", p.name, t, o, t / o);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,5 +270,6 @@ int main(int argc, char** argv) {
     std::printf("  %-24s batch run %6.3f s  adapter %6.3f s  ratio %.2f\n", clip.name, c, a, c / a);
     std::printf("  (the same batch run with the output in a file: %.3f s; a batch file that only exits, in its "
                 "console: %.3f s)\n", Median(captured), Median(floor));
+    TodaysKeys(rounds);
     return 0;
 }

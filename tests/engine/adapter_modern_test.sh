@@ -204,6 +204,17 @@ for t in t1 t2; do
     [ ! -e "$cwd/$t" ] || fail "$t: a message without a good integrity check gave text"
 done
 
+# -- an expired key is refused as a recipient with that reason, before anything is written
+g --faked-system-time 20200101T000000! --passphrase 'old pass' --quick-gen-key 'Olga Expired <olga@example.org>' rsa2048 default 1y >/dev/null
+g -a --export olga@example.org > "$cwd/olga.asc"
+a "" -ka "$(w "$cwd/olga.asc")" +batchmode
+expect_rc 0 "-ka of an expired key"
+rm -f "$cwd/m.asc"
+a "" -ea m.txt Olga +batchmode
+expect_rc 21 "encrypting to an expired key"
+expect_match "$out" 'Sorry, the key of "Olga Expired <olga@example.org>" expired on 2020/12/31\.$' "the expiry is the reason"
+[ ! -e "$cwd/m.asc" ] || fail "encrypting to an expired key wrote a file"
+
 # -- recipients of both kinds: refused before anything is written
 a "" -ea m.txt Rhea 'Second Demo' +batchmode
 expect_rc 22 "recipients of both kinds"

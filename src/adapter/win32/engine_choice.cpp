@@ -12,6 +12,23 @@ namespace {
 
 enum class Side { Pgp26, Modern };
 
+// Today's keys, read only when a choice needs them: a command on PGP 2.6 keys alone loads no
+// ring of today's kind.
+class LazyModernKeys {
+public:
+    explicit LazyModernKeys(const AdapterSession& s) : s_(s) {}
+    const ModernKeys& operator()() const {
+        if (!read_) keys_ = ReadModernKeys(s_);
+        read_ = true;
+        return keys_;
+    }
+
+private:
+    const AdapterSession& s_;
+    mutable bool read_ = false;
+    mutable ModernKeys keys_;
+};
+
 bool Has(const std::vector<RingKey>& keys, const std::string& userId) {
     for (const RingKey& k : keys)
         if (!k.disabled && KeyMatches(k, userId)) return true;
@@ -23,14 +40,14 @@ bool HasId(const std::vector<RingKey>& keys, const std::string& keyId64) {
 }
 
 // A key named by the user ID that only today's ring holds.
-bool OnlyModern(const AdapterSession& s, const ModernKeys& m, const std::string& userId, bool secret) {
+bool OnlyModern(const AdapterSession& s, const LazyModernKeys& m, const std::string& userId, bool secret) {
     const std::vector<RingKey>& old = secret ? s.SecretKeys() : s.PublicKeys();
-    return !userId.empty() && !Has(old, userId) && Has(secret ? m.secretKeys : m.publicKeys, userId);
+    return !userId.empty() && !Has(old, userId) && Has(secret ? m().secretKeys : m().publicKeys, userId);
 }
 
-Side ForSigner(const AdapterSession& s, const ModernKeys& m) {
+Side ForSigner(const AdapterSession& s, const LazyModernKeys& m) {
     const std::string& signer = s.Request().signer;
-    if (signer.empty()) return s.SecretKeys().empty() && !m.secretKeys.empty() ? Side::Modern : Side::Pgp26;
+    if (signer.empty()) return s.SecretKeys().empty() && !m().secretKeys.empty() ? Side::Modern : Side::Pgp26;
     return OnlyModern(s, m, signer, true) ? Side::Modern : Side::Pgp26;
 }
 
@@ -118,7 +135,7 @@ std::string FileText(const std::string& name) {
 
 // Whether a message or signature file is of today's kind, or is for a secret key only today's
 // ring holds.
-bool ModernInput(const AdapterSession& s, const ModernKeys& m) {
+bool ModernInput(const AdapterSession& s, const LazyModernKeys& m) {
     const std::string content = FileText(s.Request().file);
     PgpInput in = ReadPgpInput(content, s.Request().file, [](const std::string& name, std::string& data) {
         return ReadWholeFile(name, data);
@@ -128,7 +145,7 @@ bool ModernInput(const AdapterSession& s, const ModernKeys& m) {
     const MessageTraits t = ReadMessageTraits(in.kind == PgpInput::Binary ? content : in.data);
     if (t.modern) return true;
     for (const std::string& id : t.recipients)
-        if (!HasId(s.SecretKeys(), id) && HasId(m.secretKeys, m.PrimaryOf(id))) return true;
+        if (!HasId(s.SecretKeys(), id) && HasId(m().secretKeys, m().PrimaryOf(id))) return true;
     return false;
 }
 
@@ -136,14 +153,14 @@ bool ModernInput(const AdapterSession& s, const ModernKeys& m) {
 
 std::unique_ptr<MessageEngine> ChooseEngine(AdapterSession&& session) {
     const PgpRequest& r = session.Request();
-    const ModernKeys m = ReadModernKeys(session);
+    const LazyModernKeys m(session);
     Side side = Side::Pgp26;
     switch (r.action) {
     case PgpAction::Encrypt: {
         std::vector<std::string> old, modern;
         for (const std::string& u : r.userIds) {
             if (const RingKey* k = Matching(session.PublicKeys(), u)) old.push_back(Describe(k, u));
-            else if (const RingKey* k4 = Matching(m.publicKeys, u)) modern.push_back(Describe(k4, u));
+            else if (const RingKey* k4 = Matching(m().publicKeys, u)) modern.push_back(Describe(k4, u));
         }
         if (!old.empty() && !modern.empty())
             return std::make_unique<MixedRecipients>(std::move(session), old, modern);
@@ -184,7 +201,7 @@ std::unique_ptr<MessageEngine> ChooseEngine(AdapterSession&& session) {
     case PgpAction::KeyCheck: {
         if (!r.secondFile.empty()) break;   // a ring named on the line
         const std::string userId = r.userIds.empty() ? std::string() : r.userIds[0];
-        if (!(userId.empty() ? !m.publicKeys.empty() : Has(m.publicKeys, userId))) break;
+        if (!(userId.empty() ? !m().publicKeys.empty() : Has(m().publicKeys, userId))) break;
         if (!userId.empty() && !Has(session.PublicKeys(), userId)) {
             side = Side::Modern;
             break;

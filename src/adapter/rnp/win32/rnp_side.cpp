@@ -146,6 +146,19 @@ int RnpSide::Encrypt() {
     if (!ResolveRecipients(r_.userIds, keys_.publicKeys, rings_.PublicPath(), ids, text))
         return Fail(text.out, text.exitCode);
     std::fputs(text.out.c_str(), stdout);
+    // An expired key is refused with that reason, before anything is written.
+    for (const std::string& id : ids) {
+        RnpKey key;
+        bool expired = false;
+        uint32_t till = 0;
+        if (!rings_.Locate(id, key) || rnp_key_is_expired(key.Get(), &expired) != RNP_SUCCESS || !expired) continue;
+        rnp_key_valid_till(key.Get(), &till);
+        const RingKey* k = FindKeyById(keys_.publicKeys, id);
+        return Fail("\n\aSorry, the key of \"" + (k && !k->userIds.empty() ? k->userIds[0] : id) + "\" expired on " +
+                        PgpDate(till) + ".\nThis user will not be able to decrypt this message.\n\aEncryption error\n" +
+                        kUsageHint,
+                    kExitRsaEncrypt);
+    }
     RnpKey signer;
     if (r_.sign && !Signer(signer)) return kExitSignature;
     if (r_.text) input = CanonicalText(input);
