@@ -86,6 +86,7 @@ private:
     ModernRings rings_;
     ModernKeys keys_;
     int asked_ = 0;
+    bool lineOpen_ = false;  // the last line printed is not ended yet
 };
 
 // The pass phrase as PGP takes it: PGPPASS or -z, else typed without echo (not in batch mode).
@@ -123,23 +124,28 @@ bool RnpSide::Signer(RnpKey& key) {
         return false;
     }
     std::fputs(s.out.c_str(), stdout);
+    lineOpen_ = !s.out.empty() && s.out.back() != '\n';
     const RingKey* k = FindKeyById(keys_.secretKeys, id);
-    if (!hasPass_ && k) std::fputs(SignerKeyLines(*k).c_str() + 1, stdout);
+    if (!hasPass_ && k) {
+        std::fputs(SignerKeyLines(*k).c_str() + (lineOpen_ ? 0 : 1), stdout);
+        lineOpen_ = false;
+    }
     return rings_.Locate(id, key);
 }
 
 int RnpSide::SignError(rnp_result_t rc) {
     if (rc == RNP_ERROR_BAD_PASSWORD || rc == RNP_ERROR_NO_SUITABLE_KEY || rc == RNP_ERROR_KEY_NOT_FOUND ||
         asked_ > 0)
-        std::printf("\n\aError:  Bad pass phrase.\n\aSignature error\n%s", kUsageHint);
+        std::fputs(SignedText(false, lineOpen_).c_str(), stdout);
     else
         std::printf("\n\aSignature error\n%s", kUsageHint);
+    lineOpen_ = false;
     return kExitSignature;
 }
 
 int RnpSide::Encrypt() {
     std::string input;
-    if (!ReadWholeFile(r_.file, input)) return Fail("\n\aFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    if (!ReadWholeFile(r_.file, input)) return Fail(MissingFileText(r_.file), kExitFileNotFound);
     if (!ReadyRings()) return kExitEncrypt;
     std::vector<std::string> ids;
     PgpText text;
@@ -185,7 +191,8 @@ int RnpSide::Encrypt() {
         if (r_.sign) return SignError(rc);
         return Fail("\n\aEncryption error\n" + std::string(kUsageHint), kExitEncrypt);
     }
-    if (r_.sign) std::fputs("Pass phrase is good.  Just a moment....", stdout);
+    if (r_.sign) std::fputs(SignedText(true, lineOpen_).c_str(), stdout);
+    lineOpen_ = false;
     std::string cipher = out.Take();
     const std::string name = CryptOutputName(r_.file, r_.output, r_.armor, false);
     if (!WriteMessage(name, cipher, r_.hasComment ? &r_.comment : nullptr, ".\nCiphertext file: ")) return kExitOutputExists;
@@ -197,7 +204,7 @@ bool RnpSide::SignFile(SignKind kind, std::string& result, int& code) {
     std::string input;
     code = kExitSignature;
     if (!ReadWholeFile(r_.file, input)) {
-        code = Fail("\n\aFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+        code = Fail(MissingFileText(r_.file), kExitFileNotFound);
         return false;
     }
     RnpKey signer;
@@ -223,7 +230,8 @@ bool RnpSide::SignFile(SignKind kind, std::string& result, int& code) {
         SignError(rc);
         return false;
     }
-    std::fputs("Pass phrase is good.  Just a moment....", stdout);
+    std::fputs(SignedText(true, lineOpen_).c_str(), stdout);
+    lineOpen_ = false;
     result = out.Take();
     return true;
 }
@@ -293,7 +301,7 @@ void ReportSignatures(rnp_op_verify_t op, const ModernRings& rings, const Modern
 
 int RnpSide::Decrypt() {
     std::string input;
-    if (!ReadWholeFile(r_.file, input)) return Fail("\n\aFile '" + r_.file + "' does not exist.\n", kExitFileNotFound);
+    if (!ReadWholeFile(r_.file, input)) return Fail(MissingFileText(r_.file), kExitFileNotFound);
     if (!ReadyRings()) return kExitDecrypt;
     DecryptContext c;
     c.pubring = keys_.publicKeys;
@@ -316,7 +324,7 @@ int RnpSide::Decrypt() {
     RnpOutput out;
     rnp_result_t rc;
     if (!signedFile.empty()) {
-        if (!FileExists(signedFile)) return Fail("\n\aFile '" + signedFile + "' does not exist.\n", kExitFileNotFound);
+        if (!FileExists(signedFile)) return Fail(MissingFileText(signedFile), kExitFileNotFound);
         std::string data;
         ReadWholeFile(signedFile, data);
         RnpInput text(data), signature(packets);
