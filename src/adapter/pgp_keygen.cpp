@@ -2,17 +2,38 @@
 
 #include <cstdlib>
 
-unsigned KeySizeAnswer(const std::string& answer) {
+namespace {
+
+std::string WithoutBlanks(const std::string& answer) {
     std::string a;
     for (char c : answer)
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n') a += c;
-    if (a.empty()) return 2048;
-    if (a == "1") return 512;
-    if (a == "2") return 768;
-    if (a == "3") return 1024;
-    if (a.size() > 4 || a.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return a;
+}
+
+unsigned BitsAnswer(const std::string& a) {
+    if (a.empty() || a.size() > 4 || a.find_first_not_of("0123456789") != std::string::npos) return 0;
     const unsigned bits = static_cast<unsigned>(std::strtoul(a.c_str(), nullptr, 10));
     return bits >= 384 && bits <= 2048 ? bits : 0;
+}
+
+}  // namespace
+
+unsigned KeySizeAnswer(const std::string& answer) {
+    const std::string a = WithoutBlanks(answer);
+    if (a.empty() || a == "2") return 2048;
+    if (a == "1") return 1024;
+    return BitsAnswer(a);
+}
+
+KeyKind KeyKindAnswer(const std::string& answer, unsigned& bits) {
+    const std::string a = WithoutBlanks(answer);
+    bits = 0;
+    if (a.empty() || a == "1") return KeyKind::Ed25519;
+    if (a == "2") return KeyKind::Rsa3072;
+    if (a == "3") return KeyKind::Pgp26;
+    bits = BitsAnswer(a);
+    return bits ? KeyKind::Pgp26 : KeyKind::None;
 }
 
 namespace {

@@ -48,6 +48,12 @@ struct PgpRequest {
     std::string passPhrase;    // -z (PGPPASS is preferred by the caller; never printed)
     bool hasPassPhrase = false;
     std::string error;         // Invalid: the reason
+    // -kg after its first question: whether the key is of today's kind, the size of PGP 2.6's RSA
+    // key when a number answered it (0: asked next), and for a key of today's kind whether it is
+    // RSA 3072 (else Ed25519/Cv25519).
+    bool todaysKey = false;
+    unsigned keyBits = 0;
+    bool rsaKey = false;
 };
 
 // Takes the arguments after the program name, as the C runtime split them. Config settings

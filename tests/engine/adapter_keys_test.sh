@@ -118,17 +118,17 @@ clean_folder "the key commands"
 # -kg: PGP's dialogue answered in the console; the new pair at the front of both rings in PGP's
 # form, the secret key under IDEA, and the key usable at once.
 pubs="$(md5sum < "$pgp/pubring.pgp")"; secs="$(md5sum < "$pgp/secring.pgp")"
-k "1\r\nKay Gen <kay@example.org>\r\nkay secret\r\nkay other\r\n" -kg
+k "3\r\n1\r\nKay Gen <kay@example.org>\r\nkay secret\r\nkay other\r\n" -kg
 expect_rc 10 "-kg with two pass phrases that differ, then the end of the input"
 expect_match "$out" 'Pass phrases were different' "-kg refuses two pass phrases that differ"
 [ "$(md5sum < "$pgp/pubring.pgp")$(md5sum < "$pgp/secring.pgp")" = "$pubs$secs" ] || fail "a cancelled -kg changed the rings"
 mv "$pgp/gpg.exe" "$pgp/gpg.off"
-k "3\r\nKay Gen <kay@example.org>\r\nkay secret\r\nkay secret\r\n" -kg
+k "3\r\n1\r\nKay Gen <kay@example.org>\r\nkay secret\r\nkay secret\r\n" -kg
 expect_rc 10 "-kg without a working engine"
 [ "$(md5sum < "$pgp/pubring.pgp")$(md5sum < "$pgp/secring.pgp")" = "$pubs$secs" ] || fail "a failed -kg changed the rings"
 mv "$pgp/gpg.off" "$pgp/gpg.exe"
 clean_folder "a failed -kg"
-k "\r\nKay Gen <kay@example.org>\r\nkay secret\r\nkay secret\r\n" -kg
+k "3\r\n\r\nKay Gen <kay@example.org>\r\nkay secret\r\nkay secret\r\n" -kg
 expect_rc 0 "-kg"
 expect_match "$out" '^Generating an RSA key with a 2048-bit modulus\.$' "-kg suggests 2048 bits"
 expect_match "$out" '^Key generation completed\.$' "-kg completes"

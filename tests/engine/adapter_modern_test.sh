@@ -222,6 +222,26 @@ expect_match "$out" "^  D1EC7047 Second Demo|^  [0-9A-F]{8} Second Demo" "the PG
 expect_match "$out" "^  $rsaId Rhea Today" "today's key is named"
 [ ! -e "$cwd/m.asc" ] || fail "recipients of both kinds: a file was written"
 
+# -- -kg makes today's key first: Ed25519 with a Cv25519 subkey (Enter), or RSA 3072 (2)
+say='\nNew Today <new@example.org>\nnew pass\nnew pass\n' a "" -kg
+expect_rc 0 "-kg of today's kind"
+expect_match "$out" 'Current OpenPGP programs read it; PGP 2.6 does not\.' "-kg says which programs read each kind"
+expect_match "$out" '^Key generation completed\.$' "-kg completes"
+cmp -s "$pgp/pubring.pgp" "$work/pubring.before" || pgpdump "$pgp/pubring.pgp" | grep -q 'New Today' &&
+    fail "-kg of today's kind wrote into pubring.pgp"
+say='2\nRsa Today <rsat@example.org>\nrsat pass\nrsat pass\n' a "" -kg
+expect_rc 0 "-kg of an RSA 3072 key"
+a "" -kv Today +batchmode
+expect_match "$out" '^pub   255/[0-9A-F]{8} [0-9/]{10} New Today <new@example.org>$' "-kv of the new Ed25519 key"
+expect_match "$out" '^pub  3072/[0-9A-F]{8} [0-9/]{10} Rsa Today <rsat@example.org>$' "-kv of the new RSA 3072 key"
+a "" -kxa "New Today" "$(w "$cwd/new-today")" +batchmode
+g --import "$cwd/new-today.asc" >/dev/null
+g -a -r new@example.org -o "$cwd/n.asc" -e "$cwd/g.txt" >/dev/null
+a 'new pass' n.asc +batchmode
+cmp -s "$cwd/n" "$cwd/g.txt" || fail "gpg's message to the key -kg made decrypted to other text: $out"
+a 'new pass' -sb m.txt -o new.sig -u "New Today" +batchmode
+expect_match "$(g --verify "$cwd/new.sig" "$cwd/m.txt")" 'Good signature from "New Today' "gpg checks the new key's signature"
+
 # -- -ke on one's own key: a new user ID, certified by the key, and a new pass phrase (subkey too)
 say='y\nEddie at Home <eddie@home.example>\nn\ny\ned new\ned new\n' a 'ed pass' -ke Eddie
 expect_rc 0 "-ke on one's own key"
@@ -261,6 +281,8 @@ expect_rc 0 "-kr of a key pair"
 expect_match "$out" '^Key removed from secret key ring\.$' "-kr of a key pair"
 a "" -kv Eddie +batchmode
 expect_rc 67 "-kv of a removed key"
-[ ! -s "$pgp/secring.gpg" ] || fail "-kr left the secret key in secring.gpg"
+a 'ed new' -sb m.txt -o gone.sig -u Eddie +batchmode
+expect_rc 20 "signing with a removed key pair"
+expect_match "$out" "Key matching userid 'Eddie' not found in file '.*secring\.(pgp|gpg)'" "-kr took the secret key too"
 
 finish

@@ -9,9 +9,24 @@ namespace {
 
 TEST(PgpKeygen, KeySizeAnswers) {
     const std::pair<const char*, unsigned> cases[] = {
-        {"", 2048},  {"\r\n", 2048}, {"1", 512}, {"2", 768}, {"3", 1024}, {" 1536 ", 1536}, {"384", 384},
+        {"", 2048},  {"\r\n", 2048}, {"1", 1024}, {"2", 2048}, {"3", 0},   {" 1536 ", 1536}, {"384", 384},
         {"2048", 2048}, {"383", 0}, {"2049", 0}, {"4", 0},  {"-1", 0},   {"1e3", 0},     {"99999", 0}};
     for (const auto& c : cases) EXPECT_EQ(KeySizeAnswer(c.first), c.second) << '"' << c.first << '"';
+}
+
+TEST(PgpKeygen, KeyKindAnswersOfferTodaysKeyFirstAndTakePgp26sSizes) {
+    struct Case {
+        const char* answer;
+        KeyKind kind;
+        unsigned bits;
+    } cases[] = {{"", KeyKind::Ed25519, 0},   {"1\r\n", KeyKind::Ed25519, 0}, {"2", KeyKind::Rsa3072, 0},
+                 {"3", KeyKind::Pgp26, 0},    {"768", KeyKind::Pgp26, 768},   {" 1024 ", KeyKind::Pgp26, 1024},
+                 {"4", KeyKind::None, 0},     {"3072", KeyKind::None, 0},     {"x", KeyKind::None, 0}};
+    for (const Case& c : cases) {
+        unsigned bits = 99;
+        EXPECT_EQ(KeyKindAnswer(c.answer, bits), c.kind) << '"' << c.answer << '"';
+        EXPECT_EQ(bits, c.bits) << '"' << c.answer << '"';
+    }
 }
 
 // An unprotected version 4 RSA secret key packet as the engine exports it (small numbers: the

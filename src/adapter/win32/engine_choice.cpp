@@ -7,6 +7,7 @@
 #include "adapter/pgp_report.h"
 #include "adapter/rnp/modern_side.h"
 #include "adapter/win32/engine_process.h"
+#include "adapter/win32/key_generation.h"
 
 namespace {
 
@@ -90,19 +91,24 @@ const RingKey* Matching(const std::vector<RingKey>& keys, const std::string& use
     return nullptr;
 }
 
-// A key command that concerns both ring pairs: PGP 2.6's side first, then today's. For -ka of a
-// file with both kinds, PGP 2.6's side reads a copy holding its keys alone (wiped afterwards).
-class BothSides : public MessageEngine {
+// A side that serves only the key commands it is chosen for.
+class KeyCommandOnly : public MessageEngine {
 public:
-    BothSides(std::unique_ptr<MessageEngine> old, std::unique_ptr<MessageEngine> modern, bool listing,
-              std::string copy)
-        : old_(std::move(old)), modern_(std::move(modern)), listing_(listing), copy_(std::move(copy)) {}
-    ~BothSides() override { WipeScratchFile(copy_); }
     int Encrypt() override { return kExitBadArgument; }
     int ClearSign() override { return kExitBadArgument; }
     int SignDetached() override { return kExitBadArgument; }
     int SignAttached() override { return kExitBadArgument; }
     int Decrypt() override { return kExitBadArgument; }
+};
+
+// A key command that concerns both ring pairs: PGP 2.6's side first, then today's. For -ka of a
+// file with both kinds, PGP 2.6's side reads a copy holding its keys alone (wiped afterwards).
+class BothSides : public KeyCommandOnly {
+public:
+    BothSides(std::unique_ptr<MessageEngine> old, std::unique_ptr<MessageEngine> modern, bool listing,
+              std::string copy)
+        : old_(std::move(old)), modern_(std::move(modern)), listing_(listing), copy_(std::move(copy)) {}
+    ~BothSides() override { WipeScratchFile(copy_); }
     int KeyCommand() override {
         const int old = old_->KeyCommand();
         const int modern = modern_->KeyCommand();
@@ -119,6 +125,20 @@ private:
     bool listing_;
     bool wholeRing_ = false;
     std::string copy_;
+};
+
+// -kg: the kind of key the user picks decides the side that makes it.
+class KeyKindChoice : public AdapterSession, public KeyCommandOnly {
+public:
+    explicit KeyKindChoice(AdapterSession&& s) : AdapterSession(std::move(s)) {}
+    int KeyCommand() override {
+        if (!AskKeyKind(r_)) return KeygenCancelled();
+        const bool todays = r_.todaysKey;
+        AdapterSession& session = *this;
+        std::unique_ptr<MessageEngine> side =
+            todays ? MakeModernSide(std::move(session)) : MakeGnupgSide(std::move(session));
+        return side->KeyCommand();
+    }
 };
 
 AdapterSession SessionFor(const PgpRequest& request) {
@@ -219,6 +239,8 @@ std::unique_ptr<MessageEngine> ChooseEngine(AdapterSession&& session) {
     case PgpAction::KeySign:
         if (!r.userIds.empty() && OnlyModern(session, m, r.userIds[0], false)) side = Side::Modern;
         break;
+    case PgpAction::KeyGenerate:
+        return std::make_unique<KeyKindChoice>(std::move(session));
     default:
         break;
     }

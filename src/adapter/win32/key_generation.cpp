@@ -15,17 +15,20 @@ namespace {
 // The engine makes RSA keys of 1024 bits and more.
 const unsigned kEngineSmallest = 1024;
 
-bool AskKeySize(unsigned& bits) {
-    std::printf("Pick your RSA key size:\n"
-                "    1)   512 bits- Low commercial grade, fast but less secure\n"
-                "    2)   768 bits- High commercial grade, medium speed, good security\n"
-                "    3)  1024 bits- \"Military\" grade, slow, highest security\n");
-    for (;;) {
-        std::string answer;
-        if (!ReadLine("Choose 1, 2, or 3, or enter desired number of bits (384 to 2048, Enter for 2048): ", answer))
-            return false;
-        bits = KeySizeAnswer(answer);
-        if (bits) break;
+// PGP 2.6's size question with the sizes the engine makes; preset: a size already answered.
+bool AskKeySize(unsigned& bits, unsigned preset) {
+    bits = preset;
+    if (!bits) {
+        std::printf("Pick your RSA key size:\n"
+                    "    1)  1024 bits\n"
+                    "    2)  2048 bits\n");
+        for (;;) {
+            std::string answer;
+            if (!ReadLine("Choose 1 or 2, or enter desired number of bits (1024 to 2048, Enter for 2048): ", answer))
+                return false;
+            bits = KeySizeAnswer(answer);
+            if (bits) break;
+        }
     }
     if (bits < kEngineSmallest) {
         std::printf("\nThe engine makes no RSA keys under %u bits; %u bits are used.\n", kEngineSmallest,
@@ -112,12 +115,47 @@ bool MakePair(const KeyCommandContext& k, const ScratchHome& home, unsigned bits
     return true;
 }
 
-int Cancelled() {
+
+}  // namespace
+
+int KeygenCancelled() {
     std::printf("\n\aKeygen error. \n");
     return kExitKeyGenerate;
 }
 
-}  // namespace
+bool AskKeyKind(PgpRequest& request) {
+    std::printf("Pick the kind of key:\n"
+                "    1)  Today's OpenPGP key: Ed25519 for signatures, Cv25519 for encryption.\n"
+                "        Current OpenPGP programs read it; PGP 2.6 does not.\n"
+                "    2)  Today's OpenPGP key: RSA 3072 bits.\n"
+                "        Current OpenPGP programs read it; PGP 2.6 does not.\n"
+                "    3)  PGP 2.6's RSA key, for correspondents who use PGP 2.6.\n"
+                "        PGP 2.6 reads it, and current programs that still take version 3 keys.\n");
+    for (;;) {
+        std::string answer;
+        if (!ReadLine("Choose 1, 2 or 3 (Enter for 1): ", answer)) return false;
+        unsigned bits = 0;
+        const KeyKind kind = KeyKindAnswer(answer, bits);
+        if (kind == KeyKind::None) continue;
+        request.keyBits = bits;
+        request.rsaKey = kind == KeyKind::Rsa3072;
+        request.todaysKey = kind != KeyKind::Pgp26;
+        return true;
+    }
+}
+
+bool AskNewKeyOwner(std::string& userId, std::string& pass, const char* secretKeyWords) {
+    std::printf("\nYou need a user ID for your public key.  The desired form for this\n"
+                "user ID is your name, followed by your E-mail address enclosed in\n"
+                "<angle brackets>, if you have an E-mail address.\n"
+                "For example:  John Q. Smith <12345.6789@compuserve.com>\n");
+    if (!AskUserId(userId, "Enter a user ID for your public key: \n")) return false;
+    std::printf("\nYou need a pass phrase to protect your %s.\n"
+                "Your pass phrase can be any sentence or phrase and may have many\n"
+                "words, spaces, punctuation, or any other printable characters.\n",
+                secretKeyWords);
+    return AskPassPhrase(pass);
+}
 
 int GenerateKey(const KeyCommandContext& k) {
     KeyRing pubRing, secRing;
@@ -128,16 +166,8 @@ int GenerateKey(const KeyCommandContext& k) {
     }
     unsigned bits = 0;
     std::string userId, pass;
-    if (!AskKeySize(bits)) return Cancelled();
-    std::printf("\nYou need a user ID for your public key.  The desired form for this\n"
-                "user ID is your name, followed by your E-mail address enclosed in\n"
-                "<angle brackets>, if you have an E-mail address.\n"
-                "For example:  John Q. Smith <12345.6789@compuserve.com>\n");
-    if (!AskUserId(userId, "Enter a user ID for your public key: \n")) return Cancelled();
-    std::printf("\nYou need a pass phrase to protect your RSA secret key.\n"
-                "Your pass phrase can be any sentence or phrase and may have many\n"
-                "words, spaces, punctuation, or any other printable characters.\n");
-    if (!AskPassPhrase(pass)) return Cancelled();
+    if (!AskKeySize(bits, k.request.keyBits)) return KeygenCancelled();
+    if (!AskNewKeyOwner(userId, pass, "RSA secret key")) return KeygenCancelled();
     std::printf("Note that key generation is a lengthy process.\n");
     std::fflush(stdout);
     RingEntry pub, sec;
@@ -147,7 +177,7 @@ int GenerateKey(const KeyCommandContext& k) {
         ok = home.Ok() && MakePair(k, home, bits, userId, pass, pub, sec);
     }
     ZeroText(pass);
-    if (!ok) return Cancelled();
+    if (!ok) return KeygenCancelled();
     pubRing.keys.insert(pubRing.keys.begin(), pub);
     secRing.keys.insert(secRing.keys.begin(), sec);
     if (!SaveRing(k.secringPath, secRing) || !SavePublicRing(k.pubringPath, pubRing)) {

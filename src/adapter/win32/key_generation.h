@@ -8,6 +8,14 @@
 #include "adapter/win32/key_commands.h"
 
 int GenerateKey(const KeyCommandContext& k);
+// "Keygen error." and its exit code.
+int KeygenCancelled();
+// -kg's first question, the kind of key (today's first, PGP 2.6's RSA too), saying which programs
+// read each; the answer goes into the request. False: the input ended.
+bool AskKeyKind(PgpRequest& request);
+// PGP's user ID question and the new pass phrase typed twice; secretKeyWords names the key in
+// "You need a pass phrase to protect your ...". False: the input ended.
+bool AskNewKeyOwner(std::string& userId, std::string& pass, const char* secretKeyWords);
 // A new user ID (certified by the key itself) and a new pass phrase for the key with this ID.
 int EditOwnKey(const KeyCommandContext& k, const std::string& keyId64);
 

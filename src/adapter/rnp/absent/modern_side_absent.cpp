@@ -15,9 +15,10 @@ public:
     int SignAttached() override { return Refuse(kExitSignature); }
     int Decrypt() override { return Refuse(kExitDecrypt); }
     int KeyCommand() override {
-        return Refuse(r_.action == PgpAction::KeyAdd ? kExitKeyAdd
-                      : r_.action == PgpAction::KeyExtract ? kExitKeyExtract
-                                                           : kExitKeyView);
+        return Refuse(r_.action == PgpAction::KeyAdd        ? kExitKeyAdd
+                      : r_.action == PgpAction::KeyExtract    ? kExitKeyExtract
+                      : r_.action == PgpAction::KeyGenerate   ? kExitKeyGenerate
+                                                              : kExitKeyView);
     }
 
 private:

@@ -81,6 +81,7 @@ private:
     int Remove();
     int Edit();
     int Revoke();
+    int Generate();
     bool OwnKey(const char* what, int code, const RingKey*& found, RnpKey& key);
 
     ModernRings rings_;
@@ -636,6 +637,42 @@ int RnpSide::Revoke() {
     return kExitOk;
 }
 
+// -kg of today's kind: an Ed25519 key with a Cv25519 encryption subkey, or RSA 3072 with an RSA
+// 3072 subkey, both protected with the new pass phrase, at the front of today's ring pair.
+int RnpSide::Generate() {
+    if (!ReadyRings()) return kExitKeyGenerate;
+    std::string userId, pass;
+    if (!AskNewKeyOwner(userId, pass, "secret key")) return KeygenCancelled();
+    const bool rsa = r_.rsaKey;
+    std::printf("\nGenerating today's OpenPGP key: %s.\n",
+                rsa ? "RSA 3072 bits, with an RSA 3072-bit encryption subkey" : "Ed25519, with a Cv25519 encryption subkey");
+    std::fflush(stdout);
+    RnpKey primary;
+    rnp_op_generate_t op = nullptr;
+    rnp_result_t rc = rnp_op_generate_create(&op, rings_.Ffi(), rsa ? "RSA" : "EDDSA");
+    if (rc == RNP_SUCCESS && rsa) rc = rnp_op_generate_set_bits(op, 3072);
+    if (rc == RNP_SUCCESS) rc = rnp_op_generate_set_userid(op, userId.c_str());
+    if (rc == RNP_SUCCESS) rc = rnp_op_generate_set_hash(op, kHash);
+    if (rc == RNP_SUCCESS) rc = rnp_op_generate_set_protection_password(op, pass.c_str());
+    if (rc == RNP_SUCCESS) rc = rnp_op_generate_execute(op);
+    if (rc == RNP_SUCCESS) rc = rnp_op_generate_get_key(op, primary.Out());
+    if (op) rnp_op_generate_destroy(op);
+    op = nullptr;
+    if (rc == RNP_SUCCESS) rc = rnp_key_unlock(primary.Get(), pass.c_str());
+    if (rc == RNP_SUCCESS) rc = rnp_op_generate_subkey_create(&op, rings_.Ffi(), primary.Get(), rsa ? "RSA" : "ECDH");
+    if (rc == RNP_SUCCESS) rc = rsa ? rnp_op_generate_set_bits(op, 3072) : rnp_op_generate_set_curve(op, "Curve25519");
+    if (rc == RNP_SUCCESS) rc = rnp_op_generate_set_hash(op, kHash);
+    if (rc == RNP_SUCCESS) rc = rnp_op_generate_set_protection_password(op, pass.c_str());
+    if (rc == RNP_SUCCESS) rc = rnp_op_generate_execute(op);
+    if (op) rnp_op_generate_destroy(op);
+    if (primary.Get()) rnp_key_lock(primary.Get());
+    ZeroText(pass);
+    if (rc != RNP_SUCCESS) return KeygenCancelled();
+    if (!rings_.Save()) return Fail("\n\aUnable to update the key rings.\n", kExitKeyGenerate);
+    std::printf("\nKey signature certificate added.\nKey generation completed.\n");
+    return kExitOk;
+}
+
 int RnpSide::KeyCommand() {
     switch (r_.action) {
     case PgpAction::KeyAdd: return Add();
@@ -646,9 +683,10 @@ int RnpSide::KeyCommand() {
     case PgpAction::KeyRemove: return Remove();
     case PgpAction::KeyEdit: return Edit();
     case PgpAction::KeyDisable: return Revoke();
+    case PgpAction::KeyGenerate: return Generate();
     default:
         std::printf("\n\aThis key command does not serve today's OpenPGP (version 4) keys yet.\n");
-        return r_.action == PgpAction::KeySign ? kExitKeySign : r_.action == PgpAction::KeyGenerate ? kExitKeyGenerate : kExitKeyEdit;
+        return r_.action == PgpAction::KeySign ? kExitKeySign : kExitKeyEdit;
     }
 }
 
