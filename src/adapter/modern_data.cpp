@@ -127,12 +127,23 @@ std::string KeyFilePackets(const std::string& file) {
 void SplitKeyPackets(const std::string& packets, std::string& pgp26, std::string& modern) {
     pgp26.clear();
     modern.clear();
-    std::string* to = &pgp26;
+    std::string lead;   // packets before the first key go with it
+    std::string* to = &lead;
     PacketSpan p;
     size_t at = 0;
     for (; NextPacket(packets, at, p); at = p.next) {
-        if (IsPrimaryKeyTag(p.tag) && p.length > 0) to = OctetAt(packets, p.body) >= 4 ? &modern : &pgp26;
+        if (IsPrimaryKeyTag(p.tag) && p.length > 0) {
+            to = OctetAt(packets, p.body) >= 4 ? &modern : &pgp26;
+            if (!lead.empty()) {
+                to->append(lead);
+                lead.clear();
+            }
+        }
         to->append(packets, at, p.next - at);
+    }
+    if (to == &lead) {
+        pgp26.swap(lead);
+        to = &pgp26;
     }
     // Whatever cannot be read stays with the last key, for its reader to refuse.
     to->append(packets, at, std::string::npos);

@@ -27,7 +27,8 @@ bool HoldsModernKeys(const std::string& packets);
 std::string KeyFilePackets(const std::string& file);
 
 // The packets of a key file split by the version of each key: every packet up to the next key
-// goes with the key before it (packets before the first key go with PGP 2.6's).
+// goes with the key before it, packets before the first key with the first key (PGP 2.6's
+// when there is none).
 void SplitKeyPackets(const std::string& packets, std::string& pgp26, std::string& modern);
 
 struct MessageTraits {

@@ -96,6 +96,13 @@ expect_match "$out" "^sig       $rsaId             Rhea Today <rhea@example.org>
 a "" -kc Eddie +batchmode
 expect_rc 0 "-kc"
 expect_match "$out" "^sig!      $edId [0-9/]{10}  Eddie Modern <eddie@example.org>\$" "-kc checks the certification"
+# -ks that mixes the kinds is refused with the reason.
+a "" -ks 'Second Demo' -u Eddie +batchmode
+expect_rc 18 "-ks of a PGP 2.6 key by today's key"
+expect_match "$out" 'cannot certify a PGP 2.6 key' "-ks of a PGP 2.6 key by today's key"
+a "" -ks Rhea -u 'Corvane Demo' +batchmode
+expect_rc 18 "-ks of today's key by a PGP 2.6 key"
+expect_match "$out" 'A PGP 2.6 key cannot certify a key of today' "-ks of today's key by a PGP 2.6 key"
 # Without a user ID, and for one that names keys of both kinds, both rings are listed.
 a "" -kv +batchmode
 expect_rc 0 "-kv of both rings"
@@ -166,6 +173,11 @@ expect_rc 0 "decrypting and checking gpg's signed message"
 expect_match "$out" '^Good signature from user "Rhea Today <rhea@example.org>"\.$' "gpg's signature is good"
 expect_match "$out" "^Signature made [0-9/]{10} [0-9:]{5} GMT using 2048-bit key, key ID $rsaId\$" "signature line"
 cmp -s "$cwd/g2" "$cwd/g.txt" || fail "gpg's signed message decrypted to another text"
+g --passphrase 'rsa pass' -u "$rsa" -o "$cwd/g6.gpg" -s "$cwd/g.txt" >/dev/null
+a "" g6.gpg +batchmode
+expect_rc 0 "checking gpg's signed message"
+expect_match "$out" '^Good signature from user "Rhea Today' "gpg's signed message is good"
+cmp -s "$cwd/g6" "$cwd/g.txt" || fail "gpg's signed message gave another text"
 g --passphrase 'rsa pass' -u "$rsa" -o "$cwd/g3.asc" --clearsign "$cwd/g.txt" >/dev/null
 a "" g3.asc +batchmode
 expect_rc 0 "checking gpg's clear signature"

@@ -55,6 +55,13 @@ TEST(ModernData, KeyFilesOfBothKindsAreSplitKeyByKey) {
     SplitKeyPackets(v3, old, modern);
     EXPECT_EQ(old, v3);
     EXPECT_TRUE(modern.empty());
+    // A marker packet before today's key goes with it: PGP 2.6's side gets nothing to refuse.
+    const std::string marker = Old(10, "PGP");
+    SplitKeyPackets(marker + v4, old, modern);
+    EXPECT_TRUE(old.empty());
+    EXPECT_EQ(modern, marker + v4);
+    SplitKeyPackets(marker, old, modern);
+    EXPECT_EQ(old, marker);
 }
 
 TEST(ModernData, MessagesOfTodaysProgramsAreToldFromPgp26s) {

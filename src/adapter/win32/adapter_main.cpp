@@ -7,6 +7,7 @@
 
 #include "adapter/pgp_report.h"
 #include "adapter/pgp_request.h"
+#include "adapter/rnp/modern_side.h"
 #include "adapter/win32/engine_choice.h"
 #include "adapter/win32/engine_process.h"
 
@@ -18,11 +19,12 @@ int Run(const PgpRequest& request, AdapterSession&& session) {
         return kExitBadArgument;
     }
     if (request.action == PgpAction::Help) {
-        std::printf("\nThis PGP 2.6 command adapter carries out PGP's commands with GnuPG 1.4:\n"
+        std::printf("\nThis PGP 2.6 command adapter carries out PGP's commands with GnuPG 1.4%s:\n"
                     "  -e[a][t][s] file userid...   encrypt (and sign)     -c[a][t][s] file   conventional\n"
                     "  -sta file                    clear-sign             -sb file           detached signature\n"
                     "  file [-o out]                decrypt or check       sigfile file       check a signature\n"
-                    "  -ka file  -kxa userid file  -kv[c] userid  -kc userid  -kr -kd -ks -ke userid\n");
+                    "  -ka file  -kxa userid file  -kv[c] userid  -kc userid  -kr -kd -ks -ke userid\n",
+                    ModernEngineBuilt() ? " (PGP 2.6 keys) and RNP (today's OpenPGP keys)" : "");
         return kExitBadArgument;
     }
     session.LoadSetup();

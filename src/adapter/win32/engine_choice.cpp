@@ -58,18 +58,12 @@ std::string KeyNames(const std::vector<std::string>& names) {
     return out;
 }
 
-// Recipients of both kinds: what PGP 2.6 reads cannot carry what a version 4 key needs.
-class MixedRecipients : public AdapterSession, public MessageEngine {
+// A command that mixes the kinds of key, refused with the reason before anything is written.
+class Refusal : public AdapterSession, public MessageEngine {
 public:
-    MixedRecipients(AdapterSession&& s, std::vector<std::string> old, std::vector<std::string> modern)
-        : AdapterSession(std::move(s)), old_(std::move(old)), modern_(std::move(modern)) {}
-    int Encrypt() override {
-        std::printf("\n\aThese recipients' keys are of two kinds that no one message can serve.\n"
-                    "PGP 2.6 keys:\n%sToday's OpenPGP (version 4) keys:\n%s"
-                    "Encrypt to each kind separately.\n\aEncryption error\n",
-                    KeyNames(old_).c_str(), KeyNames(modern_).c_str());
-        return kExitEncrypt;
-    }
+    Refusal(AdapterSession&& s, std::string text, int code)
+        : AdapterSession(std::move(s)), text_(std::move(text)), code_(code) {}
+    int Encrypt() override { return Fail(text_, code_); }
     int ClearSign() override { return Encrypt(); }
     int SignDetached() override { return Encrypt(); }
     int SignAttached() override { return Encrypt(); }
@@ -77,8 +71,16 @@ public:
     int KeyCommand() override { return Encrypt(); }
 
 private:
-    std::vector<std::string> old_, modern_;
+    std::string text_;
+    int code_;
 };
+
+// Recipients of both kinds: what PGP 2.6 reads cannot carry what a version 4 key needs.
+std::string MixedRecipientsText(const std::vector<std::string>& old, const std::vector<std::string>& modern) {
+    return "\n\aThese recipients' keys are of two kinds that no one message can serve.\nPGP 2.6 keys:\n" +
+           KeyNames(old) + "Today's OpenPGP (version 4) keys:\n" + KeyNames(modern) +
+           "Encrypt to each kind separately.\n\aEncryption error\n";
+}
 
 std::string Describe(const RingKey* k, const std::string& userId) {
     if (!k) return userId;
@@ -183,7 +185,7 @@ std::unique_ptr<MessageEngine> ChooseEngine(AdapterSession&& session) {
             else if (const RingKey* k4 = Matching(m().publicKeys, u)) modern.push_back(Describe(k4, u));
         }
         if (!old.empty() && !modern.empty())
-            return std::make_unique<MixedRecipients>(std::move(session), old, modern);
+            return std::make_unique<Refusal>(std::move(session), MixedRecipientsText(old, modern), kExitEncrypt);
         if (!modern.empty()) side = Side::Modern;
         break;
     }
@@ -232,15 +234,34 @@ std::unique_ptr<MessageEngine> ChooseEngine(AdapterSession&& session) {
         if (userId.empty()) both->WholeRing();
         return both;
     }
+    case PgpAction::KeySign: {
+        // A certification is read only by programs of its signer's kind.
+        if (r.userIds.empty()) break;
+        const bool modernKey = OnlyModern(session, m, r.userIds[0], false);
+        const bool modernSigner = ForSigner(session, m) == Side::Modern;
+        const bool signerKnown = r.signer.empty() ? !session.SecretKeys().empty() || !m().secretKeys.empty()
+                                                  : Has(session.SecretKeys(), r.signer) || Has(m().secretKeys, r.signer);
+        if (signerKnown && modernKey != modernSigner)
+            return std::make_unique<Refusal>(
+                std::move(session),
+                modernKey ? "\n\aA PGP 2.6 key cannot certify a key of today's OpenPGP (version 4) kind; "
+                            "choose a signer of that kind with -u.\nKey signature error. \n"
+                          : "\n\aA key of today's OpenPGP (version 4) kind cannot certify a PGP 2.6 key: PGP 2.6 "
+                            "reads no such certification.\nKey signature error. \n",
+                kExitKeySign);
+        if (modernKey) side = Side::Modern;
+        break;
+    }
     case PgpAction::KeyExtract:
     case PgpAction::KeyRemove:
     case PgpAction::KeyDisable:
     case PgpAction::KeyEdit:
-    case PgpAction::KeySign:
         if (!r.userIds.empty() && OnlyModern(session, m, r.userIds[0], false)) side = Side::Modern;
         break;
     case PgpAction::KeyGenerate:
-        return std::make_unique<KeyKindChoice>(std::move(session));
+        // Without the engine for today's keys only PGP 2.6's kind is offered, as PGP 2.6 asks it.
+        if (ModernEngineBuilt()) return std::make_unique<KeyKindChoice>(std::move(session));
+        break;
     default:
         break;
     }
