@@ -14,10 +14,15 @@ fi
 peer=/usr/bin/gpg
 [ -x "$peer" ] || { echo "SKIPPED: $peer (gpg 2.2) is not installed"; exit 77; }
 
-pgp="$work/pgp"; cwd="$work/cwd"; export GNUPGHOME="$work/gnupg"
-mkdir -p "$pgp" "$cwd" "$GNUPGHOME"
-chmod 700 "$GNUPGHOME"
-trap 'gpgconf --kill gpg-agent >/dev/null 2>&1; rm -rf "$work"' EXIT
+pgp="$work/pgp"; cwd="$work/cwd"
+mkdir -p "$pgp" "$cwd"
+# gpg 2.2's homes under a short path of their own: its agent's socket lives there, and a socket
+# path has at most 107 characters (a clone at a long path would exceed it).
+homes="$(mktemp -d /tmp/gpg22.XXXXXX)"
+export GNUPGHOME="$homes/g"
+mkdir -m 700 "$GNUPGHOME" "$homes/f"
+kill_agents() { gpgconf --kill gpg-agent >/dev/null 2>&1; GNUPGHOME="$homes/f" gpgconf --kill gpg-agent >/dev/null 2>&1; }
+trap 'kill_agents; rm -rf "$work" "$homes"' EXIT
 cp "$demo"/*.exe "$demo"/*.pgp "$demo"/config.txt "$pgp/"
 cp "$pgp/pubring.pgp" "$work/pubring.before"
 
@@ -121,7 +126,7 @@ expect_match "$out" "Key fingerprint = $grouped\$" "-kvc shows the 40-digit fing
 a "" -kxa Rhea "$(w "$cwd/rhea-out")" +batchmode
 expect_rc 0 "-kxa"
 [ -f "$cwd/rhea-out.asc" ] || fail "-kxa wrote no .asc file"
-GNUPGHOME="$work/fresh" bash -c 'mkdir -m 700 -p "$GNUPGHOME"; '"$peer"' --batch --import "$1" 2>&1; '"$peer"' --with-colons --list-keys 2>&1; gpgconf --kill gpg-agent' _ "$cwd/rhea-out.asc" > "$work/fresh.txt"
+GNUPGHOME="$homes/f" bash -c '"$1" --batch --import "$2" 2>&1; "$1" --with-colons --list-keys 2>&1' _ "$peer" "$cwd/rhea-out.asc" > "$work/fresh.txt"
 grep -q "^fpr:*$rsa:" "$work/fresh.txt" || fail "gpg 2.2 did not import -kxa's key: $(cat "$work/fresh.txt")"
 grep -q '^sub:' "$work/fresh.txt" || fail "-kxa left the subkey out"
 
