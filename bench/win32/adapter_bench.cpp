@@ -52,7 +52,7 @@ std::string ReadFileText(const std::string& path) {
     return d;
 }
 
-// Runs a command line in the work folder with its output in a file (as "> pres.txt" does) and
+// Runs a command line in the work folder with its output in a file (as the capture does) and
 // the given text on its standard input; returns the seconds until the process ended.
 double Run(const std::string& line, const std::string& stdinText = "", int* exitCode = nullptr) {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
                            " -eat m.tmp " + to + " +batchmode\r\nexit\r\n");
     const std::string quiet = g_work + "\\quiet.bat";
     WriteFileText(quiet, "@echo off\r\nSET PGPPATH=" + g_pgp + "\\\r\nSET TZ=GMT0\r\n" + Q(g_pgp + "\\pgp.exe") +
-                             " -eat m.tmp " + to + " +batchmode > pres.txt\r\nexit\r\n");
+                             " -eat m.tmp " + to + " +batchmode > ~corvane.out\r\nexit\r\n");
     std::vector<double> captured;
     const std::string empty = g_work + "\\empty.bat";
     WriteFileText(empty, "@echo off\r\nexit\r\n");

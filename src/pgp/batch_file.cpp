@@ -5,7 +5,7 @@
 #include <cctype>
 
 const char kBatchFileName[] = "proceed.bat";
-const char kCaptureFileName[] = "pres.txt";
+const char kCaptureFileName[] = "~corvane.out";
 
 namespace {
 
@@ -76,6 +76,12 @@ std::string PgpFolderRefusalMessage(const std::string& pgpPath) {
     return "Corvane runs PGP only by the full path of pgp.exe in PGP's folder, and that folder is " +
            std::string(pgpPath.empty() ? "not known." : "not a full path:\n" + pgpPath) +
            "\nChoose the folder that holds pgp.exe in the options.";
+}
+
+std::string FolderNotWritableMessage(const std::string& folder, const std::string& systemText) {
+    return "This folder cannot be written:\n" + folder + (systemText.empty() ? "" : "\n" + systemText) +
+           "\nPGP's report and output go there. Work on a copy of the file in a folder you can write to, or make "
+           "this one writable.";
 }
 
 std::string BuildPgpLine(const std::string& program, const std::string& commandLine, const RunPlan& plan) {

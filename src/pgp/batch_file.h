@@ -10,7 +10,9 @@
 
 
 extern const char kBatchFileName[];    // "proceed.bat"
-extern const char kCaptureFileName[];  // "pres.txt"
+// PGP's captured console output, in the current folder (a dropped file's while a drop is
+// handled): a name of Corvane's own, so that a user's file there is never taken for it.
+extern const char kCaptureFileName[];  // "~corvane.out"
 
 // Runs of these kinds may need the user's pass phrase (decrypting and signing).
 bool RunNeedsPassPhrase(int kind);
@@ -34,7 +36,10 @@ bool IsFullFolderPath(const std::string& folder);
 // PgpFolderRefusalMessage and runs nothing.
 std::string PgpProgramText(const std::string& pgpPath);
 std::string PgpFolderRefusalMessage(const std::string& pgpPath);
-// The fifth batch line: program + " " + options [+ " +batchmode" [+ " > pres.txt"]].
+// A captured run's folder (the current one) where no file can be made: PGP could write neither
+// its report nor its output there. systemText: the system's reason.
+std::string FolderNotWritableMessage(const std::string& folder, const std::string& systemText);
+// The fifth batch line: program + " " + options [+ " +batchmode" [+ " > " + kCaptureFileName]].
 std::string BuildPgpLine(const std::string& program, const std::string& commandLine, const RunPlan& plan);
 // The whole of proceed.bat: "@echo off", a line that turns delayed expansion off (a machine may
 // turn it on, and then every "!" on a later line is eaten), the SET lines, the pgp line, "pause"
@@ -44,7 +49,7 @@ std::string BuildBatchText(const std::string& environmentBlock, const std::strin
 
 // cmd reads at most this many characters of a line; the rest would run as a command of its own.
 constexpr size_t kBatchLineMax = 8191;
-// Whether the options, with the longest tail a run may add (" +batchmode > pres.txt"), fit on
+// Whether the options, with the longest tail a run may add (" +batchmode > " + kCaptureFileName), fit on
 // one batch line after program.
 bool FitsBatchLine(const std::string& program, const std::string& commandLine);
 // Names the length and what to shorten for a run of that kind.

@@ -5,7 +5,6 @@
 const char kInputFile[] = "m.tmp";
 const char kDecryptedFile[] = "m.txt";
 const char kArmorFile[] = "m.asc";
-const char kReportFile[] = "pres.txt";
 
 bool UserIdsForBatch(const std::string& ids, std::string& out, std::string* refused) {
     auto refuse = [&](const std::string& what) {

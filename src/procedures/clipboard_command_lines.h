@@ -4,10 +4,11 @@
 
 #include <string>
 
+#include "pgp/batch_file.h"  // kCaptureFileName: PGP's captured console output
+
 extern const char kInputFile[];      // "m.tmp": the text handed to PGP
 extern const char kDecryptedFile[];  // "m.txt": PGP's decrypted text
 extern const char kArmorFile[];      // "m.asc": armored or clear-signed output, or a checked message
-extern const char kReportFile[];     // "pres.txt": PGP's captured console output
 
 // Overwrite passes: plain text three times, armored output once.
 constexpr int kPlainPasses = 3;

@@ -29,7 +29,7 @@ enum ProcedureCode : unsigned short {
 
 // Run kinds of the command runner that are not procedures.
 enum RunKind {
-    RUN_CAPTURED = 200,     // batch run whose output goes to pres.txt (signature checks, listings)
+    RUN_CAPTURED = 200,     // batch run whose output is captured (signature checks, listings)
     RUN_KEY_EXTRACT = 201,  // batch run of key extraction; visible only with ShowDosWindow
     RUN_INTERACTIVE = 208,  // PGP talks to the user in its console (adding, generating, editing keys)
 };

@@ -1,4 +1,4 @@
-// Turning PGP's captured console output ("pres.txt") into the signature report shown to the
+// Turning PGP's captured console output (kCaptureFileName) into the signature report shown to the
 // user.
 #pragma once
 

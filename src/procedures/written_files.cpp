@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "pgp/batch_file.h"
+#include "procedures/clipboard_command_lines.h"
 #include "procedures/pgp_words.h"
 #include "procedures/procedure_code.h"
 
 namespace {
 
-const char* const kOwnFiles[] = {"pres.txt", "proceed.bat", "m.tmp", "m.txt", "m.asc"};
+const char* const kOwnFiles[] = {kCaptureFileName, kBatchFileName, kInputFile, kDecryptedFile, kArmorFile};
 
 std::string NameOf(const std::string& path) {
     size_t slash = path.find_last_of("\\/:");
@@ -23,7 +25,7 @@ std::string Lower(std::string text) {
 
 bool IsOwnFile(const std::string& path) {
     std::string name = Lower(NameOf(path));
-    return std::find(std::begin(kOwnFiles), std::end(kOwnFiles), name) != std::end(kOwnFiles);
+    return std::any_of(std::begin(kOwnFiles), std::end(kOwnFiles), [&](const char* own) { return name == own; });
 }
 
 struct Verbs {

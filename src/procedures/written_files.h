@@ -13,7 +13,7 @@ struct FileStamp {
 };
 
 // Paths of after that are new or changed against before, in the order of after. Corvane's own
-// temporary files (pres.txt, proceed.bat ...) are left out.
+// temporary files (the capture, proceed.bat ...) are left out.
 std::vector<std::string> NewOrChangedFiles(const std::vector<FileStamp>& before, const std::vector<FileStamp>& after);
 
 // "Decrypted letter.pgp: wrote letter." (code: the file procedure; names of the written files).

@@ -85,7 +85,7 @@ protected:
     bool Left(const char* name) { return gui::FileExists(work + "\\" + name); }
     bool TempFilesGone() {
         return gui::WaitUntil([&] {
-            for (const char* name : {"m.tmp", "m.txt", "m.asc", "pres.txt", "proceed.bat"})
+            for (const char* name : {"m.tmp", "m.txt", "m.asc", "~corvane.out", "proceed.bat"})
                 if (Left(name)) return false;
             return true;
         });

@@ -14,7 +14,10 @@ namespace {
 
 using namespace shell_test;
 
+constexpr int kBitPauseAfterDecrypt = 12;
 constexpr int kBitShortFileNames = 25;
+// Where Corvane captures PGP's console output in the current folder.
+const char kCapture[] = "~corvane.out";
 
 const char kKeyBlock[] =
     "-----BEGIN PGP PUBLIC KEY BLOCK-----\r\nVersion: 2.6.3i\r\n\r\nmQBNAzHvKZQAAAECAL\r\n"
@@ -142,10 +145,11 @@ TEST_F(DroppedFiles, ExtensionsDecideTheProcedureAndIgnoreKeysSendsAKeyFileToDec
 }
 
 TEST_F(DroppedFiles, AFailedDecryptionEndsTheDrop) {
-    // PGP's report would overwrite the user's pres.txt beside the first file: it is refused.
+    // PGP's captured report would overwrite a file of the user's that takes the capture's name
+    // beside the first file: it is refused.
     std::string first = gui::FreshDir("e2e-drop-fail-a");
     std::string letter = File(first, "letter.pgp", kArmored);
-    std::string report = File(first, "pres.txt", "mine\r\n");
+    std::string report = File(first, kCapture, "mine\r\n");
     std::string other = File(gui::FreshDir("e2e-drop-fail-b"), "other.pgp", kArmored);
     Start();
     ASSERT_TRUE(gui::DropFiles(app.Main(), {letter, other}));
@@ -157,6 +161,38 @@ TEST_F(DroppedFiles, AFailedDecryptionEndsTheDrop) {
     std::string kept;
     EXPECT_TRUE(gui::ReadFileText(report, kept) && kept == "mine\r\n");
     EXPECT_EQ(FolderOfNextClipboardRun(), work);
+}
+
+// A report of the user's beside the dropped file is no name of Corvane's: a captured run reports
+// through a name of its own, and a console run writes no report at all.
+TEST_F(DroppedFiles, AUsersPresTxtBesideTheFileIsLeftAloneByACapturedRun) {
+    std::string folder = gui::FreshDir("e2e-drop-user-report");
+    std::string letter = File(folder, "letter.pgp", kArmored);
+    std::string mine = File(folder, "pres.txt", "mine\r\n");
+    Start();
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {letter}));
+    ASSERT_TRUE(WaitRuns(1)) << "the decryption was refused: " << NextMessage();
+    EXPECT_EQ(Runs()[0].args, (Strings{"-p", ShortLower(letter), "+batchmode"}));
+    EXPECT_TRUE(gui::WaitUntil([&] { return !gui::FileExists(folder + "\\" + kCapture); })) << "the capture stayed";
+    std::string kept;
+    EXPECT_TRUE(gui::ReadFileText(mine, kept) && kept == "mine\r\n") << kept;
+    EXPECT_EQ(FolderOfNextClipboardRun(), work);
+}
+
+TEST_F(DroppedFiles, AConsoleRunNeedsNeitherPresTxtNorTheCapturesName) {
+    std::string folder = gui::FreshDir("e2e-drop-console-report");
+    std::string letter = File(folder, "letter.pgp", kArmored);
+    std::string mine = File(folder, "pres.txt", "mine\r\n");
+    std::string alsoMine = File(folder, kCapture, "mine too\r\n");
+    Start(corvane::Bit(kBitPauseAfterDecrypt));
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {letter}));
+    ASSERT_TRUE(WaitRuns(1)) << "the decryption was refused: " << NextMessage();
+    EXPECT_EQ(Runs()[0].console, "visible");
+    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid()));
+    EXPECT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }));
+    std::string kept;
+    EXPECT_TRUE(gui::ReadFileText(mine, kept) && kept == "mine\r\n") << kept;
+    EXPECT_TRUE(gui::ReadFileText(alsoMine, kept) && kept == "mine too\r\n") << kept;
 }
 
 // Programs that cmd would find by the bare name "pgp" in the current folder. The batch files leave

@@ -237,7 +237,7 @@ TEST_F(RealEngine, EncryptToARecipientThenDecryptWithThePassPhraseDialog) {
     // Neither Corvane's folder nor the PGP folder keeps the pass phrase or a temporary file. The
     // clipboard is filled before the temporary files are wiped: reading them meanwhile would hold
     // them open and make Corvane's wipe fail.
-    for (const char* name : {"m.tmp", "m.txt", "m.asc", "pres.txt", "proceed.bat"})
+    for (const char* name : {"m.tmp", "m.txt", "m.asc", "~corvane.out", "proceed.bat"})
         EXPECT_TRUE(gui::WaitUntil([&] { return !gui::FileExists(work + "\\" + name); })) << name;
     EXPECT_EQ(FilesHolding(work, kSecondPass), std::vector<std::string>{});
     EXPECT_EQ(FilesHolding(pgp, kSecondPass), std::vector<std::string>{});

@@ -40,7 +40,7 @@ batch_model::PgpLine ReadBack(const std::string& options, bool capture) {
     batch_model::PgpLine parsed = batch_model::ParsePgpLine(line);
     if (!parsed.single) Fail("not one pgp command", line, parsed.why);
     if (parsed.program != std::string(kFolder) + "pgp.exe") Fail("another program", line, parsed.program);
-    if (parsed.redirect != (capture ? "pres.txt" : "")) Fail("another redirection", line, parsed.redirect);
+    if (parsed.redirect != (capture ? kCaptureFileName : "")) Fail("another redirection", line, parsed.redirect);
     return parsed;
 }
 

@@ -83,18 +83,18 @@ TEST(BatchText, IsExactForATableOfRuns) {
     const BatchCase cases[] = {
         {"hidden encrypt", 1, false, false, false, none, false, "-eat m.tmp \"0x1\" +batchmode", false, false},
         {"captured check", 200, false, true, false, none, false,
-         "-eat m.tmp \"0x1\" +batchmode > pres.txt", false, true},
+         "-eat m.tmp \"0x1\" +batchmode > ~corvane.out", false, true},
         {"200 stays hidden with ShowDosWindow", 200, false, true, false, show, false,
-         "-eat m.tmp \"0x1\" +batchmode > pres.txt", false, true},
+         "-eat m.tmp \"0x1\" +batchmode > ~corvane.out", false, true},
         {"200 with pause stays hidden", 200, true, true, false, none, false,
-         "-eat m.tmp \"0x1\" +batchmode > pres.txt", false, true},
+         "-eat m.tmp \"0x1\" +batchmode > ~corvane.out", false, true},
         {"ShowDosWindow shows 201", 201, false, true, false, show, false, "-eat m.tmp \"0x1\"", true, false},
         {"201 hidden", 201, false, false, false, none, false, "-eat m.tmp \"0x1\" +batchmode", false, false},
         {"force console", 1, false, true, true, none, true, "-eat m.tmp \"0x1\"", true, false},
         {"force console 200", 200, false, true, true, none, true, "-eat m.tmp \"0x1\"", true, false},
         {"pause shows", 208, true, false, false, none, false, "-eat m.tmp \"0x1\"", true, false},
         {"decrypt, pass phrase held", 2, false, true, false, none, true,
-         "-eat m.tmp \"0x1\" +batchmode > pres.txt", false, true},
+         "-eat m.tmp \"0x1\" +batchmode > ~corvane.out", false, true},
         {"decrypt, none held", 2, false, true, false, none, false, "-eat m.tmp \"0x1\"", true, false},
     };
     for (const BatchCase& c : cases) {
@@ -134,7 +134,8 @@ TEST(BatchText, ALineLongerThanTheConsoleTakesIsRefused) {
     }
     EXPECT_FALSE(FitsBatchLine(kProgram, "-eat m.tmp" + recipients));
     // The longest tail a run may add counts.
-    std::string options(kBatchLineMax - std::string(kProgram).size() - 1 - 22, 'x');
+    const size_t tail = std::string(" +batchmode > ").size() + std::string(kCaptureFileName).size();
+    std::string options(kBatchLineMax - std::string(kProgram).size() - 1 - tail, 'x');
     EXPECT_TRUE(FitsBatchLine(kProgram, options));
     EXPECT_FALSE(FitsBatchLine(kProgram, options + "x"));
     std::string message = BatchLineTooLongMessage(9999, 1);

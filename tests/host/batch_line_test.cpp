@@ -208,12 +208,12 @@ TEST(BatchLine, RegistryTextsThatWouldLeaveTheirQuotesAreRefused) {
     }
 }
 
-TEST(BatchLine, CapturedRunRedirectsOnlyToPres) {
+TEST(BatchLine, CapturedRunRedirectsOnlyToTheCapture) {
     std::string comment;
     ASSERT_TRUE(QuoteForBatch("x > y & z", comment));
     batch_model::PgpLine line = HiddenRun("m.tmp -o m.asc +comment=" + comment, true);
     ASSERT_TRUE(line.single) << line.why;
-    EXPECT_EQ(line.redirect, "pres.txt");
+    EXPECT_EQ(line.redirect, kCaptureFileName);
     EXPECT_EQ(line.args, (Args{"m.tmp", "-o", "m.asc", "+comment=x > y & z", "+batchmode"}));
 }
 

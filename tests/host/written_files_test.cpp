@@ -18,10 +18,11 @@ TEST(WrittenFiles, NewAndChangedFilesCountButNotCorvanesOwnOrUntouchedOnes) {
         {"C:\\W\\OLD.TXT", 11, 7},      // rewritten (names compared without case)
         {"C:\\W\\same", 3, 4},          // grown
         {"C:\\W\\letter", 12, 9},       // new
-        {"C:\\W\\PRES.TXT", 12, 1},     // Corvane's own
+        {"C:\\W\\pres.txt", 12, 1},     // a report of the user's that PGP wrote
+        {"C:\\W\\~CORVANE.OUT", 12, 1}, // Corvane's own
         {"C:\\D\\proceed.bat", 12, 1},
     };
-    EXPECT_EQ(NewOrChangedFiles(before, after), (Strings{"C:\\W\\OLD.TXT", "C:\\W\\same", "C:\\W\\letter"}));
+    EXPECT_EQ(NewOrChangedFiles(before, after), (Strings{"C:\\W\\OLD.TXT", "C:\\W\\same", "C:\\W\\letter", "C:\\W\\pres.txt"}));
     EXPECT_TRUE(NewOrChangedFiles(before, before).empty());
 }
 

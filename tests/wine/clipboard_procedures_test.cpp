@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pgp/batch_file.h"
 #include "pgp/error_codes.h"
 #include "procedure_test_support.h"
 #include "runner_test_support.h"
@@ -89,7 +90,7 @@ protected:
     std::string Saved(const std::string& name) { return ReadBytes(stub.pgpFolder + name); }
     bool Left(const std::string& name) { return Exists(stub.Work(name)); }
     void ExpectNoTempFiles() {
-        for (const char* name : {"m.tmp", "m.txt", "m.asc", "pres.txt", "proceed.bat"})
+        for (const char* name : {"m.tmp", "m.txt", "m.asc", kCaptureFileName, "proceed.bat"})
             EXPECT_FALSE(Left(name)) << name;
     }
     std::vector<std::string> Args(size_t run = 0) {
@@ -151,7 +152,7 @@ TEST_F(ClipboardProcedure, EncryptToRecipientsAndTheDefaultUser) {
 TEST_F(ClipboardProcedure, AUsersOwnFileOfATemporaryNameIsKeptAndNamed) {
     stub.Scenario(std::string("quiet\nwrite m.asc ") + kArmored + "\n");
     char full[MAX_PATH] = {};
-    for (const char* name : {"m.txt", "m.asc", "pres.txt", "m.tmp", "proceed.bat"}) {
+    for (const char* name : {"m.txt", "m.asc", kCaptureFileName, "m.tmp", "proceed.bat"}) {
         WriteBytes(stub.Work(name), "my own notes");  // visible: the user's, not Corvane's
         CapturedMessages().clear();
         EXPECT_FALSE(Run(PROC_ENCRYPT, "secret\r\n", "\"0x1\"")) << name;
@@ -162,7 +163,7 @@ TEST_F(ClipboardProcedure, AUsersOwnFileOfATemporaryNameIsKeptAndNamed) {
         EXPECT_NE(capture.messages()[0].text.find(full), std::string::npos) << capture.messages()[0].text;
         EXPECT_EQ(capture.messages()[0].caption, "Corvane Error");
         ::DeleteFileA(stub.Work(name).c_str());
-        for (const char* other : {"m.tmp", "m.txt", "m.asc", "pres.txt"}) EXPECT_FALSE(Left(other)) << other;
+        for (const char* other : {"m.tmp", "m.txt", "m.asc", kCaptureFileName}) EXPECT_FALSE(Left(other)) << other;
     }
     // Corvane's own leftover is hidden: it is wiped and the procedure goes on.
     WriteBytes(stub.Work("m.txt"), "old plain text");
@@ -319,7 +320,7 @@ TEST_F(ClipboardProcedure, LeaveTempFilesKeepsThemHiddenButNeverAfterAFailure) {
     // Decrypting keeps all four.
     stub.Scenario("quiet\nwrite m.txt plain\\r\\n\nnokey\nout Good signature.\nplaintext m.txt\n");
     ASSERT_TRUE(Run(PROC_DECRYPT, kArmoredText));
-    for (const char* name : {"m.tmp", "m.txt", "pres.txt"}) EXPECT_TRUE(IsHidden(stub.Work(name))) << name;
+    for (const char* name : {"m.tmp", "m.txt", kCaptureFileName}) EXPECT_TRUE(IsHidden(stub.Work(name))) << name;
 }
 
 TEST_F(ClipboardProcedure, DecryptShowsTheSignatureReportAndQuotes) {

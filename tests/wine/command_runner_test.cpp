@@ -56,14 +56,14 @@ TEST_F(CommandRunner, HiddenCapturedRunWritesTheBatchFileItsLayoutAndCleansUp) {
     EXPECT_EQ(dialog.PgpRunning, 0);
     EXPECT_EQ(dialog.TaskbarIcon.ModifyCalls(), modifyCalls + 2);  // busy icon, then idle again
     // Only PGP's messages are captured; the banner goes to stderr.
-    EXPECT_EQ(ReadBytes(stub.Work("pres.txt")),
+    EXPECT_EQ(ReadBytes(stub.Work(kCaptureFileName)),
               "\r\nFile is encrypted.  Secret key is required to read it. \r\nPlaintext filename: m.txt\r\n");
     EXPECT_EQ(ReadBytes(stub.Work("m.txt")), "decrypted\r\n");
     EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
 
     std::string expected = "@echo off\r\nsetlocal EnableExtensions DisableDelayedExpansion\r\nSET PGPPATH=" +
                            stub.pgpFolder + "\r\nSET TZ=" + std::string(kZone) + "\r\n\"" + stub.pgpFolder +
-                           "pgp.exe\" m.tmp -o m.txt +batchmode > pres.txt\r\nexit %ERRORLEVEL%";
+                           "pgp.exe\" m.tmp -o m.txt +batchmode > " + std::string(kCaptureFileName) + "\r\nexit %ERRORLEVEL%";
     EXPECT_EQ(ReadBytes(stub.pgpFolder + "batch.copy"), expected);
     EXPECT_EQ(HiddenAlone(ReadBytes(stub.pgpFolder + "batch.attributes")), "hidden");
 
@@ -103,7 +103,7 @@ TEST_F(CommandRunner, VisibleRunWithPauseShowsItsConsoleAndWaitsForTheKey) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].args, (std::vector<std::string>{"-ka", "keys.asc"}));  // no +batchmode
     EXPECT_EQ(runs[0].console, "visible");
-    EXPECT_FALSE(Exists(stub.Work("pres.txt")));
+    EXPECT_FALSE(Exists(stub.Work(kCaptureFileName)));
     EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
     EXPECT_EQ(dialog.PgpExitCode, 12);  // PGP's, through the pause
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/win32/short_path.h"
+#include "pgp/batch_file.h"
 #include "procedure_test_support.h"
 #include "procedures/procedure_code.h"
 #include "runner_test_support.h"
@@ -47,7 +48,7 @@ protected:
         watcher.reset(new DialogWatcher([this](HWND w, const SeenWindow& seen) -> WORD {
             std::lock_guard<std::mutex> lock(mutex);
             if (seen.caption == "Check signature" || seen.caption == "Decrypt file") {
-                shown.push_back({seen.caption, ResultsText(w)});
+                shown.push_back({seen.caption, ResultsText(w), Exists(stub.Work(kCaptureFileName))});
                 return IDOK;
             }
             // A test process has no taskbar icon, so a file that wrote nothing is told in a window.
@@ -248,16 +249,24 @@ TEST_F(FileProcedure, DecryptShowsOnlyASignatureReport) {
     EXPECT_EQ(report.rfind("File has signature.", 0), 0u) << report;
     EXPECT_NE(report.find("Good signature from user \"Alice Admin <alice@example.org>\"."), std::string::npos);
     EXPECT_EQ(report.find("Plaintext filename"), std::string::npos) << report;
-    EXPECT_FALSE(Exists(stub.Work("pres.txt")));
+    EXPECT_FALSE(Results()[0].captureLeft) << "the capture outlived its reading";
+    EXPECT_FALSE(Exists(stub.Work(kCaptureFileName)));
     EXPECT_TRUE(capture.messages().empty());
 
-    // A pres.txt of the user's in the current folder (a dropped file's) is not overwritten.
+    // A report of the user's in the current folder (a dropped file's) is no name of Corvane's.
     ASSERT_TRUE(WriteBytes(stub.Work("pres.txt"), "my notes"));
-    EXPECT_FALSE(Run(PROC_FILE_DECRYPT, files + "\\signed.asc"));
+    ASSERT_TRUE(::DeleteFileA((files + "\\signed").c_str()));
+    EXPECT_TRUE(Run(PROC_FILE_DECRYPT, files + "\\signed.asc"));
     EXPECT_EQ(ReadBytes(stub.Work("pres.txt")), "my notes");
-    EXPECT_EQ(stub.Runs().size(), 4u);
+    EXPECT_EQ(stub.Runs().size(), 5u);
+    EXPECT_TRUE(capture.messages().empty());
+    // A file of the user's that takes the capture's own name is kept, and the run refused.
+    ASSERT_TRUE(WriteBytes(stub.Work(kCaptureFileName), "mine too"));
+    EXPECT_FALSE(Run(PROC_FILE_DECRYPT, files + "\\signed.asc"));
+    EXPECT_EQ(ReadBytes(stub.Work(kCaptureFileName)), "mine too");
+    EXPECT_EQ(stub.Runs().size(), 5u);
     ASSERT_EQ(capture.messages().size(), 1u);
-    EXPECT_NE(capture.messages()[0].text.find("pres.txt"), std::string::npos);
+    EXPECT_NE(capture.messages()[0].text.find(kCaptureFileName), std::string::npos);
 }
 
 TEST_F(FileProcedure, ADecryptionPgpRefusedShowsWhatPgpSaidAndFails) {
@@ -289,7 +298,8 @@ TEST_F(FileProcedure, ADecryptionPgpRefusedShowsWhatPgpSaidAndFails) {
         const std::string text = Results().back().text;
         EXPECT_EQ(text.rfind("File is encrypted.", 0), 0u) << text;
         EXPECT_EQ(text.find('\a'), std::string::npos) << "the beeps are gone";
-        EXPECT_FALSE(Exists(stub.Work("pres.txt")));
+        EXPECT_FALSE(Results().back().captureLeft) << "the capture stayed while PGP's words were shown";
+        EXPECT_FALSE(Exists(stub.Work(kCaptureFileName)));
     }
     EXPECT_TRUE(d.PassPhrase.empty()) << "the pass phrase PGP refused is forgotten";
     EXPECT_TRUE(capture.messages().empty());
@@ -343,7 +353,7 @@ TEST_F(FileProcedure, CheckChoosesBothFilesOrEndsWhenEitherIsCancelled) {
     EXPECT_EQ(Args(1), (Strings{sig, data}));
     EXPECT_EQ(stub.Runs()[1].console, "visible");
     EXPECT_EQ(Results().size(), 1u);
-    EXPECT_FALSE(Exists(stub.Work("pres.txt")));
+    EXPECT_FALSE(Exists(stub.Work(kCaptureFileName)));
     EXPECT_TRUE(capture.messages().empty());
 }
 

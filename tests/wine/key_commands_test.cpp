@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pgp/batch_file.h"
 #include "key_windows_support.h"
 #include "keys/key_ring_reader.h"
 #include "procedure_test_support.h"
@@ -95,7 +96,7 @@ protected:
         return path;
     }
     void ExpectNoTempFiles() {
-        for (const char* name : {"m.tmp", "m.txt", "m.asc", "pres.txt", "proceed.bat"})
+        for (const char* name : {"m.tmp", "m.txt", "m.asc", kCaptureFileName, "proceed.bat"})
             EXPECT_FALSE(Exists(stub.Work(name))) << name;
     }
 
@@ -333,7 +334,7 @@ TEST_F(KeyCommand, LeaveTempFilesKeepsTheKeyFilesHidden) {
     EXPECT_TRUE(procedure_test::IsHidden(stub.Work("m.tmp")));
     EXPECT_EQ(ReadBytes(stub.Work("m.tmp")).rfind("-----BEGIN PGP PUBLIC KEY BLOCK-----", 0), 0u);
     EXPECT_TRUE(Run(PROC_KEY_FINGERPRINT, kAlice));
-    EXPECT_TRUE(procedure_test::IsHidden(stub.Work("pres.txt")));
+    EXPECT_TRUE(procedure_test::IsHidden(stub.Work(kCaptureFileName)));
     EXPECT_EQ(Results().size(), 1u);
     EXPECT_TRUE(Run(PROC_KEY_EXTRACT, kAlice));
     EXPECT_TRUE(procedure_test::IsHidden(stub.Work("m.asc")));

@@ -242,6 +242,7 @@ inline void UseStub(CMainDialog& d, const StubInstall& stub) {
 // What a results window showed.
 struct Shown {
     std::string caption, text;
+    bool captureLeft = false;  // PGP's captured output was still there while the window showed
 };
 
 // The text of a results window.

@@ -118,6 +118,7 @@ public:
     void ForgetPassPhrase();                     // empties PassPhrase, removes menu item 120
     void ClearPassPhraseMemory();                // zero bytes, then empty
     void NoteRunOutput();                        // after a run: LastPgpOutput, a refused pass phrase
+    bool ClaimCaptureFile();                     // before a captured run; false: refused and said
     // What PGP said in the last run, fit for a message ("" when nothing was kept).
     std::string PgpWordsOfLastRun() const;
 
@@ -148,7 +149,7 @@ public:
     long PgpExitCode = -1;                       // PGP's exit code of the last run; -1 when it did not end by itself
     std::string PassPhrase;
     int PassPhraseInRun = 0;                     // the current run hands PassPhrase to PGP in PGPPASS
-    std::string LastPgpOutput;                   // pres.txt of the last captured run
+    std::string LastPgpOutput;                   // the capture of the last captured run
     std::string Recipients;
 
     // ---- clipboard state ----

@@ -55,6 +55,8 @@ bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) 
     // Before anything of the run in progress is touched (CommandLine stays as the caller left it).
     if (RunRefused()) return false;
     PgpExitCode = -1;
+    // Until this run is under way, no capture is Corvane's to read or wipe.
+    OutputCaptured = 0;
     // A line break would start a batch line of its own.
     if (!IsSingleBatchLine(CommandLine)) {
         ShowBatchRefusal(m_hWnd, CommandLine);
@@ -75,6 +77,11 @@ bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) 
         PassPhraseInRun = PassPhrase.empty() ? 0 : 1;
     }
     RunPlan plan = PlanRun(kind, pause, capture, forceConsole, *this, !PassPhrase.empty());
+    // Only a run that writes the capture needs its name.
+    if (plan.captured && !ClaimCaptureFile()) {
+        PassPhraseInRun = 0;
+        return false;
+    }
     ConsoleVisible = plan.visible ? 1 : 0;
     OutputCaptured = plan.captured ? 1 : 0;
 

@@ -18,7 +18,7 @@ void CErrorReporter::ReportError(int code, const std::string& detail) {
                   MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
 }
 
-std::string FileErrorDetail(unsigned long systemError, int tag) {
+std::string SystemErrorText(unsigned long systemError) {
     char text[256] = {};
     DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                systemError, 0, text, sizeof text - 1, nullptr);
@@ -27,5 +27,9 @@ std::string FileErrorDetail(unsigned long systemError, int tag) {
                                     description.back() == ' '))
         description.pop_back();
     if (description.size() > 255) description.resize(255);
-    return description + "\nE" + std::to_string(tag);
+    return description;
+}
+
+std::string FileErrorDetail(unsigned long systemError, int tag) {
+    return SystemErrorText(systemError) + "\nE" + std::to_string(tag);
 }

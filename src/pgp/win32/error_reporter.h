@@ -14,5 +14,7 @@ public:
     static MessageHook messageHook;
 };
 
-// The system's text for a file error, at most 255 characters, formatted as "%s\nE<tag>".
+// The system's text for an error number, at most 255 characters, without its line end.
+std::string SystemErrorText(unsigned long systemError);
+// The system's text for a file error, formatted as "%s\nE<tag>".
 std::string FileErrorDetail(unsigned long systemError, int tag);

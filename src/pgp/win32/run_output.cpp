@@ -12,8 +12,8 @@ void CMainDialog::NoteRunOutput() {
     LastPgpOutput.clear();
     if (OutputCaptured) {
         // Corvane's own file from now on, as every temporary file (a kept one must not pass for the user's).
-        HideFile(kReportFile);
-        ReadWholeFile(kReportFile, LastPgpOutput);
+        HideFile(kCaptureFileName);
+        ReadWholeFile(kCaptureFileName, LastPgpOutput);
     }
     // Held and refused: the next run asks again instead of failing the same way.
     if (PassPhraseInRun && SaysBadPassPhrase(LastPgpOutput)) ForgetPassPhrase();

@@ -89,7 +89,7 @@ bool EncryptClipboard(CMainDialog& d, ProcedureRun& run, bool sign) {
     if (!PutResult(d, run, armored)) return false;
     WipeAtEnd(d, kInputFile, kPlainPasses);
     WipeAtEnd(d, kArmorFile, kArmorPasses);
-    WipeAtEnd(d, kReportFile, kPlainPasses);
+    WipeCaptureAtEnd(d);
     return true;
 }
 
@@ -112,9 +112,8 @@ bool DecryptClipboard(CMainDialog& d, ProcedureRun& run) {
     // In a visible console the user has read PGP's messages already.
     if (d.OutputCaptured) {
         std::string output, report;
-        if (!d.ReadResultFile(kReportFile, "E14", 9, true, output)) return FailAfterInput(d, run);
+        if (!ReadCapture(d, "E14", 9, true, output)) return FailAfterInput(d, run);
         if (d.CleanReport(output, ReportDecrypt, report)) d.ShowSignatureReport(report, output);
-        WipeAtEnd(d, kReportFile, kPlainPasses);
     }
 
     std::string plain;
@@ -146,10 +145,9 @@ bool CheckClipboard(CMainDialog& d, ProcedureRun& run) {
 
     if (d.OutputCaptured) {
         std::string output, report;
-        if (!d.ReadResultFile(kReportFile, "E11", 6, false, output)) return FailAfterInput(d, run);
+        if (!ReadCapture(d, "E11", 6, false, output)) return FailAfterInput(d, run);
         d.CleanReport(output, ReportCheck, report);
         d.ShowSignatureReport(report, output);
-        WipeAtEnd(d, kReportFile, kPlainPasses);
     }
 
     HideFile(kArmorFile);
@@ -192,7 +190,7 @@ bool ClearSignClipboard(CMainDialog& d, ProcedureRun& run) {
     if (!PutResult(d, run, signedText)) return false;
     WipeAtEnd(d, kInputFile, kPlainPasses);
     WipeAtEnd(d, kArmorFile, kArmorPasses);
-    WipeAtEnd(d, kReportFile, kPlainPasses);
+    WipeCaptureAtEnd(d);
     return true;
 }
 

@@ -58,15 +58,12 @@ bool CopyArmoredResult(CMainDialog& d, const std::string& file, const ArmoredRes
     return false;
 }
 
-// The captured report of a decryption or a check, shown as the mode says; pres.txt goes afterwards.
+// The captured report of a decryption or a check, shown as the mode says once the capture is gone.
 // A decryption that failed without a signature report shows what PGP said and fails.
 bool ShowCapturedReport(CMainDialog& d, const char* openTag, int readTag, bool readWrite, int mode) {
     if (!d.OutputCaptured) return true;
     std::string output, report;
-    if (!d.ReadResultFile(kReportFile, openTag, readTag, readWrite, output)) {
-        WipeNow(d, kReportFile, kPlainPasses);
-        return false;
-    }
+    if (!ReadCapture(d, openTag, readTag, readWrite, output)) return false;
     bool failed = false;
     if (d.CleanReport(output, mode, report) || mode != ReportDecrypt) {
         d.ShowSignatureReport(report, output);
@@ -75,16 +72,7 @@ bool ShowCapturedReport(CMainDialog& d, const char* openTag, int readTag, bool r
         d.ShowResults(FailureOutputText(output), kDecryptFailedCaption, false, false);
         failed = true;
     }
-    WipeAtEnd(d, kReportFile, kPlainPasses);
     return !failed;
-}
-
-// The captured output goes to pres.txt in the current folder, which while a drop is handled is the
-// dropped file's: a file of the user's by that name would be overwritten.
-bool ReportFileFree(CMainDialog& d) {
-    if (!IsForeignFile(kReportFile)) return true;
-    ShowForeignFileRefusal(d.Handle(), kReportFile);
-    return false;
 }
 
 // After the run, beside the taskbar icon: what was written, or that nothing was and why. A notice
@@ -129,7 +117,6 @@ bool EncryptOrSignFile(CMainDialog& d, ProcedureRun& run, int code, const std::s
         return false;
     if (sign && !UserIdsPiece(d, run.signer, signer)) return false;
 
-    if (!ReportFileFree(d)) return false;
     bool copy = encrypt && d.ArmorFiles && d.CopyArmoredFiles;
     ArmoredResult armored;
     if (copy) armored = BeforeTheRun(path);
@@ -144,7 +131,7 @@ bool EncryptOrSignFile(CMainDialog& d, ProcedureRun& run, int code, const std::s
         d.CommandLine.clear();
         return false;
     }
-    WipeAtEnd(d, kReportFile, kPlainPasses);
+    WipeCaptureAtEnd(d);
     // Without an armored result to copy, the copy's own error (with PGP's words) tells it.
     if (copy && !CopyArmoredResult(d, path, armored)) return false;
     ReportOutcome(d, code, fileName, watch);
@@ -153,7 +140,7 @@ bool EncryptOrSignFile(CMainDialog& d, ProcedureRun& run, int code, const std::s
 
 bool DecryptFile(CMainDialog& d, const std::string& fileName) {
     std::string file;
-    if (!QuotedFile(d, fileName, file) || !ReportFileFree(d)) return false;
+    if (!QuotedFile(d, fileName, file)) return false;
     d.CommandLine = FileDecryptCommandLine(file, d.RestoreFileName != 0);
     WrittenFilesWatch watch(fileName);
     if (!d.RunPgp(PROC_FILE_DECRYPT, d.PauseAfterDecrypt != 0, true, false)) {
@@ -175,7 +162,7 @@ bool CheckFile(CMainDialog& d) {
     if (!AskOpenFile(d.Handle(), "All Files (*.*)|*.*||", "Select signed file", guess, signedFile)) return true;
 
     std::string first, second;
-    if (!QuotedFile(d, signature, first) || !QuotedFile(d, signedFile, second) || !ReportFileFree(d)) return false;
+    if (!QuotedFile(d, signature, first) || !QuotedFile(d, signedFile, second)) return false;
     d.CommandLine = FileCheckCommandLine(first, second);
     bool ran = d.ShowDosWindow ? d.RunPgp(RUN_INTERACTIVE, true, false, false) : d.RunPgp(RUN_CAPTURED, false, true, false);
     if (!ran) {

@@ -21,11 +21,11 @@ bool CMainDialog::ExtractKeyText(const std::string& userId, std::string& keyText
     }
     if (!ReadResultFile(kArmorFile, procedures::AfterRunTag(*this, kArmorFile, "E9"), 13, false, keyText)) {
         procedures::WipeNow(*this, kArmorFile, kArmorPasses);
-        procedures::WipeNow(*this, kReportFile, kPlainPasses);
+        procedures::WipeCaptureNow(*this);
         return false;
     }
     procedures::WipeAtEnd(*this, kArmorFile, kArmorPasses);
-    procedures::WipeAtEnd(*this, kReportFile, kPlainPasses);
+    procedures::WipeCaptureAtEnd(*this);
     return true;
 }
 
@@ -38,11 +38,7 @@ bool CMainDialog::ShowKeyReport(const std::string& arguments, const std::string&
         return false;
     }
     std::string output;
-    if (!ReadResultFile(kReportFile, openTag, readTag, false, output)) {
-        procedures::WipeNow(*this, kReportFile, kPlainPasses);
-        return false;
-    }
+    if (!procedures::ReadCapture(*this, openTag, readTag, false, output)) return false;
     ShowResults(KeyReportText(output), title, true, false);
-    procedures::WipeAtEnd(*this, kReportFile, kPlainPasses);
     return true;
 }

@@ -19,9 +19,10 @@ struct ProcedureRun {
 // Keys on the clipboard: true when the procedure goes on (no keys, or the user said No).
 bool KeysQuestionLetsGoOn(CMainDialog& d);
 
-// Wipes m.tmp, m.txt, m.asc and pres.txt left by an earlier procedure; false when one stays. A
-// file of those names that Corvane did not leave (it is not hidden) is the user's: it is named in
-// a message and kept, and the procedure stops.
+// Wipes m.tmp, m.txt and m.asc left by an earlier procedure; false when one stays. A file of
+// those names that Corvane did not leave (it is not hidden) is the user's: it is named in a
+// message and kept, and the procedure stops. (The runner does the same for the capture, and only
+// for a run that writes it.)
 bool ClearStaleOutputs(CMainDialog& d);
 // Clears stale outputs, writes the text to m.tmp (tag as the name for messages) and hides it.
 bool WriteInputFile(CMainDialog& d, ProcedureRun& run, const std::string& text, const std::string& tag);
@@ -30,11 +31,18 @@ bool RunPgpOnInput(CMainDialog& d, ProcedureRun& run, int kind, bool pause, bool
 // Wipes m.tmp and whatever PGP wrote (3 passes, whatever LeaveTempFiles says) and returns false:
 // the failure exit of a procedure that wrote m.tmp.
 bool FailAfterInput(CMainDialog& d, ProcedureRun& run);
+// Reads the last run's capture (ReadResultFile's tags) and wipes it at once, before anything is
+// shown: a report window may stay open for long, and while a drop is handled the capture lies in
+// the user's folder. LeaveTempFiles keeps it.
+bool ReadCapture(CMainDialog& d, const std::string& openTag, int readTag, bool readWrite, std::string& output);
 // The open tag of a PGP output file: when PGP did not write it, what PGP said follows the tag.
 std::string AfterRunTag(CMainDialog& d, const char* file, const std::string& tag);
 // Wipes a temporary file at the successful end of a procedure, unless LeaveTempFiles keeps it.
 void WipeAtEnd(CMainDialog& d, const char* name, int passes);
 void WipeNow(CMainDialog& d, const char* name, int passes);
+// The same for the last run's capture, when that run was captured.
+void WipeCaptureNow(CMainDialog& d);
+void WipeCaptureAtEnd(CMainDialog& d);
 
 // WrapText (asking first for a long text) followed by CleanMarkerLines.
 void WrapForPgp(CMainDialog& d, std::string& text, int column);

@@ -20,8 +20,9 @@ bool KeysQuestionLetsGoOn(CMainDialog& d) {
 namespace {
 
 // The fixed names a procedure writes: m.tmp and PGP's outputs, all of which may hold plain text.
-const char* const kOutputFiles[] = {kDecryptedFile, kArmorFile, kReportFile};
-const char* const kFixedFiles[] = {kInputFile, kDecryptedFile, kArmorFile, kReportFile};
+// The capture is the runner's: it claims that name only for a run that writes it.
+const char* const kOutputFiles[] = {kDecryptedFile, kArmorFile};
+const char* const kFixedFiles[] = {kInputFile, kDecryptedFile, kArmorFile};
 
 }  // namespace
 
@@ -62,6 +63,7 @@ bool FailAfterInput(CMainDialog& d, ProcedureRun& run) {
         // A failed run keeps nothing: what PGP wrote before the failure may be the plain text.
         WipeNow(d, kInputFile, kPlainPasses);
         for (const char* name : kOutputFiles) WipeNow(d, name, kPlainPasses);
+        WipeCaptureNow(d);
     }
     run.inputWritten = false;
     return false;
@@ -71,6 +73,24 @@ void WipeNow(CMainDialog& d, const char* name, int passes) {
     // A file PGP did not write has nothing to wipe and nothing to report.
     if (::GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES) return;
     d.WipeFile(name, passes, true, true);
+}
+
+bool ReadCapture(CMainDialog& d, const std::string& openTag, int readTag, bool readWrite, std::string& output) {
+    bool read = d.ReadResultFile(kCaptureFileName, openTag, readTag, readWrite, output);
+    if (read)
+        WipeCaptureAtEnd(d);
+    else
+        WipeCaptureNow(d);
+    return read;
+}
+
+void WipeCaptureNow(CMainDialog& d) {
+    // Only a captured run claimed the name: a user's file of that name is never touched.
+    if (d.OutputCaptured && !IsForeignFile(kCaptureFileName)) WipeNow(d, kCaptureFileName, kPlainPasses);
+}
+
+void WipeCaptureAtEnd(CMainDialog& d) {
+    if (!d.LeaveTempFiles) WipeCaptureNow(d);
 }
 
 std::string AfterRunTag(CMainDialog& d, const char* file, const std::string& tag) {
