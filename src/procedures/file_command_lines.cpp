@@ -37,3 +37,7 @@ std::vector<std::string> ArmoredResultNames(const std::string& path) {
 }
 
 std::string ArmoredResultPattern(const std::string& path) { return WithoutExtension(path) + ".a??"; }
+
+std::string EmptyFileMessage(const std::string& path) {
+    return "This file is empty:\n" + path + "\nIt holds no PGP message, signature or key, so there is nothing to decrypt.";
+}

@@ -13,6 +13,9 @@ std::string FileSignCommandLine(const std::string& file, const std::string& sign
 std::string FileDecryptCommandLine(const std::string& file, bool restoreName);        // ["-p "] + file
 std::string FileCheckCommandLine(const std::string& signature, const std::string& signedFile);
 
+// Said instead of running PGP on a file of no bytes, which holds nothing to decrypt.
+std::string EmptyFileMessage(const std::string& path);
+
 // The path without the extension of its last component: "C:\a.b\name.txt" -> "C:\a.b\name";
 // a name without a dot stays whole. A dot in a folder name is not an extension.
 std::string WithoutExtension(const std::string& path);

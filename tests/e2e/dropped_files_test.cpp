@@ -32,6 +32,21 @@ std::string ShortLower(const std::string& path) {
     return out;
 }
 
+// The names in a folder, hidden ones too, in the order the folder gives them.
+Strings FilesIn(const std::string& folder) {
+    Strings names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = data.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (::FindNextFileA(find, &data));
+    ::FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class DroppedFiles : public ShellTest {
 protected:
     std::string File(const std::string& folder, const std::string& name, const std::string& text) {
@@ -161,6 +176,24 @@ TEST_F(DroppedFiles, AFailedDecryptionEndsTheDrop) {
     std::string kept;
     EXPECT_TRUE(gui::ReadFileText(report, kept) && kept == "mine\r\n");
     EXPECT_EQ(FolderOfNextClipboardRun(), work);
+}
+
+// An empty message is said at once, without a run that would leave PGP's words in the user's folder.
+TEST_F(DroppedFiles, EmptyMessagesAreSaidInWordsAndNothingIsLeftBeside) {
+    std::string folder = gui::FreshDir("e2e-drop-empty");
+    std::string keys = File(folder, "empty.asc", "");
+    std::string letter = File(folder, "empty.pgp", "");
+    Start();
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {keys, letter}));
+    for (const std::string& path : {keys, letter}) {
+        std::string caption;
+        EXPECT_EQ(NextMessage(&caption), "This file is empty:\n" + ShortLower(path) +
+                                             "\nIt holds no PGP message, signature or key, so there is nothing to decrypt.");
+        EXPECT_EQ(caption, "Corvane Error");
+    }
+    EXPECT_EQ(FolderOfNextClipboardRun(), work);
+    EXPECT_EQ(Runs().size(), 1u) << "PGP ran for an empty file";
+    EXPECT_EQ(FilesIn(folder), (Strings{"empty.asc", "empty.pgp"}));
 }
 
 // A report of the user's beside the dropped file is no name of Corvane's: a captured run reports

@@ -139,6 +139,13 @@ bool EncryptOrSignFile(CMainDialog& d, ProcedureRun& run, int code, const std::s
 }
 
 bool DecryptFile(CMainDialog& d, const std::string& fileName) {
+    // PGP would only say it found no PGP data, in a window, after a run in the user's folder.
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (::GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data) &&
+        !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && data.nFileSizeLow == 0 && data.nFileSizeHigh == 0) {
+        ShowStopMessage(d.Handle(), EmptyFileMessage(fileName));
+        return false;
+    }
     std::string file;
     if (!QuotedFile(d, fileName, file)) return false;
     d.CommandLine = FileDecryptCommandLine(file, d.RestoreFileName != 0);
