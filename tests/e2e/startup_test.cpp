@@ -391,6 +391,7 @@ INSTANTIATE_TEST_SUITE_P(SaveSettingsOnExit, Minimize, testing::Values(true, fal
 // said so instead of being offered as a key, and the help beside the program ----
 
 constexpr WORD kPublicKeyRing = 32841;
+constexpr WORD kEncrypt = 32785;
 constexpr int kKeyList = 1090;
 constexpr int kNoRing = 1123;
 
@@ -454,6 +455,44 @@ TEST_F(Startup, AMissingKeyRingIsSaidInWordsAndNotOfferedAsAKey) {
     EXPECT_FALSE(gui::WaitForMessageBox(app.Pid(), box, 300)) << "a message besides the words: " << box.text;
     gui::ClickChild(window, IDCANCEL);
     EXPECT_TRUE(gui::WaitUntil([window] { return !::IsWindow(window); }));
+}
+
+// A key ring that is there but no file (a FIFO) is not called missing in the recipient dialog.
+TEST_F(Startup, AKeyRingThatCannotBeReadIsSaidSoInTheRecipientDialog) {
+    if (!corvane::StandInBuilt()) GTEST_SKIP() << "the PGP stand-in is not built";
+    std::string pgp = gui::FreshShortDir("pgp-fifo-ring") + "\\";
+    ASSERT_TRUE(::CopyFileA((corvane::PgpFolder() + "pgp.exe").c_str(), (pgp + "pgp.exe").c_str(), FALSE));
+    ASSERT_TRUE(gui::WriteFileText(pgp + "config.txt", "Armor = on\r\n"));
+    std::string ring = gui::ToUnixPath(pgp + "pubring.pgp");
+    if (ring.empty() || !gui::StartHostProgram("/usr/bin/mkfifo", "\"" + ring + "\""))
+        GTEST_SKIP() << "no FIFO can be made here (mkfifo of the host system under Wine)";
+    auto listed = [&] {
+        WIN32_FIND_DATAA data;
+        HANDLE find = ::FindFirstFileA((pgp + "pubring.pgp").c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) ::FindClose(find);
+        return find != INVALID_HANDLE_VALUE;
+    };
+    ASSERT_TRUE(gui::WaitUntil(listed)) << "mkfifo made no ring";
+    ASSERT_TRUE(corvane::SeedPgpPath(pgp));
+    // Hidden, so that the taskbar icon's tip tells when Corvane has read the clipboard.
+    corvane::SeedBoolean(corvane::kDefaultBoolean | corvane::Bit(corvane::kBitHideOnStartup));
+    ASSERT_TRUE(app.Start());
+    ASSERT_NE(app.WaitMainWindow(), nullptr);
+
+    ASSERT_TRUE(gui::SetClipboardText("for whom?\r\n"));
+    ASSERT_TRUE(gui::WaitUntil([] { return corvane::MoveOverTrayIcon() && corvane::TrayTip() == "Encrypt"; }));
+    gui::PostCommand(app.Main(), kEncrypt);
+    HWND dialog = gui::WaitForShownWindow(app.Pid(), "Recipient");
+    ASSERT_TRUE(dialog);
+    std::string words = gui::TextOf(gui::Child(dialog, kNoRing));
+    EXPECT_TRUE(gui::IsShown(gui::Child(dialog, kNoRing)));
+    EXPECT_FALSE(gui::IsShown(gui::Child(dialog, kKeyList)));
+    EXPECT_EQ(words.rfind("The public key ring cannot be read:\n", 0), 0u) << words;
+    EXPECT_NE(words.find("pubring.pgp\nIt is there, but it is not a file"), std::string::npos) << words;
+    EXPECT_EQ(words.find("does not exist"), std::string::npos) << words;
+    gui::SaveWindowShot(dialog, "key-ring-unreadable");
+    gui::ClickChild(dialog, IDCANCEL);
+    EXPECT_TRUE(gui::WaitUntil([dialog] { return !::IsWindow(dialog); }));
 }
 
 // The help file stands beside the built Corvane.exe, where F1 looks for it.

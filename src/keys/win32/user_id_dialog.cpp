@@ -7,6 +7,7 @@
 #include "keys/win32/group_store.h"
 #include "keys/win32/key_errors.h"
 #include "pgp/error_codes.h"
+#include "pgp/win32/error_reporter.h"
 #include "resource.h"
 
 CUserIdDialog::CUserIdDialog(HWND parent) : CDialog(IDD_USER_ID, parent) {}
@@ -34,7 +35,7 @@ BOOL CUserIdDialog::OnInitDialog() {
     m_fixedColumnsWidth = static_cast<int>(listRect.right) - ListView_GetColumnWidth(list.Handle(), 0);
     list.Reload();
     if (groups) list.AddGroups();
-    SayWhenTheRingIsMissing();
+    SayWhenTheRingCannotBeListed();
     ::CheckDlgButton(m_hWnd, IDC_CONVENTIONAL, conventional ? BST_CHECKED : BST_UNCHECKED);
     if (!offerConventional) ::ShowWindow(Item(IDC_CONVENTIONAL), SW_HIDE);
     if (doneMode) {
@@ -53,14 +54,28 @@ bool CUserIdDialog::OnCommand(WORD id, WORD code, HWND control) {
     return CDialog::OnCommand(id, code, control);
 }
 
-void CUserIdDialog::SayWhenTheRingIsMissing() {
-    if (keyRingPath.empty() || ::GetFileAttributesA(keyRingPath.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+void CUserIdDialog::SayWhenTheRingCannotBeListed() {
+    if (keyRingPath.empty()) return;
+    DWORD attributes = ::GetFileAttributesA(keyRingPath.c_str());
+    DWORD error = attributes == INVALID_FILE_ATTRIBUTES ? ::GetLastError() : ERROR_DIRECTORY;
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    const char* which = publicRing ? "public" : "private";
     // In words, in place of a list whose only row would be the reader's message.
-    std::string message = std::string("There is no ") + (publicRing ? "public" : "private") + " key ring yet:\n" +
-                          keyRingPath + " does not exist.\n\n" +
-                          (publicRing ? "Add someone's public key (Key management, Add public key...) or make your own "
-                                        "key (Generate a new key...) first."
-                                      : "Make your own key first (Key management, Generate a new key...).");
+    std::string message;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        message = std::string("There is no ") + which + " key ring yet:\n" + keyRingPath + " does not exist.\n\n" +
+                  (publicRing ? "Add someone's public key (Key management, Add public key...) or make your own "
+                                "key (Generate a new key...) first."
+                              : "Make your own key first (Key management, Generate a new key...).");
+    } else {
+        // Something is there, but no file Corvane can read; a system text for a folder or a pipe
+        // would say nothing to the user.
+        std::string reason = error == ERROR_DIRECTORY || error == ERROR_INVALID_PARAMETER
+                                 ? "It is there, but it is not a file (a folder, a pipe or a device)."
+                                 : SystemErrorText(error);
+        message = std::string("The ") + which + " key ring cannot be read:\n" + keyRingPath + "\n" + reason +
+                  "\n\nPut a key ring file in its place, or name another key ring in the options.";
+    }
     SetItemText(IDC_USER_ID_NO_RING, message);
     ::ShowWindow(list.Handle(), SW_HIDE);
     ::EnableWindow(list.Handle(), FALSE);

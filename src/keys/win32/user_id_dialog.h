@@ -42,7 +42,7 @@ protected:
 
 private:
     void Layout();
-    void SayWhenTheRingIsMissing();
+    void SayWhenTheRingCannotBeListed();
     HIMAGELIST m_images = nullptr;
     CDialogSizing m_sizing;
     int m_fixedColumnsWidth = 0;     // the list's width taken by all columns but the first

@@ -19,6 +19,12 @@ constexpr DWORD kTimeoutMs = 10000;
 std::string Env(const char* name);
 // A Unix path as Win32 sees it under Wine ("/a/b" -> "Z:\a\b"); Win32 paths pass unchanged.
 std::string ToWinPath(const std::string& path);
+// A Win32 path as the host system names it under Wine; "" elsewhere.
+std::string ToUnixPath(const std::string& path);
+// Starts a program of the host system by its Unix path ("/usr/bin/mkfifo") with these arguments,
+// for what Win32 cannot make (a FIFO). Wine gives no handle to wait on: the caller waits for the
+// state the program makes. false: not under Wine, or the program is not there.
+bool StartHostProgram(const std::string& program, const std::string& arguments);
 // Folder of Corvane.exe (Win32 path, no trailing backslash).
 std::string BinDir();
 // CORVANE_TEST_TMP as a Win32 path (created), no trailing backslash.

@@ -24,6 +24,33 @@ std::string ToWinPath(const std::string& path) {
     return win;
 }
 
+std::string ToUnixPath(const std::string& path) {
+    using Convert = char*(CDECL*)(LPCWSTR);
+    static Convert convert = reinterpret_cast<Convert>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!convert) return std::string();
+    std::wstring wide(path.begin(), path.end());
+    char* unix = convert(wide.c_str());
+    if (!unix) return std::string();
+    std::string out(unix);
+    ::HeapFree(::GetProcessHeap(), 0, unix);
+    return out;
+}
+
+bool StartHostProgram(const std::string& program, const std::string& arguments) {
+    std::string exe = ToWinPath(program);
+    if (ToUnixPath(exe).empty() || ::GetFileAttributesA(exe.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    std::string command = "\"" + program + "\" " + arguments;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    if (pi.hThread) ::CloseHandle(pi.hThread);
+    if (pi.hProcess) ::CloseHandle(pi.hProcess);
+    return true;
+}
+
 std::string BinDir() { return ToWinPath(Env("CORVANE_BIN_DIR")); }
 
 std::string TestTmpDir() {
