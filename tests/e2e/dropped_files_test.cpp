@@ -47,6 +47,40 @@ Strings FilesIn(const std::string& folder) {
     return names;
 }
 
+// A folder nothing can be written in, even by root (the tests may run as root): the host's
+// immutable flag, and no write permission for a user who is not. Writable again when it goes.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& path) : m_path(path), m_unix(gui::ToUnixPath(path)) {}
+    ~ReadOnlyFolder() {
+        if (m_locked) Unlock();
+    }
+    bool Lock() {
+        if (m_unix.empty()) return false;
+        m_locked = true;
+        gui::StartHostProgram("/usr/bin/chmod", "555 \"" + m_unix + "\"");
+        gui::StartHostProgram("/usr/bin/chattr", "+i \"" + m_unix + "\"");
+        return gui::WaitUntil([&] { return !Writable(); }, 10000);
+    }
+    bool Unlock() {
+        gui::StartHostProgram("/usr/bin/chattr", "-i \"" + m_unix + "\"");
+        gui::StartHostProgram("/usr/bin/chmod", "755 \"" + m_unix + "\"");
+        m_locked = !gui::WaitUntil([&] { return Writable(); }, 10000);
+        return !m_locked;
+    }
+    bool Writable() const {
+        HANDLE probe = ::CreateFileA((m_path + "\\probe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (probe == INVALID_HANDLE_VALUE) return false;
+        ::CloseHandle(probe);
+        return true;
+    }
+
+private:
+    std::string m_path, m_unix;
+    bool m_locked = false;
+};
+
 class DroppedFiles : public ShellTest {
 protected:
     std::string File(const std::string& folder, const std::string& name, const std::string& text) {
@@ -194,6 +228,26 @@ TEST_F(DroppedFiles, EmptyMessagesAreSaidInWordsAndNothingIsLeftBeside) {
     EXPECT_EQ(FolderOfNextClipboardRun(), work);
     EXPECT_EQ(Runs().size(), 1u) << "PGP ran for an empty file";
     EXPECT_EQ(FilesIn(folder), (Strings{"empty.asc", "empty.pgp"}));
+}
+
+// A folder where nothing can be written is said before PGP starts: its output and report would go there.
+TEST_F(DroppedFiles, AFolderThatCannotBeWrittenIsSaidInWords) {
+    std::string folder = gui::TestTmpDir() + "\\e2e-drop-read-only";
+    ReadOnlyFolder readOnly(folder);
+    if (gui::FileExists(folder)) readOnly.Unlock();  // left so by a test that was stopped
+    folder = gui::FreshDir("e2e-drop-read-only");
+    std::string letter = File(folder, "letter.pgp", kArmored);
+    if (!readOnly.Lock()) GTEST_SKIP() << "no folder can be made read-only here (chattr, chmod of the host system)";
+    Start();
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {letter}));
+    std::string caption, message = NextMessage(&caption);
+    EXPECT_EQ(message.rfind("This folder cannot be written:\n" + folder + "\n", 0), 0u) << message;
+    EXPECT_NE(message.find("\nPGP's report and output go there."), std::string::npos) << message;
+    EXPECT_EQ(caption, "Corvane Error");
+    EXPECT_TRUE(Runs().empty());
+    EXPECT_EQ(FolderOfNextClipboardRun(), work);
+    EXPECT_TRUE(readOnly.Unlock());
+    EXPECT_EQ(FilesIn(folder), Strings{"letter.pgp"});
 }
 
 // A report of the user's beside the dropped file is no name of Corvane's: a captured run reports
