@@ -1,6 +1,7 @@
 // Corvane in the clipboard viewer chain with other viewers after it: notices go on down the chain,
 // a viewer leaving is followed, and one that stops answering does not stop Corvane.
 #include <windows.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,19 @@ private:
 
 class ClipboardChain : public ShellTest {};
 
+// The memory a process holds of its own (PagefileUsage: what Wine gives for another process).
+double HeldBytes(DWORD pid) {
+    using Query = BOOL(WINAPI*)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
+    static Query query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "K32GetProcessMemoryInfo")));
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    bool ok = process && query && query(process, &counters, sizeof counters);
+    if (process) ::CloseHandle(process);
+    return ok ? static_cast<double>(counters.PagefileUsage) : -1;
+}
+
 TEST_F(ClipboardChain, NoticesGoOnDownTheChainAsViewersLeave) {
     Viewers viewers;
     ASSERT_EQ(viewers.a.next, viewers.b.window);
@@ -157,6 +171,36 @@ TEST_F(ClipboardChain, ViewerWhoseWindowWentWithoutLeavingDoesNotStopCorvane) {
     ASSERT_TRUE(corvane::ClickTrayIcon());
     EXPECT_TRUE(WaitRuns(1));
     EXPECT_TRUE(gui::WaitUntil([&] { return Clipboard() == kDecrypted; })) << Clipboard();
+}
+
+// A large text is read once for its kind and not kept beside the system's copy; a command on it
+// reads it again and gets all of it.
+TEST_F(ClipboardChain, ALargeTextReadForItsKindIsNotKeptAndACommandStillGetsAllOfIt) {
+    Start(corvane::Bit(corvane::kBitHideOnStartup), false);
+    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen m.tmp -o m.txt\nsave m.tmp input.copy\nwrite m.txt " +
+                                                StubEscape(kDecrypted) + "\nplaintext m.txt\n");
+    ASSERT_TRUE(SetClipboard("one\r\n", "Encrypt")) << corvane::TrayTip();
+    const double before = HeldBytes(app.Pid());
+    ASSERT_GT(before, 0) << "no memory figures for Corvane's process";
+
+    std::string big = "-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\n\r\n";
+    const std::string line = std::string(64, 'Q') + "\r\n";
+    while (big.size() < 50u * 1000 * 1000) big += line;
+    big += "=Ab1c\r\n-----END PGP MESSAGE-----\r\n";
+    ASSERT_TRUE(SetClipboard(big, "Decrypt")) << corvane::TrayTip();
+    // Read: the system's copy (which Wine keeps in the reader) and no second one of Corvane's.
+    const double limit = before + 1.5 * static_cast<double>(big.size());
+    double held = 0;
+    EXPECT_TRUE(gui::WaitUntil([&] { return (held = HeldBytes(app.Pid())) < limit; }))
+        << "Corvane holds " << (held - before) / 1048576 << " MiB more after reading " << big.size() / 1048576.0
+        << " MiB";
+
+    ASSERT_TRUE(corvane::ClickTrayIcon());
+    ASSERT_TRUE(gui::WaitUntil([&] { return Clipboard() == kDecrypted; }, 60000)) << Clipboard().substr(0, 80);
+    WIN32_FILE_ATTRIBUTE_DATA input = {};
+    ASSERT_TRUE(::GetFileAttributesExA((pgp + "input.copy").c_str(), GetFileExInfoStandard, &input));
+    EXPECT_EQ(input.nFileSizeLow, big.size()) << "PGP was not handed the whole text";
+    ::DeleteFileA((pgp + "input.copy").c_str());
 }
 
 }  // namespace

@@ -25,6 +25,14 @@ void CMainDialog::OnDrawClipboard(WPARAM wp, LPARAM lp) {
         UpdateClipboardAction();
     else
         SetClipboardActionFromClass();
+    // During a procedure the text is its input; it goes when the procedure ends.
+    if (ProcedureDepth == 0) ReleaseLargeClipboardText();
+}
+
+void CMainDialog::ReleaseLargeClipboardText() {
+    // A copy of every change is kept only while it is small: the system holds the text too.
+    const size_t kKeptAtMost = 1u << 20;
+    if (ClipboardText.size() > kKeptAtMost) std::string().swap(ClipboardText);
 }
 
 void CMainDialog::OnChangeClipboardChain(HWND leaving, HWND following) {

@@ -63,6 +63,9 @@ public:
     // ---- procedure engine (src/procedures/win32) ----
     bool RunProcedure(int code, const std::string& fileName, const std::string& recipients, int& conventional);
     bool EnsureClipboardText();                  // re-reads the clipboard when the cache is not valid
+    // Gives back the memory of a large cached text once its kind is known; EnsureClipboardText
+    // reads it again for the command that needs it.
+    void ReleaseLargeClipboardText();
     // A whole PGP output file, up to its first NUL. readTag is the number of the "E" tag of a read error.
     // hide: false for a file of the user's that is read where it is.
     bool ReadResultFile(const std::string& path, const std::string& openTag, int readTag, bool readWrite,

@@ -16,7 +16,9 @@ class ProcedureScope {
 public:
     explicit ProcedureScope(CMainDialog& d) : m_d(d) { ++m_d.ProcedureDepth; }
     ~ProcedureScope() {
-        if (--m_d.ProcedureDepth == 0) m_d.TakeUpHeldWork();
+        if (--m_d.ProcedureDepth != 0) return;
+        m_d.ReleaseLargeClipboardText();
+        m_d.TakeUpHeldWork();
     }
     ProcedureScope(const ProcedureScope&) = delete;
     ProcedureScope& operator=(const ProcedureScope&) = delete;
