@@ -27,6 +27,8 @@
 #define IDC_DEC_QUOTE                1034
 #define IDC_DEC_QUOTE_MARK           1068
 #define IDC_DEC_PAUSE                1033
+#define IDC_DEC_CLEAR_CLIPBOARD      1141
+#define IDC_DEC_CLEAR_SECONDS        1142
 
 // Signing
 #define IDC_SIGN_WRAP                1049

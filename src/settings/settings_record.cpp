@@ -2,7 +2,7 @@
 
 #define BIT(n, field, def) {n, #field, &SettingsRecord::field, def}
 
-const SettingsBit kBooleanBits[29] = {
+const SettingsBit kBooleanBits[30] = {
     BIT(1, AlwaysOnTop, 0),           BIT(2, ArmorFiles, 0),
     BIT(3, UseComment, 0),            BIT(4, CopyArmoredFiles, 1),
     BIT(5, EncryptToDefaultUser, 0),  BIT(6, FixedFontResults, 0),
@@ -17,7 +17,7 @@ const SettingsBit kBooleanBits[29] = {
     BIT(23, HideOnStartup, 0),        BIT(24, UseKeyIds, 1),
     BIT(25, ShortFileNames, 1),       BIT(26, SimpleUserIdDialog, 0),
     BIT(27, UseClipboardViewer, 0),   BIT(28, WrapEncrypted, 0),
-    BIT(29, WrapSigned, 1),
+    BIT(29, WrapSigned, 1),           BIT(30, ClearDecryptedClipboard, 0),
 };
 
 const SettingsBit kKeyServerBooleanBits[2] = {
@@ -51,7 +51,7 @@ void Defaults(SettingsRecord& r, const SettingsBit (&bits)[N]) {
 
 SettingsRecord::SettingsRecord()
     : PGPTimeOut(25000), WrapChars(65), DefaultOnPlain(0), SigAction(0), TopX(0), TopY(0),
-      DefHotModifiers(0), DefHotVirtual(0), KeyServerPort(0), QuoteMark(">") {
+      DefHotModifiers(0), DefHotVirtual(0), KeyServerPort(0), ClearClipboardSeconds(60), QuoteMark(">") {
     DefaultBoolean();
     DefaultKeyServerBoolean();
 }
@@ -65,6 +65,11 @@ void SettingsRecord::DefaultKeyServerBoolean() { Defaults(*this, kKeyServerBoole
 
 uint32_t EffectivePgpTimeOut(uint32_t stored) {
     if (stored < kShortestPgpTimeOutMs || stored > kLongestPgpTimeOutMs) return SettingsRecord().PGPTimeOut;
+    return stored;
+}
+
+uint32_t EffectiveClearSeconds(uint32_t stored) {
+    if (stored < kShortestClearSeconds || stored > kLongestClearSeconds) return SettingsRecord().ClearClipboardSeconds;
     return stored;
 }
 

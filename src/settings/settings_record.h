@@ -38,6 +38,7 @@ struct SettingsRecord {
     int UseClipboardViewer;     // 27
     int WrapEncrypted;          // 28
     int WrapSigned;             // 29
+    int ClearDecryptedClipboard; // 30
 
     // Bits of "KeyServerBoolean".
     int KeyInfoFirst;           // 1
@@ -53,6 +54,7 @@ struct SettingsRecord {
     uint32_t DefHotModifiers;
     uint32_t DefHotVirtual;     // 0: no hot key
     uint32_t KeyServerPort;
+    uint32_t ClearClipboardSeconds;  // decrypted text leaves the clipboard after this long
 
     // String values.
     std::string QuoteMark;
@@ -84,7 +86,7 @@ struct SettingsBit {
     int defaultValue;
 };
 
-extern const SettingsBit kBooleanBits[29];
+extern const SettingsBit kBooleanBits[30];
 extern const SettingsBit kKeyServerBooleanBits[2];
 
 // The time-out a hidden PGP run gets: the stored PGPTimeOut when it lies between one second and
@@ -92,6 +94,12 @@ extern const SettingsBit kKeyServerBooleanBits[2];
 constexpr uint32_t kShortestPgpTimeOutMs = 1000;
 constexpr uint32_t kLongestPgpTimeOutMs = 3600000;
 uint32_t EffectivePgpTimeOut(uint32_t stored);
+
+// The time decrypted text may stay on the clipboard: the stored seconds when they lie between
+// one second and one hour, else the default.
+constexpr uint32_t kShortestClearSeconds = 1;
+constexpr uint32_t kLongestClearSeconds = 3600;
+uint32_t EffectiveClearSeconds(uint32_t stored);
 
 // DefaultUserID as loaded: a non-empty text without a leading double quote is put in quotes,
 // unless it holds a double quote (it is then kept as it is, and refused where it is used).

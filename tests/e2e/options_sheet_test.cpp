@@ -330,6 +330,38 @@ TEST_F(OptionsSheet, SigningCommentAndWrapColumn) {
     EXPECT_EQ(StoredDword("WrapChars"), 90u);
 }
 
+TEST_F(OptionsSheet, ClearingDecryptedTextIsOffAtFirstAndTakesASecondToAnHour) {
+    Open();
+    Show(kDecryption);
+    EXPECT_EQ(Text(1141), "&Clear decrypted text from the clipboard after");
+    EXPECT_FALSE(Checked(1141));
+    EXPECT_EQ(Text(1142), "60");
+    EXPECT_FALSE(Enabled(1142)) << "the time is greyed while clearing is off";
+    Click(1141);
+    EXPECT_TRUE(Enabled(1142));
+    for (const char* bad : {"0", "3601"}) {
+        Type(1142, bad);
+        ExpectRefused("Please enter an integer between 1 and 3600.");
+    }
+    Type(1142, "5");
+    gui::SaveWindowShot(sheet, "options-decryption-clear-clipboard");
+    Ok();
+    EXPECT_EQ(StoredDword("Boolean") & Bit(30), Bit(30));
+    EXPECT_EQ(StoredDword("ClearClipboardSeconds"), 5u);
+
+    // A stored time out of range is shown as the default, and kept while clearing is off.
+    app.Close();
+    gui::reg::WriteDword(corvane::kSettingsKey, "ClearClipboardSeconds", 0);
+    Open();
+    Show(kDecryption);
+    EXPECT_TRUE(Checked(1141));
+    EXPECT_EQ(Text(1142), "60");
+    Click(1141);
+    Ok();
+    EXPECT_EQ(StoredDword("Boolean") & Bit(30), 0u);
+    EXPECT_EQ(StoredDword("ClearClipboardSeconds"), 60u);
+}
+
 TEST_F(OptionsSheet, DefaultUserFromTheSecretRing) {
     // A quoted key ID is shown as its user ID and stored again as the key ID.
     gui::reg::WriteString(corvane::kSettingsKey, "DefaultUserID", "\"0x40B7B329\"");

@@ -14,6 +14,8 @@ TEST(SettingsRecord, Defaults) {
     EXPECT_EQ(r.DefaultOnPlain, 0u);
     EXPECT_EQ(r.DefHotVirtual, 0u);
     EXPECT_EQ(r.KeyServerPort, 0u);
+    EXPECT_EQ(r.ClearClipboardSeconds, 60u);
+    EXPECT_EQ(r.ClearDecryptedClipboard, 0);
     EXPECT_TRUE(r.DefaultUserID.empty());
     EXPECT_TRUE(r.PGPPath.empty());
     // The options that are on from the start; every other bit is off.
@@ -54,7 +56,7 @@ TEST(SettingsRecord, StoredZeroTurnsEveryFlagOffAndHighBitsAreDropped) {
     for (const SettingsBit& b : kBooleanBits) EXPECT_EQ(r.*b.flag, 0) << b.name;
     r.UnpackBoolean(0xFFFFFFFFu);
     for (const SettingsBit& b : kBooleanBits) EXPECT_EQ(r.*b.flag, 1) << b.name;
-    EXPECT_EQ(r.PackBoolean(), 0x1FFFFFFFu);
+    EXPECT_EQ(r.PackBoolean(), 0x3FFFFFFFu);
     r.UnpackKeyServerBoolean(0xFFFFFFFFu);
     EXPECT_EQ(r.PackKeyServerBoolean(), 3u);
     r.DefaultBoolean();
@@ -65,6 +67,11 @@ TEST(SettingsRecord, TimeOutOutsideASaneRangeTakesTheDefault) {
     const uint32_t cases[][2] = {{0, 25000},       {999, 25000},     {1000, 1000},          {25000, 25000},
                                  {3600000, 3600000}, {3600001, 25000}, {0xFFFFFFFFu, 25000}};
     for (const auto& c : cases) EXPECT_EQ(EffectivePgpTimeOut(c[0]), c[1]) << c[0];
+}
+
+TEST(SettingsRecord, ClearingTimeOutsideASecondToAnHourTakesTheDefault) {
+    const uint32_t cases[][2] = {{0, 60}, {1, 1}, {60, 60}, {3600, 3600}, {3601, 60}, {0xFFFFFFFFu, 60}};
+    for (const auto& c : cases) EXPECT_EQ(EffectiveClearSeconds(c[0]), c[1]) << c[0];
 }
 
 TEST(SettingsRecord, DefaultUserIdIsQuotedOnce) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/clipboard_hold.h"
 #include "app/win32/taskbar_icon.h"
 #include "keyserver/win32/key_server_job.h"
 #include "keyserver/win32/progress_dialog.h"
@@ -56,6 +57,11 @@ public:
     void HotKeyAction();
     void OnDrawClipboard(WPARAM wp, LPARAM lp);
     void OnChangeClipboardChain(HWND leaving, HWND following);
+    // Decrypted text just put on the clipboard: cleared after ClearClipboardSeconds when the
+    // option is on. ending: Corvane ends, so no later try.
+    void HoldDecryptedText(const std::string& text);
+    void ClearDecryptedText(bool ending);
+    static const UINT_PTR kClearClipboardTimer = 2;
     void OnDropFiles(HDROP drop);
     bool HandleDroppedFile(const std::string& path);     // false: the drop ends here
     bool AddDroppedKeys(const std::string& path);        // "-ka" in a console; false: the drop ends
@@ -161,6 +167,7 @@ public:
     int KeysOnClipboard = 0;
     std::string ClipboardAction;
     HWND NextClipboardViewer = nullptr;
+    ClipboardHold DecryptedOnClipboard;
 
     // ---- sizes of the resizable windows, kept like the main window's position ----
     SIZE ResultsSize = {0, 0};

@@ -4,6 +4,8 @@
 void CMainDialog::OnDestroy() {
     // 1. Forget the pass phrase (its bytes are overwritten first).
     ClearPassPhraseMemory();
+    // Decrypted text still on the clipboard goes with it.
+    ClearDecryptedText(true);
     // 2. Workers: the wipe worker first, then the key-server worker.
     StopWipe();
     StopKeyServerWorker();

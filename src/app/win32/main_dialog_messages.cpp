@@ -59,6 +59,11 @@ bool CMainDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         OnChangeClipboardChain(reinterpret_cast<HWND>(wp), reinterpret_cast<HWND>(lp));
         result = 0;
         return true;
+    case WM_TIMER:
+        if (wp != kClearClipboardTimer) return false;
+        ClearDecryptedText(false);
+        result = 0;
+        return true;
     case WM_TASKBAR_NOTIFY:
         result = OnTaskbarNotify(static_cast<UINT>(lp));
         return true;

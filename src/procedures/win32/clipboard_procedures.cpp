@@ -128,6 +128,7 @@ bool DecryptClipboard(CMainDialog& d, ProcedureRun& run) {
         }
     }
     if (!PutResult(d, run, plain, true)) return false;
+    d.HoldDecryptedText(plain);
     WipeAtEnd(d, kInputFile, kPlainPasses);
     WipeAtEnd(d, kDecryptedFile, kPlainPasses);
     return true;

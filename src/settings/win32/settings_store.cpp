@@ -30,6 +30,7 @@ const DwordSetting kDwords[] = {
     {"PGPTimeOut", &SettingsRecord::PGPTimeOut},     {"WrapChars", &SettingsRecord::WrapChars},
     {"DefaultOnPlain", &SettingsRecord::DefaultOnPlain}, {"SigAction", &SettingsRecord::SigAction},
     {"DefHotModifiers", &SettingsRecord::DefHotModifiers}, {"DefHotVirtual", &SettingsRecord::DefHotVirtual},
+    {"ClearClipboardSeconds", &SettingsRecord::ClearClipboardSeconds},
 };
 
 const SignedSetting kPosition[] = {
