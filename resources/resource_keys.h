@@ -5,6 +5,8 @@
 #define IDD_USER_ID            212
 #define IDD_SIMPLE_USER_ID     229
 #define IDD_GROUP              238
+// The key ring windows share the user ID dialog's template but have help of their own.
+#define IDH_KEY_RING_WINDOW    0x7001
 
 // Key icons, in image list order
 #define IDI_KEY_PUBLIC         214

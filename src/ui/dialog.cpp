@@ -1,5 +1,7 @@
 #include "ui/dialog.h"
 
+#include "ui/help_request.h"
+
 HINSTANCE CDialog::ResourceModule() { return ::GetModuleHandleA(nullptr); }
 
 INT_PTR CDialog::DoModal() {
@@ -54,6 +56,12 @@ INT_PTR CDialog::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NOTIFY:
         if (OnNotify(reinterpret_cast<NMHDR*>(lp), result)) {
             ::SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, result);
+            return TRUE;
+        }
+        break;
+    case WM_HELP:
+        if (RequestHelp(hwnd, m_helpId ? m_helpId : m_templateId)) {
+            ::SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, TRUE);
             return TRUE;
         }
         break;

@@ -14,6 +14,8 @@ public:
     bool CreateModeless();
     void EndDialog(INT_PTR result);
     bool IsModal() const { return m_modal; }
+    // The help F1 opens: that of the template unless set to another kind's number.
+    void SetHelpId(UINT helpId) { m_helpId = helpId; }
 
     // The module whose resources hold the templates (the program itself by default).
     static HINSTANCE ResourceModule();
@@ -39,4 +41,5 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     INT_PTR Dispatch(UINT msg, WPARAM wp, LPARAM lp);
     bool m_modal;
+    UINT m_helpId = 0;
 };

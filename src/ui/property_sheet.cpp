@@ -1,6 +1,32 @@
 #include "ui/property_sheet.h"
 
 #include "ui/dialog.h"
+#include "ui/help_request.h"
+
+namespace {
+
+// F1 with the focus on the tabs or the sheet's buttons reaches the sheet, not a page: the page
+// in front answers it. A request that came from inside the page is not sent back to it.
+LRESULT CALLBACK SheetHelpProc(HWND sheet, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data) {
+    (void)data;
+    if (msg == WM_HELP) {
+        HWND page = reinterpret_cast<HWND>(::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        const HELPINFO* info = reinterpret_cast<const HELPINFO*>(lp);
+        HWND from = info ? static_cast<HWND>(info->hItemHandle) : nullptr;
+        if (page && from != page && !::IsChild(page, from)) return ::SendMessageA(page, WM_HELP, wp, lp);
+    } else if (msg == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(sheet, SheetHelpProc, id);
+    }
+    return ::DefSubclassProc(sheet, msg, wp, lp);
+}
+
+int CALLBACK SheetCallback(HWND sheet, UINT msg, LPARAM lp) {
+    (void)lp;
+    if (msg == PSCB_INITIALIZED) ::SetWindowSubclass(sheet, SheetHelpProc, 1, 0);
+    return 0;
+}
+
+}  // namespace
 
 bool CPropertyPage::UpdateData(bool save) {
     CDataExchange dx(m_hWnd, save);
@@ -47,6 +73,18 @@ INT_PTR CPropertyPage::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     }
+    case WM_HELP: {
+        // The help is that of the page in front, also when the focus stayed on a control of a
+        // page the sheet has put away.
+        HWND front = reinterpret_cast<HWND>(::SendMessageA(::GetParent(m_hWnd), PSM_GETCURRENTPAGEHWND, 0, 0));
+        CPropertyPage* page = front ? dynamic_cast<CPropertyPage*>(FromHandle(front)) : nullptr;
+        if (!page) page = this;
+        if (RequestHelp(page->m_hWnd, page->m_templateId)) {
+            ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
+        break;
+    }
     case WM_NCDESTROY: {
         OnMessage(msg, wp, lp, result);
         Unbind();
@@ -80,7 +118,8 @@ bool CPropertySheet::DoModal(HWND owner) {
     }
     PROPSHEETHEADERA header = {};
     header.dwSize = sizeof header;
-    header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_NOCONTEXTHELP;
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_NOCONTEXTHELP | PSH_USECALLBACK;
+    header.pfnCallback = &SheetCallback;
     header.hwndParent = owner;
     header.hInstance = CDialog::ResourceModule();
     header.pszCaption = m_caption.c_str();

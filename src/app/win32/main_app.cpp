@@ -29,6 +29,7 @@ bool CMainApp::InitInstance() {
                                                           ICC_HOTKEY_CLASS | ICC_PROGRESS_CLASS | ICC_TAB_CLASSES};
     ::InitCommonControlsEx(&controls);
 
+    CMainDialog::InstallDialogHelp();
     CMainDialog* dialog = new (std::nothrow) CMainDialog();
     if (!dialog) return false;
     if (!dialog->Create()) {

@@ -49,6 +49,9 @@ public:
     bool RefusedDuringRun(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     static void RefusalBeep();                   // what every request refused during a run hears
     void ShowRunState(bool running);             // the toolbar's buttons grey while PGP runs
+    // The help file, at that topic's page (null: its contents); owner: the window asking.
+    void OpenHelp(const char* topic = nullptr, HWND owner = nullptr);
+    static void InstallDialogHelp();             // F1 in every dialog opens its own page
 
     // ---- taskbar icon, hot key, clipboard watching, dropped files (src/app/win32) ----
     LRESULT OnTaskbarNotify(UINT mouseMessage);
@@ -223,7 +226,6 @@ private:
     void OnDestroy();
     void OnSysCommand(WPARAM command, LPARAM lp, bool& handled);
     void OnPaintIconic();
-    void OpenHelp();
 };
 
 // The one main window of the process (null before creation and after destruction).

@@ -14,11 +14,6 @@ void CMainDialog::AdjustSystemMenu() {
     ::AppendMenuA(SystemMenu, MF_STRING, IDM_HELP, "&Help...");
 }
 
-void CMainDialog::OpenHelp() {
-    std::string help = ProgramFolder + "\\corvane.hlp";
-    ::ShellExecuteA(m_hWnd, "open", help.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
-
 void CMainDialog::OnSysCommand(WPARAM command, LPARAM lp, bool& handled) {
     (void)lp;
     handled = false;

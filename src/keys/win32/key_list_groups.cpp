@@ -11,11 +11,13 @@
 #include "keys/win32/key_errors.h"
 #include "keys/win32/key_list_ctrl.h"
 #include "pgp/error_codes.h"
+#include "resource.h"
 
 void CKeyListCtrl::NewGroup() {
     CTextInputDialog input(ParentWindow());
     input.caption = "New group";
     input.label = "Type in the name of the group.";
+    input.SetHelpId(IDD_GROUP);
     if (input.DoModal() != IDOK) return;
     std::string name = GroupNameForStorage(input.text);
 

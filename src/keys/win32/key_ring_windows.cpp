@@ -2,6 +2,7 @@
 // in which keys and groups are managed through the list's context menus.
 #include "app/win32/main_dialog.h"
 #include "keys/win32/user_id_dialog.h"
+#include "resource.h"
 
 #include <algorithm>
 
@@ -18,6 +19,7 @@ void CMainDialog::ShowKeyRingWindow(bool publicRing) {
     dialog.caption = publicRing ? "Public key ring" : "Private key ring";
     dialog.publicRing = publicRing;
     dialog.rememberedSize = &KeyRingSize;
+    dialog.SetHelpId(IDH_KEY_RING_WINDOW);
     OpenKeyRingLists.push_back(&dialog.list);
     dialog.DoModal();
     OpenKeyRingLists.erase(std::remove(OpenKeyRingLists.begin(), OpenKeyRingLists.end(), &dialog.list),

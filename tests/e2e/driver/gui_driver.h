@@ -54,6 +54,9 @@ void Sleep(DWORD ms);
 
 // Processes whose parent is that process ("" = any name).
 std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName = "");
+// The command line another (32-bit) process was started with, read from its process block; ""
+// when it cannot be read.
+std::string CommandLineOf(DWORD pid);
 
 struct StartOptions {
     std::string exe;                              // Win32 path

@@ -210,6 +210,47 @@ std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exeName) {
     return found;
 }
 
+namespace {
+
+bool ReadRemote(HANDLE process, ULONG_PTR address, void* buffer, SIZE_T size) {
+    SIZE_T got = 0;
+    return ::ReadProcessMemory(process, reinterpret_cast<LPCVOID>(address), buffer, size, &got) && got == size;
+}
+
+}  // namespace
+
+std::string CommandLineOf(DWORD pid) {
+    using QueryInformation = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    auto query = reinterpret_cast<QueryInformation>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!query || !process) {
+        if (process) ::CloseHandle(process);
+        return std::string();
+    }
+    // ProcessBasicInformation (0): the process block's address is its second field. In a 32-bit
+    // process block the parameters sit at 0x10, and their command line (length in bytes, maximum,
+    // buffer) at 0x40.
+    ULONG_PTR basic[6] = {};
+    ULONG_PTR parameters = 0;
+    struct {
+        USHORT length, maximum;
+        ULONG_PTR buffer;
+    } line = {};
+    std::string text;
+    if (query(process, 0, basic, sizeof basic, nullptr) >= 0 && ReadRemote(process, basic[1] + 0x10, &parameters, sizeof parameters) &&
+        ReadRemote(process, parameters + 0x40, &line, sizeof line) && line.length > 0) {
+        std::vector<wchar_t> wide(line.length / sizeof(wchar_t));
+        if (ReadRemote(process, line.buffer, wide.data(), line.length)) {
+            int n = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+            text.resize(n > 0 ? n : 0);
+            if (n > 0) ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);
+        }
+    }
+    ::CloseHandle(process);
+    return text;
+}
+
 }  // namespace gui
 
 namespace corvane {
