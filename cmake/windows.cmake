@@ -3,7 +3,7 @@ add_compile_options(-Wall -Wextra -Werror)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine-run.sh)
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0600 STRICT NOMINMAX)
 add_link_options(-static -static-libgcc -static-libstdc++)
-set(WIN32_LIBS comctl32 comdlg32 shell32 shlwapi ole32 ws2_32 advapi32 user32 gdi32 kernel32)
+set(WIN32_LIBS comctl32 comdlg32 shell32 shlwapi ole32 ws2_32 secur32 crypt32 advapi32 user32 gdi32 kernel32)
 
 add_library(corvane_core STATIC ${CORE_SOURCES})
 target_include_directories(corvane_core PUBLIC ${SRC} ${CMAKE_SOURCE_DIR}/resources)

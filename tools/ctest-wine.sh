@@ -10,8 +10,10 @@ CORVANE_ROOT="$root"
 . "$root/tools/wine-session.sh"
 # shellcheck source=tools/hkp-server.sh
 . "$root/tools/hkp-server.sh"
+# shellcheck source=tools/tls-server.sh
+. "$root/tools/tls-server.sh"
 hkp_dir=""
-trap 'stop_hkp_server; stop_session; [ -z "$hkp_dir" ] || rm -rf "$hkp_dir"' EXIT
+trap 'stop_tls_server; stop_hkp_server; stop_session; [ -z "$hkp_dir" ] || rm -rf "$hkp_dir"' EXIT
 trap "exit 130" INT TERM
 use_wine_prefix "$build"
 make_wine_prefix
@@ -46,7 +48,16 @@ if [ -n "$v3key" ]; then
 fi
 # Its folder holds a Unix socket, whose path must stay short wherever the tree is.
 hkp_dir="$(mktemp -d "${TMPDIR:-/tmp}/corvane-hkp.XXXXXX")"
-if start_hkp_server "$hkp_dir" "${keys[@]}"; then
+if start_hkp_server "$hkp_dir/sks" "${keys[@]}"; then
     export CORVANE_HKP_PORT="$HKP_PORT"
+    # The same server over TLS, under a test authority that only this prefix trusts, beside the
+    # servers whose certificates are refused.
+    if make_test_certificates "$hkp_dir/tls" && trust_test_authority "$hkp_dir/tls" &&
+        start_tls_server "$hkp_dir/tls" "$HKP_PORT"; then
+        export CORVANE_TLS_PORT="$TLS_PORT" CORVANE_TLS_WRONG_NAME_PORT="$TLS_WRONG_NAME_PORT" \
+            CORVANE_TLS_SELF_SIGNED_PORT="$TLS_SELF_SIGNED_PORT" CORVANE_TLS_EXPIRED_PORT="$TLS_EXPIRED_PORT" \
+            CORVANE_TLS_SCRIPTED_PORT="$TLS_SCRIPTED_PORT" CORVANE_FAULT_PORT="$FAULT_PORT" \
+            CORVANE_HKP6_PORT="$HKP6_PORT" CORVANE_TLS_LOGS="$hkp_dir/tls/logs"
+    fi
 fi
 ctest --test-dir "$build" --output-on-failure "$@"

@@ -10,7 +10,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PKGS=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
       g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
       wine wine32:i386 wine64 xvfb xauth fonts-wine imagemagick x11-utils
-      python3 pgpdump bzip2 make halibut sks curl zlib1g-dev libz-mingw-w64-dev dpkg-dev)
+      python3 pgpdump bzip2 make halibut sks curl zlib1g-dev libz-mingw-w64-dev dpkg-dev
+      nginx-light libnginx-mod-stream openssl)
 if [ -n "${CORVANE_EXTRA_PKGS:-}" ]; then
     # shellcheck disable=SC2206
     PKGS+=(${CORVANE_EXTRA_PKGS})
@@ -28,8 +29,8 @@ if [ ${#missing[@]} -gt 0 ]; then
         $SUDO dpkg --add-architecture i386
     fi
     export DEBIAN_FRONTEND=noninteractive
-    $SUDO apt-get update -qq
-    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+    $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 # The real PGP engine behind the adapter; without it Corvane still builds and its tests skip.

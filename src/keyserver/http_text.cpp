@@ -32,15 +32,20 @@ size_t FindMarker(const std::string& text, size_t from, const std::string& marke
 // The stop test is a system call on the worker; asking once per this many removals is enough.
 constexpr unsigned kStopTestInterval = 1024;
 
-}  // namespace
-
-std::string GetRequest(const std::string& path) {
-    return "GET " + path + " HTTP/1.0\r\nAccept: */*\r\nAccept-Language: en\r\nUser-Agent: Corvane\r\n\r\n";
+std::string RequestStart(const char* method, const std::string& path, const std::string& host) {
+    std::string start = std::string(method) + " " + path + " HTTP/1.0\r\n";
+    if (!host.empty()) start += "Host: " + host + "\r\n";
+    return start + "Accept: */*\r\nAccept-Language: en\r\nUser-Agent: Corvane\r\n";
 }
 
-std::string PostRequest(const std::string& path, const std::string& body) {
-    return "POST " + path +
-           " HTTP/1.0\r\nAccept: */*\r\nAccept-Language: en\r\nUser-Agent: Corvane\r\n"
+}  // namespace
+
+std::string GetRequest(const std::string& path, const std::string& host) {
+    return RequestStart("GET", path, host) + "\r\n";
+}
+
+std::string PostRequest(const std::string& path, const std::string& body, const std::string& host) {
+    return RequestStart("POST", path, host) +
            "Content-type: application/x-www-form-urlencoded\r\nContent-length: " +
            std::to_string(body.size()) + "\r\n\r\n" + body;
 }

@@ -13,8 +13,10 @@ constexpr size_t kDetailLimit = 151;
 constexpr size_t kMaxAnswerBytes = 16u * 1024 * 1024;
 constexpr size_t kMaxHeaderBytes = 64u * 1024;
 
-std::string GetRequest(const std::string& path);
-std::string PostRequest(const std::string& path, const std::string& body);
+// With a host (over TLS, where servers share an address) a Host line follows the request line;
+// without one the request is the plain HKP request, byte for byte.
+std::string GetRequest(const std::string& path, const std::string& host = std::string());
+std::string PostRequest(const std::string& path, const std::string& body, const std::string& host = std::string());
 
 // Form and query encoding: letters, digits and "-_.*@" stay, a blank becomes "+", every other
 // byte "%XX".

@@ -1,5 +1,7 @@
 #include "settings/options_rules.h"
 
+#include "keyserver/server_address.h"
+
 #include <cstdio>
 #include <tuple>
 
@@ -83,13 +85,18 @@ bool FitsPgpFolder(const std::string& path) {
     return path.find_first_of("%&|<>^") == std::string::npos;
 }
 
-bool IsKeyServerHost(const std::string& host) {
-    if (host.empty()) return false;
-    for (char c : host) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
-        if (!ok) return false;
+bool IsKeyServerHost(const std::string& host) { return keyserver::IsPlainHostName(host); }
+
+std::string KeyServerFieldProblem(const std::string& field) {
+    if (!keyserver::HasScheme(field)) {
+        if (IsKeyServerHost(field)) return std::string();
+        return "Please enter the key server's host name (letters, digits, dots and hyphens, no blanks), "
+               "hkp://host[:port] or hkps://host[:port].";
     }
-    return true;
+    keyserver::ServerAddress address;
+    std::string problem;
+    keyserver::ParseServerField(field, 0, address, problem);
+    return problem;
 }
 
 bool FitsKeyServerCommand(const std::string& text, bool searchAllowed) {

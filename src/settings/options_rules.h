@@ -46,6 +46,9 @@ extern const char kPgpFolderCharacters[];   // the characters refused, for the m
 
 // A key server host: letters, digits, dots and hyphens (also a dotted address).
 bool IsKeyServerHost(const std::string& host);
+// What is wrong with a typed key server field (a host, or hkp:// or hkps:// with host and port),
+// or an empty text when the field can be taken.
+std::string KeyServerFieldProblem(const std::string& field);
 // A key server command path or form field name: printable, no blank, no double quote, and a
 // "%" only as the one "%s" that stands for the search text where searchAllowed is set.
 bool FitsKeyServerCommand(const std::string& text, bool searchAllowed);

@@ -141,6 +141,21 @@ struct KeyServer : public testing::Test {
         std::string key;
         return gui::ReadFileText(pgp + "received.asc", key) ? key : "<no key file>";
     }
+    // "Send key to server..." with Bob's key chosen.
+    void SendBobsKey() {
+        gui::PostCommand(app.Main(), 32833);
+        HWND choose = WaitWindow("Send key to server", gui::kTimeoutMs);
+        ASSERT_TRUE(choose) << "no key to choose";
+        HWND list = gui::Child(choose, 1090);
+        ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) > 0; }));
+        int bob = -1;
+        for (int row = 0; row < gui::ListViewCount(list); ++row)
+            if (gui::ListViewText(list, row, 0).find("Bob Second") != std::string::npos) bob = row;
+        ASSERT_GE(bob, 0) << "Bob's key is not listed";
+        ASSERT_TRUE(gui::SelectListViewRow(list, bob));
+        ASSERT_TRUE(gui::ClickChild(choose, IDOK));
+        ASSERT_TRUE(Gone(choose, gui::kTimeoutMs));
+    }
     // The worker has ended: a new command gets as far as the network, not to the busy question.
     void ExpectWorkerEnded() {
         Retrieve("0x0");
@@ -236,18 +251,7 @@ TEST_F(KeyServer, AMissNamesTheHostAnd404) {
 TEST_F(KeyServer, SendThenRetrieveTheSentKey) {
     if (!UseRealServer(false)) GTEST_SKIP() << kNoServer;
     Start();
-    gui::PostCommand(app.Main(), 32833);
-    HWND choose = WaitWindow("Send key to server", gui::kTimeoutMs);
-    ASSERT_TRUE(choose) << "no key to choose";
-    HWND list = gui::Child(choose, 1090);
-    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) > 0; }));
-    int bob = -1;
-    for (int row = 0; row < gui::ListViewCount(list); ++row)
-        if (gui::ListViewText(list, row, 0).find("Bob Second") != std::string::npos) bob = row;
-    ASSERT_GE(bob, 0) << "Bob's key is not listed";
-    ASSERT_TRUE(gui::SelectListViewRow(list, bob));
-    ASSERT_TRUE(gui::ClickChild(choose, IDOK));
-    ASSERT_TRUE(Gone(choose, gui::kTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(SendBobsKey());
     ASSERT_TRUE(WaitWindow("Sending key...")) << "no progress window";
     gui::MessageBoxInfo box = AnswerBox();
     EXPECT_EQ(box.caption, "Server response");
@@ -543,6 +547,259 @@ TEST_F(KeyServer, AKeyArrivingDuringAProcedureIsAddedAfterIt) {
     std::string clipboard;
     EXPECT_TRUE(gui::GetClipboardText(clipboard));
     EXPECT_EQ(clipboard, "the plan\r\n");
+}
+
+// Over TLS: the tests' nginx (tools/tls-server.sh) in front of the same sks, its authority
+// trusted by the test prefix only, and servers whose certificates are refused.
+constexpr char kNoTls[] = "no TLS server runs (CORVANE_TLS_PORT; tools/ctest-wine.sh starts nginx)";
+
+int EnvPort(const char* name) { return std::atoi(gui::Env(name).c_str()); }
+
+std::string TlsLog(const char* server) {
+    std::string text;
+    gui::ReadFileText(gui::ToWinPath(gui::Env("CORVANE_TLS_LOGS") + "/" + server + ".log"), text);
+    return text;
+}
+
+struct KeyServerTls : public KeyServer {
+    void SetUp() override {
+        KeyServer::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!EnvPort("CORVANE_TLS_PORT")) GTEST_SKIP() << kNoTls;
+    }
+    void UseField(const std::string& field, bool listingFirst) { UseServer(field, 11371, listingFirst); }
+    static std::string Tls(const char* portVariable, const char* host = "localhost") {
+        return std::string("hkps://") + host + ":" + std::to_string(EnvPort(portVariable));
+    }
+    // Every status text the progress window shows until it closes, read without messages.
+    std::vector<std::string> WatchStatuses(HWND progress, const std::string& until) {
+        std::vector<std::string> seen;
+        gui::WaitUntil([&] {
+            if (!::IsWindow(progress)) return true;
+            std::string status = Status(progress);
+            if (seen.empty() || seen.back() != status) seen.push_back(status);
+            return !until.empty() && status == until;
+        }, kStepsMs, 20);
+        return seen;
+    }
+    static bool Saw(const std::vector<std::string>& seen, const std::string& status) {
+        return std::find(seen.begin(), seen.end(), status) != seen.end();
+    }
+};
+
+TEST_F(KeyServerTls, RetrieveWithListingOverTls) {
+    ServerKey key = PreloadedKey();
+    UseField(Tls("CORVANE_TLS_PORT"), true);
+    Start();
+    Retrieve(key.search);
+    HWND progress = nullptr;
+    ASSERT_TRUE(gui::WaitUntil([&] { return (progress = ProgressWindow()) != nullptr; }));
+    std::vector<std::string> seen = WatchStatuses(progress, "Sending request...");
+    EXPECT_TRUE(Saw(seen, "TLS: Securing the connection to host localhost...")) << testing::PrintToString(seen);
+    EXPECT_TRUE(Saw(seen, "TLS: Certificate of localhost checked; the connection is secure."))
+        << testing::PrintToString(seen);
+    HWND listing = WaitWindow("Download this key?");
+    ASSERT_TRUE(listing) << "no listing";
+    std::string all = gui::TextOf(gui::Child(listing, 1064));
+    EXPECT_NE(all.find(key.userId), std::string::npos) << all;
+    ASSERT_TRUE(gui::ClickChild(listing, IDCANCEL));  // "Yes"
+    std::string added = KeyAddedByPgp();
+    EXPECT_EQ(added.rfind("-----BEGIN PGP PUBLIC KEY BLOCK-----", 0), 0u) << added;
+    std::string log = TlsLog("good");
+    EXPECT_NE(log.find("\"GET /pks/lookup?op=vindex&fingerprint=on&search=0xA44B2FFBBDDE8A3A HTTP/1.0\""),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("\"GET /pks/lookup?op=get&exact=on&search=0xA44B2FFBBDDE8A3A HTTP/1.0\""),
+              std::string::npos) << log;
+}
+
+TEST_F(KeyServerTls, RetrieveWithoutListingOverTlsAndPlainOverIpv6) {
+    ServerKey key = PreloadedKey();
+    UseField(Tls("CORVANE_TLS_PORT"), false);
+    size_t logged = TlsLog("good").size();  // by earlier tests
+    Start();
+    Retrieve(key.search);
+    std::string added = KeyAddedByPgp();
+    EXPECT_NE(added.find("-----BEGIN PGP PUBLIC KEY BLOCK-----"), std::string::npos) << added;
+    std::string log = TlsLog("good").substr(logged);
+    EXPECT_EQ(log.find("op=vindex"), std::string::npos) << "a listing was asked for";
+    EXPECT_NE(log.find("op=get"), std::string::npos) << log;
+    ASSERT_TRUE(app.Close(20000));
+
+    // The same key over plain HKP to an IPv6 address.
+    ASSERT_NE(EnvPort("CORVANE_HKP6_PORT"), 0);
+    ::DeleteFileA((pgp + "pgpstub.log").c_str());
+    ::DeleteFileA((pgp + "received.asc").c_str());
+    UseField("hkp://[::1]:" + std::to_string(EnvPort("CORVANE_HKP6_PORT")), false);
+    Start();
+    Retrieve(key.search);
+    added = KeyAddedByPgp();
+    EXPECT_NE(added.find("-----BEGIN PGP PUBLIC KEY BLOCK-----"), std::string::npos) << added;
+    EXPECT_NE(TlsLog("ipv6").find("::1 "), std::string::npos) << TlsLog("ipv6");
+}
+
+TEST_F(KeyServerTls, SendOverTlsAndAConfirmationRequestInWords) {
+    UseField(Tls("CORVANE_TLS_PORT"), false);
+    Start();
+    ASSERT_NO_FATAL_FAILURE(SendBobsKey());
+    gui::MessageBoxInfo box = AnswerBox();
+    EXPECT_EQ(box.caption, "Server response");
+    EXPECT_NE(box.text.find("Key block added to key server database."), std::string::npos) << box.text;
+    EXPECT_NE(TlsLog("good").find("\"POST /pks/add HTTP/1.0\""), std::string::npos) << TlsLog("good");
+    ASSERT_TRUE(app.Close(20000));
+
+    // A server that publishes an address only once its owner confirms it.
+    gui::FaultServer server;
+    ASSERT_TRUE(server.Start(EnvPort("CORVANE_FAULT_PORT")));
+    server.SetText("HTTP/1.0 200 OK\r\nContent-type: text/plain\r\n\r\nUpload successful. A verification e-mail "
+                   "has been sent to bob@example.org.");
+    server.SetAnswer(gui::FaultServer::Answer::Text);
+    UseField(Tls("CORVANE_TLS_SCRIPTED_PORT"), false);
+    Start();
+    ASSERT_NO_FATAL_FAILURE(SendBobsKey());
+    box = AnswerBox();
+    EXPECT_EQ(box.caption, "Server response");
+    EXPECT_EQ(box.text.rfind("The server sent a confirmation request to bob@example.org.\n", 0), 0u) << box.text;
+    std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    std::string host = "localhost:" + std::to_string(EnvPort("CORVANE_TLS_SCRIPTED_PORT"));
+    EXPECT_EQ(requests[0].rfind("POST /pks/add HTTP/1.0\r\nHost: " + host + "\r\nAccept: */*\r\n", 0), 0u)
+        << requests[0];
+    EXPECT_NE(requests[0].find("\r\n\r\nkeytext=-----BEGIN+PGP+PUBLIC+KEY+BLOCK-----"), std::string::npos);
+}
+
+TEST_F(KeyServerTls, EmailLookUpWhereTheServerHasNoListing) {
+    const char key[] =
+        "-----BEGIN PGP PUBLIC KEY BLOCK-----\r\nComment: quinn@example.org\r\n\r\nmQBNAzHvKZQAAAECAL\r\n"
+        "-----END PGP PUBLIC KEY BLOCK-----";
+    gui::FaultServer server;
+    ASSERT_TRUE(server.Start(EnvPort("CORVANE_FAULT_PORT")));
+    server.SetAnswer(gui::FaultServer::Answer::Text);
+    server.SetTextFor("GET /pks/lookup", "HTTP/1.0 404 Not Found\r\nContent-type: text/plain\r\n\r\nNot found");
+    server.SetTextFor("GET /vks/v1/by-email/quinn@example.org ",
+                      std::string("HTTP/1.0 200 OK\r\nContent-type: application/pgp-keys\r\n\r\n") + key + "\r\n");
+    UseField(Tls("CORVANE_TLS_SCRIPTED_PORT"), true);
+    Start();
+    Retrieve("quinn@example.org");
+    HWND question = WaitWindow("Download this key?");
+    ASSERT_TRUE(question) << "no question";
+    std::string shown = gui::TextOf(gui::Child(question, 1064));
+    EXPECT_EQ(shown.rfind("The server has no key listing for quinn@example.org.", 0), 0u) << shown;
+    EXPECT_NE(shown.find("-----BEGIN PGP PUBLIC KEY BLOCK-----"), std::string::npos) << shown;
+    ASSERT_TRUE(gui::ClickChild(question, IDCANCEL));  // "Yes"
+    EXPECT_EQ(KeyAddedByPgp(), key);
+    std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].rfind("GET /pks/lookup?op=vindex&fingerprint=on&search=quinn@example.org HTTP/1.0\r\n", 0),
+              0u) << requests[0];
+    EXPECT_EQ(requests[1].rfind("GET /vks/v1/by-email/quinn@example.org HTTP/1.0\r\nHost: localhost:", 0), 0u)
+        << requests[1];
+}
+
+// Each refusal says why, no request reaches the server, and nothing reaches PGP.
+TEST_F(KeyServerTls, RefusedCertificatesAndAServerThatHangsUp) {
+    gui::FaultServer hangsUp;
+    ASSERT_TRUE(hangsUp.Start());
+    hangsUp.SetAnswer(gui::FaultServer::Answer::Empty);
+    struct Refusal {
+        const char* name;
+        std::string field;
+        std::string reason;
+    };
+    const std::vector<Refusal> cases = {
+        {"self", Tls("CORVANE_TLS_SELF_SIGNED_PORT"),
+         "refused:\nthe certificate's issuer is unknown (no trusted authority signed it)."},
+        {"wrong", Tls("CORVANE_TLS_WRONG_NAME_PORT"), "refused:\nthe certificate is for another host name (wrong name)."},
+        {"expired", Tls("CORVANE_TLS_EXPIRED_PORT"), "refused:\nthe certificate has expired or is not valid yet."},
+        {"hangs up", "hkps://localhost:" + std::to_string(hangsUp.Port()),
+         "failed:\nthe server closed the connection during the TLS handshake."},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseField(c.field, true);
+        Start();
+        Retrieve("0xA44B2FFBBDDE8A3A");
+        gui::MessageBoxInfo box = AnswerBox();
+        EXPECT_EQ(box.caption, "Corvane Error");
+        std::string port = c.field.substr(c.field.rfind(':') + 1);
+        EXPECT_EQ(box.text, "Network error.\nSecure connection to host localhost:" + port + " " + c.reason);
+        gui::MessageBoxInfo more;
+        EXPECT_FALSE(gui::WaitForMessageBox(app.Pid(), more, 300)) << "second box: " << more.text;
+        ASSERT_TRUE(app.Close(20000));
+        if (std::string(c.name) != "hangs up") {
+            EXPECT_EQ(TlsLog(c.name), "") << "a request reached the server";
+        }
+    }
+    EXPECT_EQ(hangsUp.Requests().size(), 1u);
+    EXPECT_EQ(hangsUp.Requests()[0].rfind("\x16", 0), 0u) << "no TLS hello";
+    EXPECT_TRUE(Runs().empty()) << "PGP was given something";
+}
+
+TEST_F(KeyServerTls, CancelDuringTheHandshake) {
+    gui::FaultServer server;
+    ASSERT_TRUE(server.Start());
+    server.SetAnswer(gui::FaultServer::Answer::Silent);
+    UseField("hkps://127.0.0.1:" + std::to_string(server.Port()), false);
+    Start();
+    Retrieve("0xC");
+    HWND progress = nullptr;
+    ASSERT_TRUE(gui::WaitUntil([&] { return (progress = ProgressWindow()) != nullptr; }));
+    ASSERT_TRUE(gui::WaitUntil([&] { return Status(progress) == "TLS: Securing the connection to host 127.0.0.1..."; },
+                               kStepsMs));
+    ASSERT_TRUE(gui::WaitUntil([&] { return server.Stalled() == 1; }, kStepsMs));
+    ASSERT_TRUE(gui::ClickChild(progress, IDCANCEL));
+    EXPECT_TRUE(Gone(progress, gui::kTimeoutMs)) << "the window stays";
+    EXPECT_TRUE(gui::WaitUntil([&] { return server.Stalled() == 0; })) << "the connection stays open";
+    gui::MessageBoxInfo box;
+    EXPECT_FALSE(gui::WaitForMessageBox(app.Pid(), box, 1000)) << box.text;
+    ExpectWorkerEnded();
+}
+
+TEST_F(KeyServerTls, HostileAnswersOverTls) {
+    gui::FaultServer server;
+    ASSERT_TRUE(server.Start(EnvPort("CORVANE_FAULT_PORT")));
+    UseField(Tls("CORVANE_TLS_SCRIPTED_PORT"), false);
+    Start();
+    const std::vector<FaultCase> cases = {
+        {"endless headers", gui::FaultServer::Answer::EndlessHeaders, "Corvane Error",
+         "Network error.\nInvalid HTTP response.\nThe headers do not end."},
+        {"20 MiB", gui::FaultServer::Answer::Huge, "Corvane Error",
+         "Network error.\nInvalid HTTP response.\nThe answer is larger than 16 MiB."},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.SetAnswer(c.answer);
+        Retrieve("0xD");
+        gui::MessageBoxInfo box = AnswerBox();
+        EXPECT_EQ(box.caption, c.caption);
+        EXPECT_EQ(box.text, c.text);
+    }
+    server.SetAnswer(gui::FaultServer::Answer::Stall);
+    Retrieve("0xE");
+    ASSERT_TRUE(gui::WaitUntil([&] { return server.Stalled() == 1; }, kStepsMs));
+    HWND progress = ProgressWindow();
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(gui::WaitUntil([&] { return Status(progress) == "Reading server response..."; }, kStepsMs));
+    ASSERT_TRUE(gui::ClickChild(progress, IDCANCEL));
+    EXPECT_TRUE(Gone(progress, gui::kTimeoutMs)) << "Cancel did not end the wait";
+    EXPECT_TRUE(gui::WaitUntil([&] { return server.Stalled() == 0; }));
+    gui::MessageBoxInfo box;
+    EXPECT_FALSE(gui::WaitForMessageBox(app.Pid(), box, 1000)) << box.text;
+    EXPECT_TRUE(Runs().empty());
+}
+
+// "hkp://" is the plain client as it always was: the same request bytes, no Host line.
+TEST_F(KeyServer, AnHkpAddressSendsThePlainRequest) {
+    gui::FaultServer server;
+    ASSERT_TRUE(server.Start());
+    server.SetAnswer(gui::FaultServer::Answer::Redirect);
+    UseServer("hkp://127.0.0.1:" + std::to_string(server.Port()) + "/", 1, false);
+    Start();
+    Retrieve("0x1");
+    gui::MessageBoxInfo box = AnswerBox();
+    EXPECT_EQ(box.text, "Network error.\nHost \"127.0.0.1\" responded:\n302 Found");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0], "GET /pks/lookup?op=get&exact=on&search=0x1 HTTP/1.0\r\nAccept: */*\r\n"
+                                    "Accept-Language: en\r\nUser-Agent: Corvane\r\n\r\n");
 }
 
 }  // namespace

@@ -429,11 +429,25 @@ TEST_F(OptionsSheet, RefusedKeyRingsAndKeyServerTexts) {
     Type(1086, "");
 
     Show(kKeyServer);
-    for (const char* host : {"key server.example.net", "host\r\nX-Injected: 1", ""}) {
+    for (const char* host : {"key server.example.net", "host\r\nX-Injected: 1", "", "keys.example.net:443"}) {
         Type(1106, host);
-        ExpectRefused("Please enter the key server's host name: letters, digits, dots and hyphens, no blanks.");
+        ExpectRefused("Please enter the key server's host name (letters, digits, dots and hyphens, no blanks), "
+                      "hkp://host[:port] or hkps://host[:port].");
     }
-    Type(1106, "keys.example.net");
+    const std::pair<const char*, const char*> addresses[] = {
+        {"hkps://keys.example.net/pks/lookup",
+         "The key server address may not hold a path, a query or anything else after the host and port."},
+        {"hkps://me:secret@keys.example.net", "The key server address may not hold a user name or password (before \"@\")."},
+        {"hkps://keys.example.net:443?x",
+         "The key server address may not hold a path, a query or anything else after the host and port."},
+        {"https://keys.example.net", "A key server address starts with hkp:// or hkps://, as in hkps://host[:port]."},
+    };
+    for (const auto& address : addresses) {
+        Type(1106, address.first);
+        ExpectRefused(address.second);
+    }
+    // An address is taken: the port is checked next.
+    Type(1106, "hkps://keys.example.net:8443");
     for (const char* port : {"0", "70000"}) {
         Type(1107, port);
         ExpectRefused("Please enter an integer between 1 and 65535.");
@@ -462,7 +476,8 @@ TEST_F(OptionsSheet, RefusedKeyRingsAndKeyServerTexts) {
     ExpectRefused("The default folder\n" + folder + "\\missing\ndoes not exist.");
     Type(1074, folder);
     Ok();
-    EXPECT_EQ(StoredString("KeyServer"), "keys.example.net") << "the last host that passed; then no key server is used";
+    EXPECT_EQ(StoredString("KeyServer"), "hkps://keys.example.net:8443")
+        << "the last host that passed; then no key server is used";
     EXPECT_EQ(StoredDword("KeyServerBoolean"), 3u);
     EXPECT_EQ(StoredDword("PGPTimeOut"), 30000u);
     EXPECT_EQ(StoredString("DefaultFolder"), folder);
@@ -470,13 +485,14 @@ TEST_F(OptionsSheet, RefusedKeyRingsAndKeyServerTexts) {
 }
 
 TEST_F(OptionsSheet, KeyServerCommandsAndDefaults) {
-    gui::reg::WriteString(corvane::kSettingsKey, "KeyServer", "old.example.net");
+    // A TLS address is kept as typed; "Defaults" still writes the plain HKP server and port.
+    gui::reg::WriteString(corvane::kSettingsKey, "KeyServer", "hkps://old.example.net:8443");
     gui::reg::WriteDword(corvane::kSettingsKey, "KeyServerPort", 8080);
     gui::reg::WriteString(corvane::kSettingsKey, "KeyServerExtract", "/get?q=%s");
     gui::reg::WriteDword(corvane::kSettingsKey, "KeyServerBoolean", 0);
     Open();
     Show(kKeyServer);
-    EXPECT_EQ(Text(1106), "old.example.net");
+    EXPECT_EQ(Text(1106), "hkps://old.example.net:8443");
     EXPECT_EQ(Text(1107), "8080");
     EXPECT_FALSE(Checked(1113));
     gui::Click(Control(1112));
@@ -501,7 +517,7 @@ TEST_F(OptionsSheet, KeyServerCommandsAndDefaults) {
     Ok();
     EXPECT_EQ(StoredString("KeyServerInfo"), "/info?q=%s");
     EXPECT_EQ(StoredString("KeyServerAddTextField"), "key");
-    EXPECT_EQ(StoredString("KeyServer"), "old.example.net");
+    EXPECT_EQ(StoredString("KeyServer"), "hkps://old.example.net:8443");
     EXPECT_EQ(StoredDword("KeyServerPort"), 8080u);
 
     Open();
@@ -511,6 +527,7 @@ TEST_F(OptionsSheet, KeyServerCommandsAndDefaults) {
     EXPECT_TRUE(Checked(1113));
     Ok();
     EXPECT_EQ(StoredString("KeyServer"), "keyserver.ubuntu.com");
+    EXPECT_EQ(StoredDword("KeyServerPort"), 11371u);
     EXPECT_EQ(StoredString("KeyServerInfo"), "/pks/lookup?op=vindex&fingerprint=on&search=%s");
     EXPECT_EQ(StoredString("KeyServerAddTextField"), "keytext");
     EXPECT_EQ(StoredDword("KeyServerBoolean"), 1u);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "keyserver/http_text.h"
+#include "keyserver/server_address.h"
+#include "keyserver/server_answers.h"
 
 namespace {
 
@@ -58,6 +60,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (fast != slow) std::abort();
         }
     }
+    // An upload's answer: the notice names only addresses, and the server's text stays bounded.
+    std::string notice = keyserver::ConfirmationNotice(input);
+    if (!notice.empty() && (notice.rfind("The server sent a confirmation request to ", 0) != 0 || notice.size() > 3000))
+        std::abort();
+
+    // The field as typed: a taken address has a host that can stand in a Host line, a TLS default
+    // port, and a problem text only when refused.
+    keyserver::ServerAddress address;
+    std::string problem;
+    bool taken = keyserver::ParseServerField(input, 11371, address, problem);
+    if (taken != problem.empty()) std::abort();
+    if (taken && keyserver::HasScheme(input)) {
+        if (address.host.empty() || address.port < 1 || address.port > 65535) std::abort();
+        if (address.host.find_first_of(" \r\n/@?#[]") != std::string::npos) std::abort();
+    }
+    if (keyserver::IsEmailAddress(input) && keyserver::ByEmailPath(input).find_first_of(" \r\n/?#", 17) != std::string::npos)
+        std::abort();
+
     std::string encoded = keyserver::UrlEncode(input);
     if (encoded.find_first_of(" \r\n&=+%") != std::string::npos) {
         // Only "+" (a blank) and "%" (an escape) may appear, never a raw blank, CR, LF, "&" or "=".

@@ -1,9 +1,12 @@
 #include "keyserver/win32/key_server_client.h"
 
+#include <cstdio>
 #include <new>
 #include <vector>
 
+#include "keyserver/server_answers.h"
 #include "keyserver/win32/key_socket.h"
+#include "keyserver/win32/tls_channel.h"
 
 namespace {
 
@@ -28,11 +31,15 @@ void CopyDetail(KeyServerJob& job, const std::string& text) {
 
 CKeyServerClient::~CKeyServerClient() { DropSocket(); }
 
-void CKeyServerClient::Configure(const std::string& host, const std::string& path, int port, KeyServerJob* job) {
+void CKeyServerClient::Configure(const keyserver::ServerAddress& address, const std::string& path, KeyServerJob* job) {
     if (m_socket) DropSocket();
-    m_host = host;
+    m_host = address.host;
     m_path = path;
-    m_port = port;
+    m_port = address.port;
+    m_tls = address.tls;
+    m_hostHeader = m_tls ? keyserver::HostHeaderValue(address) : std::string();
+    m_heldFailure = false;
+    m_heldText.clear();
     m_job = job;
     m_cancelEvent = job->cancelEvent;
     m_lock = job->lock;
@@ -48,6 +55,7 @@ void CKeyServerClient::DropSocket() {
     Locked locked(m_lock);
     // The job may belong to a later request by now; its socket is that request's.
     if (m_job && m_job->socket == m_socket) m_job->socket = nullptr;
+    m_channel.reset();
     delete m_socket;
     m_socket = nullptr;
 }
@@ -78,8 +86,17 @@ void CKeyServerClient::SetCancelled() {
 int CKeyServerClient::SocketError() const { return m_socket ? m_socket->LastError() : WSAENOBUFS; }
 
 void CKeyServerClient::ReportNetworkError(const std::string& text, bool withNumber) {
-    std::string message =
-        withNumber ? keyserver::NetworkErrorText(text, SocketError()) : keyserver::NetworkErrorText(text);
+    ReportText(withNumber ? keyserver::NetworkErrorText(text, SocketError()) : keyserver::NetworkErrorText(text));
+}
+
+void CKeyServerClient::ReportHeldFailure() {
+    if (!m_heldFailure) return;
+    m_heldFailure = false;
+    if (!m_heldText.empty()) ReportNetworkError(m_heldText, false);
+    SendProgress(WM_PROGRESS_END);
+}
+
+void CKeyServerClient::ReportText(const std::string& message) {
     {
         Locked locked(m_lock);
         CopyDetail(*m_job, message);
@@ -103,7 +120,57 @@ bool CKeyServerClient::ConnectToHost() {
         CloseSocket();
         return false;
     }
+    return !m_tls || SecureConnection();
+}
+
+bool CKeyServerClient::SecureConnection() {
+    Status(0, ("TLS: Securing the connection to host " + m_host + "...").c_str());
+    if (Stopped()) {
+        CloseSocket();
+        return false;
+    }
+    m_channel.reset(new (std::nothrow) CTlsChannel(*m_socket));
+    CTlsChannel::Outcome outcome = m_channel ? m_channel->Handshake(m_host) : CTlsChannel::Outcome::Failed;
+    unsigned long error = m_channel ? m_channel->Error() : static_cast<unsigned long>(WSAENOBUFS);
+    switch (outcome) {
+    case CTlsChannel::Outcome::Secure:
+        break;
+    case CTlsChannel::Outcome::Abandoned:
+        SetCancelled();
+        break;
+    case CTlsChannel::Outcome::Refused:
+        ReportText(keyserver::CertificateRefusedText(m_host, m_port, error));
+        break;
+    case CTlsChannel::Outcome::Closed:
+        ReportText(keyserver::HandshakeFailedText(m_host, m_port,
+                                                  "the server closed the connection during the TLS handshake"));
+        break;
+    case CTlsChannel::Outcome::Failed: {
+        char number[32];
+        // Socket errors in their own numbering, the security layer's as HRESULTs.
+        std::snprintf(number, sizeof number, error < 0x10000 ? ", E%lu" : ", E0x%08lX", error);
+        ReportText(keyserver::HandshakeFailedText(m_host, m_port, std::string("the TLS handshake failed") + number));
+        break;
+    }
+    }
+    if (outcome != CTlsChannel::Outcome::Secure) {
+        CloseSocket();
+        return false;
+    }
+    Status(0, ("TLS: Certificate of " + m_host + " checked; the connection is secure.").c_str());
+    if (Stopped()) {
+        CloseSocket();
+        return false;
+    }
     return true;
+}
+
+bool CKeyServerClient::SendRequest(const std::string& request) {
+    return m_channel ? m_channel->SendAll(request) : m_socket->SendAll(request);
+}
+
+int CKeyServerClient::ReceivePiece(char* buffer, int size) {
+    return m_channel ? m_channel->Receive(buffer, size) : m_socket->Receive(buffer, size);
 }
 
 bool CKeyServerClient::Exchange(const std::string& request, bool posting, std::string& response) {
@@ -114,7 +181,7 @@ bool CKeyServerClient::Exchange(const std::string& request, bool posting, std::s
         CloseSocket();
         return false;
     }
-    if (!m_socket->SendAll(request)) {
+    if (!SendRequest(request)) {
         if (SocketError() == WSAEINTR)
             SetCancelled();
         else
@@ -136,7 +203,7 @@ bool CKeyServerClient::Exchange(const std::string& request, bool posting, std::s
     keyserver::AnswerLimit limit;
     const char* tooMuch = nullptr;
     while (!Stopped()) {
-        int received = m_socket->Receive(buffer.data(), static_cast<int>(buffer.size()));
+        int received = ReceivePiece(buffer.data(), static_cast<int>(buffer.size()));
         if (received > 0) {
             response.append(buffer.data(), static_cast<size_t>(received));
             if ((tooMuch = limit.Check(response)) != nullptr) break;
@@ -157,24 +224,28 @@ bool CKeyServerClient::Exchange(const std::string& request, bool posting, std::s
     if (!posting && Stopped()) return false;
     std::string error;
     if (!keyserver::CheckResponse(response, m_host, error)) {
-        ReportNetworkError(error, false);
-        SendProgress(WM_PROGRESS_END);
+        m_heldFailure = true;
+        m_heldText = error;
+        if (!m_holdAnswerFailures) ReportHeldFailure();
         return false;
     }
     return keyserver::HtmlToText(response, *this);
 }
 
-bool CKeyServerClient::Get(std::string& response) { return Exchange(keyserver::GetRequest(m_path), false, response); }
+bool CKeyServerClient::Get(std::string& response) {
+    return Exchange(keyserver::GetRequest(m_path, m_hostHeader), false, response);
+}
 
 bool CKeyServerClient::Post(const std::string& value, const std::string& fieldName, std::string& response) {
     std::string body = fieldName + "=" + keyserver::UrlEncode(value);
-    return Exchange(keyserver::PostRequest(m_path, body), true, response);
+    return Exchange(keyserver::PostRequest(m_path, body, m_hostHeader), true, response);
 }
 
 bool CKeyServerClient::GetAndCheck(std::string& response) {
     if (!Get(response)) return false;
     if (keyserver::ContainsError(response)) {
-        SendProgress(WM_PROGRESS_END);
+        m_heldFailure = true;  // shown by the caller, with the answer
+        if (!m_holdAnswerFailures) ReportHeldFailure();
         return false;
     }
     return true;

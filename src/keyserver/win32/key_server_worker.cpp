@@ -5,6 +5,8 @@
 #include "app/win32/results_dialog.h"
 #include "keyserver/http_text.h"
 #include "keyserver/key_block_text.h"
+#include "keyserver/server_address.h"
+#include "keyserver/server_answers.h"
 #include "keyserver/win32/key_server_client.h"
 
 namespace {
@@ -12,11 +14,16 @@ namespace {
 class Worker {
 public:
     explicit Worker(KeyServerJob& job) : m_job(job) {}
-    int Run() { return m_job.sending ? Send() : Retrieve(); }
+    int Run();
 
 private:
     int Send();
     int Retrieve();
+    // The look-up by e-mail address, for a TLS server that has no HKP answer for the address.
+    int RetrieveByEmail();
+    // The downloaded text handed to the main window, or the reason it holds no key.
+    int Deliver();
+    bool UsesEmailLookup() const { return m_address.tls && keyserver::IsEmailAddress(m_job.search); }
     // Ends after a delivered result.
     int NormalEnd();
     // Ends without result; the client has said why already.
@@ -39,7 +46,23 @@ private:
 
     KeyServerJob& m_job;
     CKeyServerClient m_client;
+    keyserver::ServerAddress m_address;
 };
+
+int Worker::Run() {
+    std::string problem;
+    if (!keyserver::ParseServerField(m_job.host, m_job.port, m_address, problem)) {
+        SetTitle(m_job.sending ? "Sending key..." : "Retrieving key information...");
+        Progress(WM_PROGRESS_BEGIN);
+        Lock();
+        std::string detail = keyserver::NetworkErrorText(problem);
+        lstrcpynA(m_job.detail, detail.c_str(), sizeof m_job.detail);
+        Unlock();
+        Progress(WM_PROGRESS_ERROR);
+        return FailureEnd();
+    }
+    return m_job.sending ? Send() : Retrieve();
+}
 
 void Worker::SetTitle(const char* title) {
     Lock();
@@ -84,11 +107,12 @@ int Worker::Declined() {
 int Worker::Send() {
     SetTitle("Sending key...");
     Progress(WM_PROGRESS_BEGIN);
-    m_client.Configure(m_job.host, m_job.pathTemplate, m_job.port, &m_job);
+    m_client.Configure(m_address, m_job.pathTemplate, &m_job);
     std::string answer;
     if (!m_client.Post(m_job.text, m_job.formField, answer)) return FailureEnd();
     Progress(WM_PROGRESS_END);
-    Tell(answer, "Server response", MB_ICONINFORMATION);
+    std::string notice = m_address.tls ? keyserver::ConfirmationNotice(answer) : std::string();
+    Tell(notice.empty() ? answer : notice, "Server response", MB_ICONINFORMATION);
     return NormalEnd();
 }
 
@@ -107,11 +131,13 @@ int Worker::Retrieve() {
     // Also the title of the download when no listing is asked for.
     SetTitle("Retrieving key information...");
     Progress(WM_PROGRESS_BEGIN);
+    bool byEmail = UsesEmailLookup();
     if (m_job.listingFirst) {
         std::string listing;
-        m_client.Configure(m_job.host, keyserver::FillPathTemplate(m_job.listingTemplate, m_job.search), m_job.port,
-                           &m_job);
+        m_client.Configure(m_address, keyserver::FillPathTemplate(m_job.listingTemplate, m_job.search), &m_job);
+        m_client.HoldAnswerFailures(byEmail);
         if (!m_client.GetAndCheck(listing)) {
+            if (byEmail && m_client.HeldFailure() && !StopRequested()) return RetrieveByEmail();
             if (!StopRequested() && !listing.empty())
                 Tell("Unable to retrieve the key.\n\n" + listing, "Corvane", MB_ICONWARNING);
             return FailureEnd();
@@ -125,9 +151,37 @@ int Worker::Retrieve() {
         SetTitle("Retrieving key...");
         Progress(WM_PROGRESS_BEGIN);
     }
-    m_client.Configure(m_job.host, keyserver::FillPathTemplate(m_job.pathTemplate, m_job.search), m_job.port, &m_job);
-    if (!m_client.Get(m_job.text)) return FailureEnd();
+    m_client.Configure(m_address, keyserver::FillPathTemplate(m_job.pathTemplate, m_job.search), &m_job);
+    m_client.HoldAnswerFailures(byEmail && !m_job.listingFirst);
+    if (!m_client.Get(m_job.text)) {
+        if (byEmail && m_client.HeldFailure() && !StopRequested()) return RetrieveByEmail();
+        return FailureEnd();
+    }
+    if (byEmail && !m_job.listingFirst && !keyserver::HasPublicKeyBlock(m_job.text)) return RetrieveByEmail();
     Progress(WM_PROGRESS_END);
+    return Deliver();
+}
+
+int Worker::RetrieveByEmail() {
+    m_client.DropSocket();
+    SetTitle("Looking up the e-mail address...");
+    Progress(WM_PROGRESS_BEGIN);
+    m_client.Configure(m_address, keyserver::ByEmailPath(m_job.search), &m_job);
+    m_client.HoldAnswerFailures(false);
+    if (!m_client.Get(m_job.text)) return FailureEnd();
+    if (m_job.listingFirst && keyserver::HasPublicKeyBlock(m_job.text)) {
+        Progress(WM_PROGRESS_HIDE);
+        if (!AskToDownload("The server has no key listing for " + m_job.search +
+                           ". Its look-up by e-mail address found this key:\r\n\r\n" + m_job.text)) {
+            Progress(WM_PROGRESS_END);
+            return Declined();
+        }
+    }
+    Progress(WM_PROGRESS_END);
+    return Deliver();
+}
+
+int Worker::Deliver() {
     if (keyserver::HasPublicKeyBlock(m_job.text)) {
         // The main window adds the key while the worker waits.
         ::SendMessageA(m_job.mainWindow, WM_KEY_RETRIEVED, 0, 0);

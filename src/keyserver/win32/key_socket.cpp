@@ -1,4 +1,7 @@
 #include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <cstring>
 
 #include "keyserver/win32/key_socket.h"
 
@@ -17,20 +20,26 @@ bool CKeySocket::Fail(int error) {
 
 bool CKeySocket::Create() {
     Close();
-    m_socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (m_socket == INVALID_SOCKET) return Fail(::WSAGetLastError());
-    sockaddr_in local = {};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = INADDR_ANY;
-    local.sin_port = 0;
     m_networkEvent = ::WSACreateEvent();
+    if (!m_networkEvent) return Fail(::WSAGetLastError());
+    return true;
+}
+
+bool CKeySocket::Open(int family) {
+    if (m_socket != INVALID_SOCKET) {
+        ::closesocket(m_socket);
+        m_socket = INVALID_SOCKET;
+    }
+    if (!m_networkEvent) return Fail(m_lastError ? m_lastError : WSAENOTSOCK);
+    ::WSAResetEvent(m_networkEvent);
+    m_socket = ::socket(family, SOCK_STREAM, IPPROTO_TCP);
+    if (m_socket == INVALID_SOCKET) return Fail(::WSAGetLastError());
     // Event selection makes the socket non-blocking; the calls below wait on the event instead, so
     // that a wait can be abandoned.
-    if (::bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        !m_networkEvent ||
-        ::WSAEventSelect(m_socket, m_networkEvent, FD_CONNECT | FD_READ | FD_WRITE | FD_CLOSE) != 0) {
+    if (::WSAEventSelect(m_socket, m_networkEvent, FD_CONNECT | FD_READ | FD_WRITE | FD_CLOSE) != 0) {
         int error = ::WSAGetLastError();
-        Close();
+        ::closesocket(m_socket);
+        m_socket = INVALID_SOCKET;
         return Fail(error);
     }
     return true;
@@ -76,26 +85,53 @@ bool CKeySocket::WaitFor(long events, int eventBit) {
 }
 
 bool CKeySocket::Connect(const std::string& host, int port) {
-    if (m_socket == INVALID_SOCKET) return Fail(m_lastError ? m_lastError : WSAENOTSOCK);
-    sockaddr_in remote = {};
-    remote.sin_family = AF_INET;
-    remote.sin_port = ::htons(static_cast<u_short>(port));
-    remote.sin_addr.s_addr = ::inet_addr(host.c_str());
-    if (remote.sin_addr.s_addr == INADDR_NONE) {
-        // The name lookup itself cannot be abandoned; a stop is seen once it returns.
-        hostent* found = host.empty() ? nullptr : ::gethostbyname(host.c_str());
-        if (!found || found->h_addrtype != AF_INET || !found->h_addr_list[0]) {
-            int error = found || host.empty() ? 0 : ::WSAGetLastError();
-            return Fail(error ? error : WSAHOST_NOT_FOUND);
-        }
-        remote.sin_addr = *reinterpret_cast<in_addr*>(found->h_addr_list[0]);
+    if (!m_networkEvent) return Fail(m_lastError ? m_lastError : WSAENOTSOCK);
+    // The name lookup itself cannot be abandoned; a stop is seen once it returns.
+    addrinfo hints = {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* found = nullptr;
+    if (host.empty()) return Fail(WSAHOST_NOT_FOUND);
+    int lookup = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (lookup != 0 || !found) {
+        if (found) ::freeaddrinfo(found);
+        return Fail(lookup ? lookup : WSAHOST_NOT_FOUND);
     }
-    if (port <= 0 || port > 65535) return Fail(WSAEADDRNOTAVAIL);
-    if (::WaitForSingleObject(m_abandonEvent, 0) == WAIT_OBJECT_0) return Fail(WSAEINTR);
-    if (::connect(m_socket, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0) return true;
-    int error = ::WSAGetLastError();
-    if (error != WSAEWOULDBLOCK) return Fail(error);
-    return WaitFor(FD_CONNECT, FD_CONNECT_BIT);
+    if (port <= 0 || port > 65535) {
+        ::freeaddrinfo(found);
+        return Fail(WSAEADDRNOTAVAIL);
+    }
+    // Every address in turn (a name may have IPv6 and IPv4 ones); the last failure is kept.
+    bool connected = false;
+    int error = WSAEADDRNOTAVAIL;
+    for (addrinfo* a = found; a && !connected; a = a->ai_next) {
+        if (a->ai_family != AF_INET && a->ai_family != AF_INET6) continue;
+        if (::WaitForSingleObject(m_abandonEvent, 0) == WAIT_OBJECT_0) {
+            error = WSAEINTR;
+            break;
+        }
+        sockaddr_storage remote = {};
+        std::memcpy(&remote, a->ai_addr, a->ai_addrlen < sizeof remote ? a->ai_addrlen : sizeof remote);
+        u_short netPort = ::htons(static_cast<u_short>(port));
+        if (a->ai_family == AF_INET)
+            reinterpret_cast<sockaddr_in*>(&remote)->sin_port = netPort;
+        else
+            reinterpret_cast<sockaddr_in6*>(&remote)->sin6_port = netPort;
+        if (!Open(a->ai_family)) {
+            error = m_lastError;
+            continue;
+        }
+        if (::connect(m_socket, reinterpret_cast<sockaddr*>(&remote), static_cast<int>(a->ai_addrlen)) == 0) {
+            connected = true;
+        } else if ((error = ::WSAGetLastError()) == WSAEWOULDBLOCK) {
+            connected = WaitFor(FD_CONNECT, FD_CONNECT_BIT);
+            error = m_lastError;
+        }
+        if (error == WSAEINTR) break;
+    }
+    ::freeaddrinfo(found);
+    return connected ? true : Fail(error);
 }
 
 bool CKeySocket::SendAll(const std::string& data) {

@@ -13,9 +13,10 @@ public:
     CKeySocket(const CKeySocket&) = delete;
     CKeySocket& operator=(const CKeySocket&) = delete;
 
-    // A stream socket on any local port.
+    // Ready for a connection (its stream socket is opened by Connect, for the address's family).
     bool Create();
-    // Resolves the host (name or dotted address) and connects.
+    // Resolves the host (name, dotted or IPv6 address) and connects to the first of its
+    // addresses that answers.
     bool Connect(const std::string& host, int port);
     // Sends every byte.
     bool SendAll(const std::string& data);
@@ -31,6 +32,8 @@ public:
     int LastError() const { return m_lastError; }
 
 private:
+    // A new stream socket of that family with the network events selected.
+    bool Open(int family);
     // Waits for one of the network events; false (with m_lastError set) when abandoned or failed.
     bool WaitFor(long events, int eventBit);
     bool Fail(int error);

@@ -35,8 +35,9 @@ void CSetupPage8::DoDataExchange(CDataExchange& dx) {
     // While no key server is used, host and port cannot be edited and are kept as they are.
     if (values.NoKeyServers) return;
     std::string host = GetItemText(IDC_KS_HOST);
-    if (!IsKeyServerHost(host)) {
-        dx.Fail(IDC_KS_HOST, "Please enter the key server's host name: letters, digits, dots and hyphens, no blanks.");
+    std::string problem = KeyServerFieldProblem(host);
+    if (!problem.empty()) {
+        dx.Fail(IDC_KS_HOST, problem);
         return;
     }
     values.KeyServer = host;

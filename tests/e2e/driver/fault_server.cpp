@@ -27,13 +27,19 @@ void SendText(SOCKET s, const std::string& text) {
 
 // A stream socket bound to a free loopback port (in `local`), listening with that backlog unless
 // it is negative; INVALID_SOCKET when that fails.
-SOCKET LoopbackSocket(int backlog, sockaddr_in& local) {
+SOCKET LoopbackSocket(int backlog, sockaddr_in& local, int port = 0) {
     StartWinsock();
     SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) return s;
+    if (port) {
+        // The previous test's connections to this port may still be closing.
+        BOOL reuse = TRUE;
+        ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
+    }
     local = {};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
+    local.sin_port = ::htons(static_cast<u_short>(port));
     int size = sizeof local;
     if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
         (backlog >= 0 && ::listen(s, backlog) != 0) ||
@@ -59,6 +65,8 @@ std::string ReadRequest(SOCKET s) {
         int n = ::recv(s, buffer, sizeof buffer, 0);
         if (n <= 0) return request;
         request.append(buffer, static_cast<size_t>(n));
+        // A TLS client's first message (a handshake record) is all that comes before an answer.
+        if (request[0] == '\x16') return request;
     }
 }
 
@@ -82,9 +90,11 @@ FaultServer::~FaultServer() {
     ::DeleteCriticalSection(&m_lock);
 }
 
-bool FaultServer::Start() {
+bool FaultServer::Start() { return Start(0); }
+
+bool FaultServer::Start(int port) {
     sockaddr_in local;
-    SOCKET s = LoopbackSocket(4, local);
+    SOCKET s = LoopbackSocket(4, local, port);
     if (s == INVALID_SOCKET) return false;
     m_listener = s;
     m_port = ::ntohs(local.sin_port);
@@ -133,6 +143,12 @@ void FaultServer::SetText(const std::string& text) {
     ::LeaveCriticalSection(&m_lock);
 }
 
+void FaultServer::SetTextFor(const std::string& requestStart, const std::string& text) {
+    ::EnterCriticalSection(&m_lock);
+    m_routes.emplace_back(requestStart, text);
+    ::LeaveCriticalSection(&m_lock);
+}
+
 std::vector<std::string> FaultServer::Requests() {
     ::EnterCriticalSection(&m_lock);
     std::vector<std::string> copy = m_requests;
@@ -169,6 +185,8 @@ void FaultServer::Handle(UINT_PTR client) {
     m_requests.push_back(request);
     Answer answer = m_answer;
     std::string text = m_text;
+    for (const auto& route : m_routes)
+        if (request.compare(0, route.first.size(), route.first) == 0) text = route.second;
     ::LeaveCriticalSection(&m_lock);
     switch (answer) {
     case Answer::Redirect:
@@ -189,8 +207,10 @@ void FaultServer::Handle(UINT_PTR client) {
         for (size_t sent = 0; sent < 4u * 1024 * 1024; sent += lines.size()) SendText(s, lines);
         break;
     }
-    case Answer::Stall: {
-        SendText(s, "HTTP/1.0 200 OK\r\nContent-type: text/html\r\n\r\n<html><body><pre>");
+    case Answer::Stall:
+    case Answer::Silent: {
+        if (answer == Answer::Stall)
+            SendText(s, "HTTP/1.0 200 OK\r\nContent-type: text/html\r\n\r\n<html><body><pre>");
         ::EnterCriticalSection(&m_lock);
         ++m_stalled;
         ::LeaveCriticalSection(&m_lock);

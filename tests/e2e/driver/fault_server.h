@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gui {
@@ -21,7 +22,8 @@ public:
         EndlessHeaders,  // a status line, then 4 MiB of header lines without their blank line
         Stall,         // the start of a 200 answer, then nothing until the client goes
         Huge,          // 200 with a 20 MiB body
-        Text,          // 200 with the text set by SetText
+        Text,          // 200 with the text set by SetText (or SetTextFor)
+        Silent,        // reads, says nothing, until the client goes (counted as stalled)
     };
 
     FaultServer();
@@ -30,9 +32,12 @@ public:
     FaultServer& operator=(const FaultServer&) = delete;
 
     bool Start();                  // listens on a free loopback port
+    bool Start(int port);          // on that loopback port (where a TLS front of the tests forwards)
     int Port() const { return m_port; }
     void SetAnswer(Answer answer);
     void SetText(const std::string& text);
+    // For a request whose first line starts with `requestStart`, this answer instead.
+    void SetTextFor(const std::string& requestStart, const std::string& text);
     std::vector<std::string> Requests();
     // How many connections are stalled right now.
     int Stalled();
@@ -57,6 +62,7 @@ private:
     CRITICAL_SECTION m_lock;
     Answer m_answer = Answer::Redirect;
     std::string m_text;
+    std::vector<std::pair<std::string, std::string>> m_routes;
     std::vector<std::string> m_requests;
     int m_stalled = 0;
 };
