@@ -1,6 +1,7 @@
 // One key retrieval from a key server, from the start of the worker to the key's arrival at the
 // main window, with a progress window that answers at once (the pacing of the real one is by
-// design and left out). Usage: key_retrieve_bench HOST PORT SEARCH [RUNS]
+// design and left out). Usage: key_retrieve_bench SERVER PORT SEARCH [RUNS]; SERVER is what the
+// key server field holds (a host, or hkps://host:port, which brings its own port).
 #include <windows.h>
 #include <process.h>
 
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
                         static_cast<double>(frequency.QuadPart));
     }
     std::sort(times.begin(), times.end());
-    std::printf("corvane retrieve (%d runs, %zu bytes of answer): min %.1f ms, median %.1f ms, max %.1f ms\n", runs,
+    std::printf("corvane retrieve from %s (%d runs, %zu bytes of answer): min %.1f ms, median %.1f ms, max %.1f ms\n", argv[1], runs,
                 g_keyBytes, times.front(), times[times.size() / 2], times.back());
     return 0;
 }

@@ -693,6 +693,20 @@ TEST_F(KeyServerTls, EmailLookUpWhereTheServerHasNoListing) {
               0u) << requests[0];
     EXPECT_EQ(requests[1].rfind("GET /vks/v1/by-email/quinn@example.org HTTP/1.0\r\nHost: localhost:", 0), 0u)
         << requests[1];
+    ASSERT_TRUE(app.Close(20000));
+
+    // Without the listing: the download's miss leads to the look-up, whose key is added at once.
+    ::DeleteFileA((pgp + "pgpstub.log").c_str());
+    ::DeleteFileA((pgp + "received.asc").c_str());
+    UseField(Tls("CORVANE_TLS_SCRIPTED_PORT"), false);
+    Start();
+    Retrieve("quinn@example.org");
+    EXPECT_EQ(KeyAddedByPgp(), key);
+    requests = server.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[2].rfind("GET /pks/lookup?op=get&exact=on&search=quinn@example.org HTTP/1.0\r\n", 0), 0u)
+        << requests[2];
+    EXPECT_EQ(requests[3].rfind("GET /vks/v1/by-email/quinn@example.org ", 0), 0u) << requests[3];
 }
 
 // Each refusal says why, no request reaches the server, and nothing reaches PGP.

@@ -22,23 +22,23 @@ struct Taken {
 
 TEST(ServerAddress, FormsTheFieldTakes) {
     const std::vector<Taken> cases = {
-        // A bare host is used as it stands, with the port setting, as always.
-        {"keyserver.ubuntu.com", false, "keyserver.ubuntu.com", 11371},
-        {"10.0.0.1", false, "10.0.0.1", 11371},
-        {"hkp://keys.example.net", false, "keys.example.net", 11371},
+        // A bare host is used as it stands, with the port setting (8080 here), as always.
+        {"keyserver.ubuntu.com", false, "keyserver.ubuntu.com", 8080},
+        {"10.0.0.1", false, "10.0.0.1", 8080},
+        {"hkp://keys.example.net", false, "keys.example.net", 8080},
         {"hkp://keys.example.net:80", false, "keys.example.net", 80},
         {"hkps://keys.example.net", true, "keys.example.net", 443},
         {"HKPS://Keys.Example.NET:8443", true, "Keys.Example.NET", 8443},
         {"hkps://keys.example.net/", true, "keys.example.net", 443},
         {"hkps://[::1]:11443", true, "::1", 11443},
-        {"hkp://[2001:db8::7]", false, "2001:db8::7", 11371},
+        {"hkp://[2001:db8::7]", false, "2001:db8::7", 8080},
         {"hkps://127.0.0.1:65535", true, "127.0.0.1", 65535},
     };
     for (const Taken& c : cases) {
         SCOPED_TRACE(c.field);
         ServerAddress address;
         std::string problem = "unset";
-        ASSERT_TRUE(ParseServerField(c.field, 11371, address, problem)) << problem;
+        ASSERT_TRUE(ParseServerField(c.field, 8080, address, problem)) << problem;
         EXPECT_EQ(problem, "");
         EXPECT_EQ(address.tls, c.tls);
         EXPECT_EQ(address.host, c.host);

@@ -100,7 +100,9 @@ CTlsChannel::Outcome CTlsChannel::Handshake(const std::string& host) {
 }
 
 CTlsChannel::Outcome CTlsChannel::Negotiate(bool readFirst) {
-    bool needInput = readFirst || m_input.empty();
+    // Without input the call is made all the same: it asks for more only when it needs it, so a
+    // server with nothing more to say is not waited for.
+    bool needInput = readFirst;
     for (;;) {
         if (needInput) {
             int n = ReadMore();
