@@ -814,6 +814,17 @@ TEST_F(KeyServer, AnHkpAddressSendsThePlainRequest) {
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0], "GET /pks/lookup?op=get&exact=on&search=0x1 HTTP/1.0\r\nAccept: */*\r\n"
                                     "Accept-Language: en\r\nUser-Agent: Corvane\r\n\r\n");
+    ASSERT_TRUE(app.Close(20000));
+
+    // An address the options page would refuse, set by other means: said, and nothing is asked.
+    UseServer("https://127.0.0.1:" + std::to_string(server.Port()), 1, false);
+    Start();
+    Retrieve("0x2");
+    box = AnswerBox();
+    EXPECT_EQ(box.caption, "Corvane Error");
+    EXPECT_EQ(box.text, "Network error.\nA key server address starts with hkp:// or hkps://, as in hkps://host[:port].");
+    EXPECT_EQ(server.Requests().size(), 1u);
+    ExpectWorkerEnded();
 }
 
 }  // namespace
