@@ -12,6 +12,9 @@
 namespace gui {
 
 constexpr DWORD kTimeoutMs = 10000;
+// For a step whose length grows with the machine's load (a folder browser listing folders): long
+// enough for a busy machine, short of CTest's time-out of a test.
+constexpr DWORD kSlowStepMs = 90000;
 
 // ---- paths and files ----
 
