@@ -9,6 +9,7 @@
 #include "pgp/error_codes.h"
 #include "pgp/win32/error_reporter.h"
 #include "resource.h"
+#include "ui/control_layout.h"
 
 CUserIdDialog::CUserIdDialog(HWND parent) : CDialog(IDD_USER_ID, parent) {}
 
@@ -91,14 +92,14 @@ void CUserIdDialog::Layout() {
     int width = client.right, height = client.bottom;
     int buttonsY = height - margin - buttonH;
     int listH = buttonsY - gap - margin;
-    ::MoveWindow(list.Handle(), margin, margin, width - 2 * margin, listH, TRUE);
-    ::MoveWindow(Item(IDC_USER_ID_NO_RING), margin, margin, width - 2 * margin, listH, TRUE);
-    ::MoveWindow(Item(IDCANCEL), width - margin - buttonW, buttonsY, buttonW, buttonH, TRUE);
-    ::MoveWindow(Item(IDOK), width - margin - 2 * buttonW - gap, buttonsY, buttonW, buttonH, TRUE);
+    MoveControl(list.Handle(), margin, margin, width - 2 * margin, listH);
+    MoveControl(Item(IDC_USER_ID_NO_RING), margin, margin, width - 2 * margin, listH);
+    MoveControl(Item(IDCANCEL), width - margin - buttonW, buttonsY, buttonW, buttonH);
+    MoveControl(Item(IDOK), width - margin - 2 * buttonW - gap, buttonsY, buttonW, buttonH);
     RECT box = {};
     ::GetWindowRect(Item(IDC_CONVENTIONAL), &box);
     int boxH = box.bottom - box.top;
-    ::MoveWindow(Item(IDC_CONVENTIONAL), margin, buttonsY + (buttonH - boxH) / 2, box.right - box.left, boxH, TRUE);
+    MoveControl(Item(IDC_CONVENTIONAL), margin, buttonsY + (buttonH - boxH) / 2, box.right - box.left, boxH);
     if (m_fixedColumnsWidth > 0) {
         // The user ID column takes what the window gained or lost.
         RECT inner = {};

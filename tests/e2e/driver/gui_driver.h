@@ -178,6 +178,11 @@ private:
 // Calls a user32 function of up to four 32-bit arguments on a new thread of that process and
 // gives its result (for handles that only mean something there, e.g. GetSystemMenu).
 bool CallInProcess(DWORD pid, const char* user32Function, DWORD a, DWORD b, DWORD c, DWORD d, DWORD& result);
+// Whether the window or one of its children has something left to paint (asked in its process;
+// true also when it cannot be asked).
+bool PaintPending(HWND window);
+// Has the window, its frame and its children paint themselves again at once, in their process.
+bool RepaintNow(HWND window);
 
 int ListViewCount(HWND list);
 int ListViewColumns(HWND list);
@@ -280,6 +285,8 @@ DWORD ScreenHash(const RECT& rect);
 std::string SaveScreenshot(const std::string& name);
 // Saves one window's rectangle of the screen.
 std::string SaveWindowShot(HWND window, const std::string& name);
+// The screen's pixels in the rectangle, rows from the top (0x00RRGGBB); empty when unreadable.
+std::vector<DWORD> ScreenPixels(const RECT& rect);
 
 }  // namespace gui
 
