@@ -55,13 +55,21 @@ bool CUserIdDialog::OnCommand(WORD id, WORD code, HWND control) {
     return CDialog::OnCommand(id, code, control);
 }
 
+// In words, in place of a list whose only row would be the reader's message.
 void CUserIdDialog::SayWhenTheRingCannotBeListed() {
-    if (keyRingPath.empty()) return;
+    const char* which = publicRing ? "public" : "private";
+    if (keyRingPath.empty()) {
+        // No PGP folder (its browser was cancelled at the first start): the reader's "Couldn't open
+        // keyring." would stand in the list as if it were a key.
+        ShowInPlaceOfTheList(std::string("There is no ") + which +
+                             " key ring to list: Corvane does not know where PGP is.\n\n"
+                             "Choose the folder that holds pgp.exe in Options... (the taskbar icon's menu), page "
+                             "\"PGP\", \"Path to PGP\", Browse...");
+        return;
+    }
     DWORD attributes = ::GetFileAttributesA(keyRingPath.c_str());
     DWORD error = attributes == INVALID_FILE_ATTRIBUTES ? ::GetLastError() : ERROR_DIRECTORY;
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-    const char* which = publicRing ? "public" : "private";
-    // In words, in place of a list whose only row would be the reader's message.
     std::string message;
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
         message = std::string("There is no ") + which + " key ring yet:\n" + keyRingPath + " does not exist.\n\n" +
@@ -77,7 +85,11 @@ void CUserIdDialog::SayWhenTheRingCannotBeListed() {
         message = std::string("The ") + which + " key ring cannot be read:\n" + keyRingPath + "\n" + reason +
                   "\n\nPut a key ring file in its place, or name another key ring in the options.";
     }
-    SetItemText(IDC_USER_ID_NO_RING, message);
+    ShowInPlaceOfTheList(message);
+}
+
+void CUserIdDialog::ShowInPlaceOfTheList(const std::string& words) {
+    SetItemText(IDC_USER_ID_NO_RING, words);
     ::ShowWindow(list.Handle(), SW_HIDE);
     ::EnableWindow(list.Handle(), FALSE);
     ::ShowWindow(Item(IDC_USER_ID_NO_RING), SW_SHOW);
