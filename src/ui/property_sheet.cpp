@@ -1,5 +1,6 @@
 #include "ui/property_sheet.h"
 
+#include "ui/centre_window.h"
 #include "ui/dialog.h"
 
 bool CPropertyPage::UpdateData(bool save) {
@@ -67,6 +68,16 @@ void CPropertySheet::AddPage(CPropertyPage& page) {
     m_pages.push_back(&page);
 }
 
+namespace {
+
+// In the middle of the owner, not at its corner where the system puts a sheet.
+int CALLBACK CentreSheet(HWND sheet, UINT msg, LPARAM) {
+    if (msg == PSCB_INITIALIZED) CentreOnOwner(sheet, ::GetWindow(sheet, GW_OWNER));
+    return 0;
+}
+
+}  // namespace
+
 bool CPropertySheet::DoModal(HWND owner) {
     std::vector<PROPSHEETPAGEA> pages(m_pages.size());
     for (size_t i = 0; i < m_pages.size(); ++i) {
@@ -80,7 +91,8 @@ bool CPropertySheet::DoModal(HWND owner) {
     }
     PROPSHEETHEADERA header = {};
     header.dwSize = sizeof header;
-    header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_NOCONTEXTHELP;
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_NOCONTEXTHELP | PSH_USECALLBACK;
+    header.pfnCallback = CentreSheet;
     header.hwndParent = owner;
     header.hInstance = CDialog::ResourceModule();
     header.pszCaption = m_caption.c_str();
