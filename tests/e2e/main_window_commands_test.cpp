@@ -257,7 +257,7 @@ const Row kRows[] = {
          t.ChooseFile("Wipe and delete", "letter.txt");
          gui::MessageBoxInfo box;
          ASSERT_TRUE(gui::WaitForMessageBox(t.app.Pid(), box));
-         EXPECT_EQ(box.text, "Wipe and delete 1 file? It cannot be recovered.");
+         EXPECT_EQ(box.text, "Wipe and delete " + t.work + "\\letter.txt?\nIt cannot be recovered.");
          gui::AnswerMessageBox(box.window, IDYES);
          ASSERT_TRUE(t.Gone(box.window));
          EXPECT_EQ(t.AnswerBox(), "1 file(s) wiped and deleted\nsuccessfully.");
