@@ -437,9 +437,13 @@ TEST_F(Commands, MinimizeButtonHidesTheWindowAndStoresItsPosition) {
     ASSERT_TRUE(gui::ClickAt(button));
     EXPECT_TRUE(gui::WaitUntil([&] { return !::IsWindowVisible(app.Main()); })) << "the window still shows";
     EXPECT_FALSE(::IsIconic(app.Main()));
+    // The place is stored once the window has gone, which a busy machine shows apart.
     DWORD x = 0, y = 0;
-    EXPECT_TRUE(gui::reg::ReadDword(corvane::kSettingsKey, "TopX", x) && x == 210) << x;
-    EXPECT_TRUE(gui::reg::ReadDword(corvane::kSettingsKey, "TopY", y) && y == 140) << y;
+    EXPECT_TRUE(gui::WaitUntil([&] {
+        return gui::reg::ReadDword(corvane::kSettingsKey, "TopX", x) && gui::reg::ReadDword(corvane::kSettingsKey, "TopY", y);
+    })) << "the place was not stored";
+    EXPECT_EQ(x, 210u);
+    EXPECT_EQ(y, 140u);
 }
 
 // ---- the results window of a signature check ----

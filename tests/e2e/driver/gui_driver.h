@@ -338,6 +338,9 @@ bool SeedBoolean(DWORD value);
 // Answers the "pause" of a visible PGP run of that Corvane: the stand-in of PgpFolder() types Enter
 // into the console of Corvane's batch interpreter.
 bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs = gui::kTimeoutMs, int presses = 1);
+// The same for the batch file's own "pause" after PGP, pressed only once its prompt shows: PGP
+// may still be running after it has written its results and would take the key.
+bool AnswerBatchPause(DWORD corvanePid, DWORD timeoutMs = gui::kTimeoutMs);
 // Types the answers into that console once it runs pgp.exe (Enter written as a backslash and "r"; no
 // double quotes).
 bool TypeIntoConsole(DWORD corvanePid, const std::string& escaped, DWORD timeoutMs = gui::kTimeoutMs);
