@@ -62,7 +62,15 @@ bool EmptyClipboardNow() {
 bool BringToFront(HWND window) {
     if (!::IsWindow(window)) return false;
     ::SetForegroundWindow(window);
-    return WaitUntil([window] { return ::GetForegroundWindow() == window; }, 2000);
+    // Keys go to the focus of the window's thread, which it sets only once it has taken the
+    // activation in (a busy machine shows the two apart).
+    return WaitUntil([window] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return ::GetForegroundWindow() == window &&
+               ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) && info.hwndActive == window &&
+               (info.hwndFocus == window || ::IsChild(window, info.hwndFocus));
+    });
 }
 
 namespace {
