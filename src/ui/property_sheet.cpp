@@ -1,5 +1,6 @@
 #include "ui/property_sheet.h"
 
+#include "ui/centre_window.h"
 #include "ui/dialog.h"
 #include "ui/help_request.h"
 
@@ -20,9 +21,13 @@ LRESULT CALLBACK SheetHelpProc(HWND sheet, UINT msg, WPARAM wp, LPARAM lp, UINT_
     return ::DefSubclassProc(sheet, msg, wp, lp);
 }
 
+// The sheet opens in the middle of its owner, not at its corner where the system puts it.
 int CALLBACK SheetCallback(HWND sheet, UINT msg, LPARAM lp) {
     (void)lp;
-    if (msg == PSCB_INITIALIZED) ::SetWindowSubclass(sheet, SheetHelpProc, 1, 0);
+    if (msg == PSCB_INITIALIZED) {
+        ::SetWindowSubclass(sheet, SheetHelpProc, 1, 0);
+        CentreOnOwner(sheet, ::GetWindow(sheet, GW_OWNER));
+    }
     return 0;
 }
 

@@ -23,7 +23,7 @@ std::string WipeSummaryText(int count) {
     return text;
 }
 
-std::string WipeConfirmText(size_t count) {
-    if (count == 1) return "Wipe and delete 1 file? It cannot be recovered.";
-    return "Wipe and delete " + std::to_string(count) + " files? They cannot be recovered.";
+std::string WipeConfirmText(const std::vector<std::string>& paths) {
+    if (paths.size() == 1) return "Wipe and delete " + paths[0] + "?\nIt cannot be recovered.";
+    return "Wipe and delete " + std::to_string(paths.size()) + " files? They cannot be recovered.";
 }

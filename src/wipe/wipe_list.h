@@ -12,5 +12,5 @@ std::string MakeWipeList(const std::vector<std::string>& paths);
 // The worker's closing message for the files it wiped and deleted.
 std::string WipeSummaryText(int count);
 
-// The question asked once before any of the chosen files is overwritten.
-std::string WipeConfirmText(size_t count);
+// The question asked once before any of the chosen files is overwritten; a single file is named.
+std::string WipeConfirmText(const std::vector<std::string>& paths);

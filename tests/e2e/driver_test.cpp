@@ -76,6 +76,8 @@ TEST_P(ContextMenu, ShiftF10OpensItAtTheCornerWithTheTableItems) {
         ASSERT_TRUE(gui::reg::WriteDword(corvane::kSettingsKey, "KeyServerBoolean", 1));
     }
     ASSERT_TRUE(app.StartReady());
+    // A pointer that an earlier test left where the menu opens would open its "File" sub-menu.
+    ASSERT_TRUE(::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1));
     ASSERT_TRUE(gui::PressShiftF10(app.Main()));
     HWND menu = gui::WaitForPopupMenu(app.Pid());
     ASSERT_NE(menu, nullptr) << "no pop-up menu";

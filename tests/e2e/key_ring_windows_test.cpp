@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,39 @@ const gui::MenuItem* FindItem(const std::vector<gui::MenuItem>& items, UINT id) 
         if (const gui::MenuItem* inner = FindItem(item.items, id)) return inner;
     }
     return nullptr;
+}
+
+// The sort arrow of each column of the list's header (HDF_SORTUP, HDF_SORTDOWN or 0).
+std::vector<int> SortArrows(HWND header) {
+    std::vector<int> arrows;
+    gui::RemoteBuffer remote(gui::PidOf(header), sizeof(HDITEMA));
+    int count = static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        HDITEMA item = {};
+        item.mask = HDI_FORMAT;
+        remote.Write(&item, sizeof item);
+        ::SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote.Address()));
+        remote.Read(&item, sizeof item);
+        arrows.push_back(item.fmt & (HDF_SORTUP | HDF_SORTDOWN));
+    }
+    return arrows;
+}
+
+// A cell of the list in screen coordinates.
+bool SubItemRect(HWND list, int row, int column, RECT& screen) {
+    gui::RemoteBuffer remote(gui::PidOf(list), sizeof(RECT));
+    RECT r = {};
+    r.top = column;
+    r.left = LVIR_BOUNDS;
+    if (!remote.Write(&r, sizeof r) ||
+        !::SendMessageA(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.Address())) ||
+        !remote.Read(&r, sizeof r))
+        return false;
+    ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    // Inside its grid lines and text margins.
+    ::InflateRect(&r, -2, -1);
+    screen = r;
+    return true;
 }
 
 class KeyRingWindows : public testing::Test {
@@ -85,6 +119,20 @@ TEST_F(KeyRingWindows, PublicRingRowsIconsSortAndTheRevokedKeysMenu) {
     ::SendMessageA(header, WM_LBUTTONUP, 0, at);
     rows = gui::ReadListView(list);
     EXPECT_EQ(Column(rows, 3), (Strings{"2048", "1024", "1024", "768", "768", "512", "512", "512"}));
+    // Its header shows the order with an arrow (down: the largest first), and no other does.
+    EXPECT_EQ(SortArrows(header), (std::vector<int>{0, 0, 0, HDF_SORTDOWN}));
+    gui::SaveWindowShot(window, "key-ring-sorted-by-size");
+
+    // The selection covers the whole row, not only the user ID.
+    ASSERT_TRUE(gui::SelectListViewRow(list, 0));
+    RECT keyIdCell = {};
+    ASSERT_TRUE(SubItemRect(list, 0, 1, keyIdCell));
+    DWORD highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    DWORD wanted = (GetRValue(highlight) << 16) | (GetGValue(highlight) << 8) | GetBValue(highlight);
+    EXPECT_TRUE(gui::WaitUntil([&] {
+        std::vector<DWORD> pixels = gui::ScreenPixels(keyIdCell);
+        return std::count(pixels.begin(), pixels.end(), wanted) > static_cast<long>(pixels.size() / 2);
+    })) << "the Key ID of the selected row is not highlighted";
 
     // The revoked key's menu greys the four items that cannot apply.
     int grace = -1;

@@ -257,7 +257,7 @@ const Row kRows[] = {
          t.ChooseFile("Wipe and delete", "letter.txt");
          gui::MessageBoxInfo box;
          ASSERT_TRUE(gui::WaitForMessageBox(t.app.Pid(), box));
-         EXPECT_EQ(box.text, "Wipe and delete 1 file? It cannot be recovered.");
+         EXPECT_EQ(box.text, "Wipe and delete " + t.work + "\\letter.txt?\nIt cannot be recovered.");
          gui::AnswerMessageBox(box.window, IDYES);
          ASSERT_TRUE(t.Gone(box.window));
          EXPECT_EQ(t.AnswerBox(), "1 file(s) wiped and deleted\nsuccessfully.");
@@ -437,9 +437,13 @@ TEST_F(Commands, MinimizeButtonHidesTheWindowAndStoresItsPosition) {
     ASSERT_TRUE(gui::ClickAt(button));
     EXPECT_TRUE(gui::WaitUntil([&] { return !::IsWindowVisible(app.Main()); })) << "the window still shows";
     EXPECT_FALSE(::IsIconic(app.Main()));
+    // The place is stored once the window has gone, which a busy machine shows apart.
     DWORD x = 0, y = 0;
-    EXPECT_TRUE(gui::reg::ReadDword(corvane::kSettingsKey, "TopX", x) && x == 210) << x;
-    EXPECT_TRUE(gui::reg::ReadDword(corvane::kSettingsKey, "TopY", y) && y == 140) << y;
+    EXPECT_TRUE(gui::WaitUntil([&] {
+        return gui::reg::ReadDword(corvane::kSettingsKey, "TopX", x) && gui::reg::ReadDword(corvane::kSettingsKey, "TopY", y);
+    })) << "the place was not stored";
+    EXPECT_EQ(x, 210u);
+    EXPECT_EQ(y, 140u);
 }
 
 // ---- the results window of a signature check ----

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -167,8 +168,18 @@ protected:
 };
 
 TEST_F(OptionsSheet, EveryPageChangedReachesTheRegistryAndTheHotKeyWorksAtOnce) {
+    ASSERT_TRUE(app.StartReady());
+    // Away from the screen's middle, so that the sheet shows whose middle it takes.
+    ::SetWindowPos(app.Main(), nullptr, 420, 330, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT main = {};
+    ASSERT_TRUE(gui::WaitUntil([&] { return ::GetWindowRect(app.Main(), &main) && main.left == 420 && main.top == 330; }));
     Open();
     EXPECT_EQ(::GetWindow(sheet, GW_OWNER), app.Main());
+    RECT frame = {};
+    ::GetWindowRect(sheet, &frame);
+    POINT sheetCentre = gui::CenterOf(frame), mainCentre = gui::CenterOf(main);
+    EXPECT_LE(std::abs(sheetCentre.x - mainCentre.x), 1) << frame.left << "," << frame.top;
+    EXPECT_LE(std::abs(sheetCentre.y - mainCentre.y), 1) << frame.left << "," << frame.top;
     EXPECT_EQ(SendTimed(Tabs(), TCM_GETITEMCOUNT), 8);
     for (int button : {0x3021, IDHELP}) {                                  // Apply, Help
         HWND shown = gui::Child(sheet, button);
@@ -177,7 +188,10 @@ TEST_F(OptionsSheet, EveryPageChangedReachesTheRegistryAndTheHotKeyWorksAtOnce) 
 
     Show(kEncryption);
     EXPECT_EQ(gui::TextOf(Current()), kCaptions[kEncryption]);
+    bool armored = Checked(1034);
+    EXPECT_EQ(Enabled(1036), armored) << "copying armored files to the clipboard follows armor";
     Click(1034);                                  // ASCII armor encrypted files
+    EXPECT_EQ(Enabled(1036), !armored);
     Show(kDecryption);
     EXPECT_FALSE(Enabled(1068)) << "quote marks off while quoting is off";
     Click(1034);                                  // quote decrypted text

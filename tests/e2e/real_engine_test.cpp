@@ -215,7 +215,7 @@ protected:
         EXPECT_EQ(box.caption, "PGP key found");
         ASSERT_TRUE(gui::AnswerMessageBox(box.window, IDYES));
         // The key is added in a console that waits for a key press at the end.
-        EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
+        EXPECT_TRUE(corvane::AnswerBatchPause(app.Pid(), 60000));
         ASSERT_TRUE(RunEnded());
     }
 
@@ -402,7 +402,7 @@ TEST_F(RealEngine, GenerateANewKeyThenEncryptToItAndDecrypt) {
     std::string ring;
     ASSERT_TRUE(gui::WaitUntil([&] { return gui::ReadFileText(pgp + "\\pubring.pgp", ring) &&
                                             ring.find(kNewUser) != std::string::npos; }, 120000));
-    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
+    EXPECT_TRUE(corvane::AnswerBatchPause(app.Pid(), 60000));
     // Commands are refused until the run has ended, which takes a while on a busy machine.
     ASSERT_TRUE(RunEnded());
 
@@ -447,7 +447,7 @@ TEST_F(RealEngine, EditTrustSignAndRemoveFromTheKeyRingWindow) {
         if (!list || !gui::WaitUntil([&] { return OttoRow(list) >= 0; })) return rows;
         EXPECT_TRUE(gui::ChooseOnRow(app.Pid(), window, list, OttoRow(list), command)) << command;
         EXPECT_TRUE(corvane::TypeIntoConsole(app.Pid(), answers, 60000));
-        EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid(), 60000));
+        EXPECT_TRUE(corvane::AnswerBatchPause(app.Pid(), 60000));
         EXPECT_TRUE(ConsoleClosed());
         // The window reads the ring again once the run has ended; a row read while the list is
         // being refilled may still be blank.

@@ -495,6 +495,28 @@ TEST_F(Startup, AKeyRingThatCannotBeReadIsSaidSoInTheRecipientDialog) {
     EXPECT_TRUE(gui::WaitUntil([dialog] { return !::IsWindow(dialog); }));
 }
 
+TEST_F(Startup, WithoutAPgpFolderTheRecipientListSaysWhatIsMissingAndHowToSetIt) {
+    ASSERT_TRUE(app.Start());
+    HWND browser = gui::WaitForFolderBrowser(app.Pid(), corvane::kPgpPrompt);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(gui::CancelDialog(browser));
+    ASSERT_TRUE(app.WaitVisible());
+
+    ASSERT_TRUE(gui::SetClipboardText("to be encrypted\r\n"));
+    gui::PostCommand(app.Main(), kEncrypt);
+    HWND dialog = gui::WaitForShownWindow(app.Pid(), "Recipient");
+    ASSERT_TRUE(dialog) << "no recipient dialog";
+    EXPECT_FALSE(gui::IsShown(gui::Child(dialog, kKeyList))) << "the reader's message is offered as a key";
+    EXPECT_TRUE(gui::IsShown(gui::Child(dialog, kNoRing)));
+    EXPECT_EQ(gui::TextOf(gui::Child(dialog, kNoRing)),
+              "There is no public key ring to list: Corvane does not know where PGP is.\n\n"
+              "Choose the folder that holds pgp.exe in Options... (the taskbar icon's menu), page \"PGP\", "
+              "\"Path to PGP\", Browse...");
+    gui::SaveWindowShot(dialog, "recipient-without-pgp");
+    gui::ClickChild(dialog, IDCANCEL);
+    EXPECT_TRUE(gui::WaitUntil([dialog] { return !::IsWindow(dialog); }));
+}
+
 // The help file stands beside the built Corvane.exe, where F1 looks for it.
 TEST_F(Startup, F1OpensTheHelpFileBesideCorvane) {
     ASSERT_TRUE(gui::FileExists(gui::BinDir() + "\\corvane.hlp"));

@@ -144,4 +144,9 @@ TEST(WipeList, TakesPathsUpToEachBar) {
     EXPECT_EQ(WipeSummaryText(2), "2 file(s) wiped and deleted\nsuccessfully.");
 }
 
+TEST(WipeList, TheQuestionNamesASingleFileAndCountsSeveral) {
+    EXPECT_EQ(WipeConfirmText({"C:\\work\\letter.txt"}), "Wipe and delete C:\\work\\letter.txt?\nIt cannot be recovered.");
+    EXPECT_EQ(WipeConfirmText({"C:\\a", "C:\\b"}), "Wipe and delete 2 files? They cannot be recovered.");
+}
+
 }  // namespace

@@ -38,7 +38,8 @@
 // Helper mode for tests: "pgp.exe --press-key <pid> [count]" attaches to the console of process
 // <pid> and types count (default 1) key presses into it, to answer a "pause" or a "waitkey" in a
 // visible console. It writes no log record. "pgp.exe --type <pid> <text>" types the text (with
-// "\\r" for Enter) into that console in the same way.
+// "\\r" for Enter) into that console in the same way. "pgp.exe --answer-pause <pid> <ms>" presses
+// Enter once that console shows the batch interpreter's "pause" prompt (giving up after <ms>).
 // "pgp.exe --own-clipboard <file>" puts the file's text on the clipboard from a window of its own
 // and ends, leaving the clipboard to an owner that is gone; "pgp.exe --promise-clipboard" only
 // promises text (delayed rendering) and ends without ever rendering it. They write no log record.
@@ -132,10 +133,8 @@ void Split(const std::string& line, std::string& word, std::string& rest) {
     rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
 }
 
-// Types the characters into the console of process pid ("\r" is the Enter key).
-int TypeKeys(DWORD pid, const std::string& text) {
-    ::FreeConsole();
-    if (!::AttachConsole(pid)) return 2;
+// Types the characters into the console attached to ("\r" is the Enter key).
+int TypeIntoAttachedConsole(const std::string& text) {
     HANDLE in = ::CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
     if (in == INVALID_HANDLE_VALUE) return 3;
@@ -154,6 +153,39 @@ int TypeKeys(DWORD pid, const std::string& text) {
     }
     ::CloseHandle(in);
     return 0;
+}
+
+// Types the characters into the console of process pid.
+int TypeKeys(DWORD pid, const std::string& text) {
+    ::FreeConsole();
+    if (!::AttachConsole(pid)) return 2;
+    return TypeIntoAttachedConsole(text);
+}
+
+// Whether the line of the console's cursor shows the batch interpreter's "pause" prompt.
+bool PausePromptShown(HANDLE out) {
+    CONSOLE_SCREEN_BUFFER_INFO info = {};
+    if (!::GetConsoleScreenBufferInfo(out, &info) || info.dwCursorPosition.X <= 0) return false;
+    std::string line(static_cast<size_t>(info.dwCursorPosition.X), ' ');
+    DWORD read = 0;
+    COORD start = {0, info.dwCursorPosition.Y};
+    if (!::ReadConsoleOutputCharacterA(out, &line[0], static_cast<DWORD>(line.size()), start, &read)) return false;
+    return line.find("Press any key to continue") != std::string::npos;
+}
+
+// Presses Enter in the console of process pid once its "pause" waits, within timeoutMs: a key
+// typed earlier could be read by the program still running before the pause.
+int AnswerPause(DWORD pid, DWORD timeoutMs) {
+    ::FreeConsole();
+    if (!::AttachConsole(pid)) return 2;
+    HANDLE out = ::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return 3;
+    const DWORD start = ::GetTickCount();
+    bool shown = false;
+    while (!(shown = PausePromptShown(out)) && ::GetTickCount() - start < timeoutMs) ::Sleep(50);
+    ::CloseHandle(out);
+    return shown ? TypeIntoAttachedConsole("\r") : 4;
 }
 
 int PressKeys(DWORD pid, int count) { return TypeKeys(pid, std::string(count > 0 ? count : 0, '\r')); }
@@ -185,6 +217,8 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--promise-clipboard") return OwnClipboardAndEnd(nullptr);
     if (argc >= 4 && std::string(argv[1]) == "--type")
         return TypeKeys(std::strtoul(argv[2], nullptr, 10), StubUnescape(argv[3]));
+    if (argc >= 4 && std::string(argv[1]) == "--answer-pause")
+        return AnswerPause(std::strtoul(argv[2], nullptr, 10), std::strtoul(argv[3], nullptr, 10));
     if (argc >= 3 && std::string(argv[1]) == "--press-key")
         return PressKeys(std::strtoul(argv[2], nullptr, 10), argc >= 4 ? std::atoi(argv[3]) : 1);
     const std::string folder = ProgramFolder();

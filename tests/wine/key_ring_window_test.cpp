@@ -94,11 +94,11 @@ TEST_F(KeyRingWindow, PublicRingShowsTheRowsIconsAndGroups) {
         EXPECT_EQ(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 4);
         EXPECT_EQ(::SendMessageA(list, LVM_GETCOLUMNWIDTH, 1, 0), 80);
         EXPECT_EQ(::SendMessageA(list, LVM_GETCOLUMNWIDTH, 2, 0), 65);
-        EXPECT_EQ(::SendMessageA(list, LVM_GETCOLUMNWIDTH, 3, 0), 40);
+        EXPECT_EQ(::SendMessageA(list, LVM_GETCOLUMNWIDTH, 3, 0), 55);
         RECT lr;
         ::GetWindowRect(list, &lr);
         EXPECT_EQ(::SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0),
-                  (lr.right - lr.left) - 2 * ::GetSystemMetrics(SM_CXEDGE) - ::GetSystemMetrics(SM_CXHTHUMB) - 185);
+                  (lr.right - lr.left) - 2 * ::GetSystemMetrics(SM_CXEDGE) - ::GetSystemMetrics(SM_CXHTHUMB) - 200);
         EXPECT_NE(::GetWindowLongA(list, GWL_STYLE) & LVS_SINGLESEL, 0);
         char done[32] = {};
         ::GetDlgItemTextA(dialog, IDCANCEL, done, sizeof done);

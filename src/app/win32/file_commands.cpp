@@ -64,7 +64,7 @@ void CMainDialog::RunFileCommand(WORD id) {
         // A running worker keeps its own count: StartWipe only asks whether to stop it then.
         if (wipeJob.finished) {
             // Nothing is overwritten before the user has agreed, once for all files.
-            if (::MessageBoxA(m_hWnd, WipeConfirmText(paths.size()).c_str(), "Wipe and delete",
+            if (::MessageBoxA(m_hWnd, WipeConfirmText(paths).c_str(), "Wipe and delete",
                               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2 | MB_SETFOREGROUND) != IDYES)
                 return;
             wipeJob.count = static_cast<int>(paths.size());

@@ -4,6 +4,7 @@
 #include "pgp/error_codes.h"
 #include "pgp/win32/error_reporter.h"
 #include "resource.h"
+#include "ui/control_layout.h"
 #include "ui/clipboard.h"
 
 CResultsDialog::CResultsDialog(HWND parent) : CDialog(IDD_RESULTS, parent) {}
@@ -45,21 +46,21 @@ void CResultsDialog::Layout() {
     int top = margin;
     if (!headline.empty()) {
         int iconSize = ::GetSystemMetrics(SM_CYICON);
-        ::MoveWindow(Item(IDC_RESULTS_ICON), margin, margin, iconSize, iconSize, TRUE);
+        MoveControl(Item(IDC_RESULTS_ICON), margin, margin, iconSize, iconSize);
         RECT lineRect = {0, 0, 0, 10};
         ::MapDialogRect(m_hWnd, &lineRect);
         int left = margin + iconSize + margin;
-        ::MoveWindow(Item(IDC_RESULTS_VERDICT), left, margin + (iconSize - lineRect.bottom) / 2, width - left - margin,
-                     lineRect.bottom, TRUE);
+        MoveControl(Item(IDC_RESULTS_VERDICT), left, margin + (iconSize - lineRect.bottom) / 2, width - left - margin,
+                lineRect.bottom);
         top = margin + iconSize + gap;
     }
     int buttonsY = height - margin - buttonH;
-    ::MoveWindow(Item(IDC_RESULTS_EDIT), margin, top, width - 2 * margin, buttonsY - gap - top, TRUE);
-    ::MoveWindow(Item(IDOK), width - margin - buttonW, buttonsY, buttonW, buttonH, TRUE);
-    ::MoveWindow(Item(IDCANCEL), width - margin - 2 * buttonW - gap, buttonsY, buttonW, buttonH, TRUE);
+    MoveControl(Item(IDC_RESULTS_EDIT), margin, top, width - 2 * margin, buttonsY - gap - top);
+    MoveControl(Item(IDOK), width - margin - buttonW, buttonsY, buttonW, buttonH);
+    MoveControl(Item(IDCANCEL), width - margin - 2 * buttonW - gap, buttonsY, buttonW, buttonH);
     RECT copy = {};
     ::GetWindowRect(Item(IDC_RESULTS_COPY), &copy);
-    ::MoveWindow(Item(IDC_RESULTS_COPY), margin, buttonsY, copy.right - copy.left, buttonH, TRUE);
+    MoveControl(Item(IDC_RESULTS_COPY), margin, buttonsY, copy.right - copy.left, buttonH);
 }
 
 bool CResultsDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {

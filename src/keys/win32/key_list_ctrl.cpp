@@ -67,12 +67,12 @@ void CKeyListCtrl::InstallColumns() {
     if (header && Header_GetItemCount(header) > 0) return;
     RECT r;
     ::GetWindowRect(m_hWnd, &r);
-    int first = (r.right - r.left) - 2 * ::GetSystemMetrics(SM_CXEDGE) - ::GetSystemMetrics(SM_CXHTHUMB) - 185;
+    int first = (r.right - r.left) - 2 * ::GetSystemMetrics(SM_CXEDGE) - ::GetSystemMetrics(SM_CXHTHUMB) - 200;
     struct Column {
         const char* title;
         int width;
     };
-    const Column columns[kKeyListColumns] = {{"User ID", first}, {"Key ID", 80}, {"Trust", 65}, {"Size", 40}};
+    const Column columns[kKeyListColumns] = {{"User ID", first}, {"Key ID", 80}, {"Trust", 65}, {"Size", 55}};  // room for the sort arrow
     for (int i = 0; i < kKeyListColumns; ++i) {
         LVCOLUMNA c = {};
         c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
@@ -81,6 +81,26 @@ void CKeyListCtrl::InstallColumns() {
         c.pszText = const_cast<char*>(columns[i].title);
         c.iSubItem = i;
         Send(LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&c));
+    }
+    // A click anywhere on a row selects it, so the highlight covers the whole row.
+    Send(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+}
+
+void CKeyListCtrl::ShowSortArrow(bool sorted) {
+    HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER));
+    if (!header) return;
+    // The arrow points the way the values grow down the list: text in the order A to Z is up;
+    // trust and size in the same order put the highest first, which is down.
+    bool up = sort.ascending == (SortKindForColumn(sort.column) == KeySortKind::Text);
+    for (int i = 0; i < Header_GetItemCount(header); ++i) {
+        HDITEMA item = {};
+        item.mask = HDI_FORMAT;
+        if (!Header_GetItem(header, i, &item)) continue;
+        int format = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (sorted && i == sort.column) format |= up ? HDF_SORTUP : HDF_SORTDOWN;
+        if (format == item.fmt) continue;
+        item.fmt = format;
+        Header_SetItem(header, i, &item);
     }
 }
 
@@ -276,6 +296,7 @@ bool CKeyListCtrl::Reload() {
     }
     hotRow = -1;
     RefreshCount();
+    ShowSortArrow(false);  // the rows are in the ring's order again
     return ok;
 }
 
@@ -527,7 +548,7 @@ bool CKeyListCtrl::OnTypedChar(unsigned char ch) {
 void CKeyListCtrl::OnHeaderClick(int column, int button) {
     if (button != 0) return;  // left button only
     sort.Click(column);
-    SortItems(sort.column, sort.ascending, 0, -1, SortKindForColumn(column));
+    if (SortItems(sort.column, sort.ascending, 0, -1, SortKindForColumn(column)) || Count() < 2) ShowSortArrow(true);
 }
 
 // ---- context menus and commands ----

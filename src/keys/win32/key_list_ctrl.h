@@ -39,6 +39,8 @@ public:
 
     // The four columns "User ID", "Key ID", "Trust", "Size"; the first gets what the others leave.
     void InstallColumns();
+    // The arrow in the header of the column the rows are sorted by; none when they are not.
+    void ShowSortArrow(bool sorted);
     void SetImageList(HIMAGELIST images);
 
     // Re-reads the key ring into the list in file order; the reader's message row on failure.

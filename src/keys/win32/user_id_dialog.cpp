@@ -9,6 +9,7 @@
 #include "pgp/error_codes.h"
 #include "pgp/win32/error_reporter.h"
 #include "resource.h"
+#include "ui/control_layout.h"
 
 CUserIdDialog::CUserIdDialog(HWND parent) : CDialog(IDD_USER_ID, parent) {}
 
@@ -54,13 +55,21 @@ bool CUserIdDialog::OnCommand(WORD id, WORD code, HWND control) {
     return CDialog::OnCommand(id, code, control);
 }
 
+// In words, in place of a list whose only row would be the reader's message.
 void CUserIdDialog::SayWhenTheRingCannotBeListed() {
-    if (keyRingPath.empty()) return;
+    const char* which = publicRing ? "public" : "private";
+    if (keyRingPath.empty()) {
+        // No PGP folder (its browser was cancelled at the first start): the reader's "Couldn't open
+        // keyring." would stand in the list as if it were a key.
+        ShowInPlaceOfTheList(std::string("There is no ") + which +
+                             " key ring to list: Corvane does not know where PGP is.\n\n"
+                             "Choose the folder that holds pgp.exe in Options... (the taskbar icon's menu), page "
+                             "\"PGP\", \"Path to PGP\", Browse...");
+        return;
+    }
     DWORD attributes = ::GetFileAttributesA(keyRingPath.c_str());
     DWORD error = attributes == INVALID_FILE_ATTRIBUTES ? ::GetLastError() : ERROR_DIRECTORY;
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-    const char* which = publicRing ? "public" : "private";
-    // In words, in place of a list whose only row would be the reader's message.
     std::string message;
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
         message = std::string("There is no ") + which + " key ring yet:\n" + keyRingPath + " does not exist.\n\n" +
@@ -76,7 +85,11 @@ void CUserIdDialog::SayWhenTheRingCannotBeListed() {
         message = std::string("The ") + which + " key ring cannot be read:\n" + keyRingPath + "\n" + reason +
                   "\n\nPut a key ring file in its place, or name another key ring in the options.";
     }
-    SetItemText(IDC_USER_ID_NO_RING, message);
+    ShowInPlaceOfTheList(message);
+}
+
+void CUserIdDialog::ShowInPlaceOfTheList(const std::string& words) {
+    SetItemText(IDC_USER_ID_NO_RING, words);
     ::ShowWindow(list.Handle(), SW_HIDE);
     ::EnableWindow(list.Handle(), FALSE);
     ::ShowWindow(Item(IDC_USER_ID_NO_RING), SW_SHOW);
@@ -91,14 +104,14 @@ void CUserIdDialog::Layout() {
     int width = client.right, height = client.bottom;
     int buttonsY = height - margin - buttonH;
     int listH = buttonsY - gap - margin;
-    ::MoveWindow(list.Handle(), margin, margin, width - 2 * margin, listH, TRUE);
-    ::MoveWindow(Item(IDC_USER_ID_NO_RING), margin, margin, width - 2 * margin, listH, TRUE);
-    ::MoveWindow(Item(IDCANCEL), width - margin - buttonW, buttonsY, buttonW, buttonH, TRUE);
-    ::MoveWindow(Item(IDOK), width - margin - 2 * buttonW - gap, buttonsY, buttonW, buttonH, TRUE);
+    MoveControl(list.Handle(), margin, margin, width - 2 * margin, listH);
+    MoveControl(Item(IDC_USER_ID_NO_RING), margin, margin, width - 2 * margin, listH);
+    MoveControl(Item(IDCANCEL), width - margin - buttonW, buttonsY, buttonW, buttonH);
+    MoveControl(Item(IDOK), width - margin - 2 * buttonW - gap, buttonsY, buttonW, buttonH);
     RECT box = {};
     ::GetWindowRect(Item(IDC_CONVENTIONAL), &box);
     int boxH = box.bottom - box.top;
-    ::MoveWindow(Item(IDC_CONVENTIONAL), margin, buttonsY + (buttonH - boxH) / 2, box.right - box.left, boxH, TRUE);
+    MoveControl(Item(IDC_CONVENTIONAL), margin, buttonsY + (buttonH - boxH) / 2, box.right - box.left, boxH);
     if (m_fixedColumnsWidth > 0) {
         // The user ID column takes what the window gained or lost.
         RECT inner = {};

@@ -43,6 +43,7 @@ protected:
 private:
     void Layout();
     void SayWhenTheRingCannotBeListed();
+    void ShowInPlaceOfTheList(const std::string& words);
     HIMAGELIST m_images = nullptr;
     CDialogSizing m_sizing;
     int m_fixedColumnsWidth = 0;     // the list's width taken by all columns but the first

@@ -1,4 +1,4 @@
-// "Encryption" and "Display": check boxes only.
+// "Encryption" and "Display": check boxes, one of which depends on another.
 #include "settings/win32/setup_sheet.h"
 
 #include "resource.h"
@@ -13,6 +13,21 @@ void CSetupPage1::DoDataExchange(CDataExchange& dx) {
     dx.Check(IDC_ENC_WRAP, values.WrapEncrypted);
     dx.Check(IDC_ENC_TO_DEFAULT_USER, values.EncryptToDefaultUser);
     dx.Check(IDC_ENC_PAUSE, values.PauseAfterEncrypt);
+}
+
+// Copying armored files to the clipboard means nothing while files are not armored.
+BOOL CSetupPage1::OnInitDialog() {
+    CSetupPage::OnInitDialog();
+    EnableItem(IDC_ENC_COPY_ARMORED, values.ArmorFiles != 0);
+    return TRUE;
+}
+
+bool CSetupPage1::OnCommand(WORD id, WORD code, HWND control) {
+    if (id == IDC_ENC_ARMOR_FILES && code == BN_CLICKED) {
+        EnableItem(IDC_ENC_COPY_ARMORED, IsChecked(IDC_ENC_ARMOR_FILES));
+        return true;
+    }
+    return CSetupPage::OnCommand(id, code, control);
 }
 
 CSetupPage4::CSetupPage4(SettingsRecord& values) : CSetupPage(IDD_OPTIONS_DISPLAY, values) {}

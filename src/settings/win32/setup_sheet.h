@@ -25,6 +25,8 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
+    BOOL OnInitDialog() override;
+    bool OnCommand(WORD id, WORD code, HWND control) override;
 };
 
 // Decryption.

@@ -12,6 +12,9 @@
 namespace gui {
 
 constexpr DWORD kTimeoutMs = 10000;
+// For a step whose length grows with the machine's load (a folder browser listing folders): long
+// enough for a busy machine, short of CTest's time-out of a test.
+constexpr DWORD kSlowStepMs = 90000;
 
 // ---- paths and files ----
 
@@ -178,6 +181,11 @@ private:
 // Calls a user32 function of up to four 32-bit arguments on a new thread of that process and
 // gives its result (for handles that only mean something there, e.g. GetSystemMenu).
 bool CallInProcess(DWORD pid, const char* user32Function, DWORD a, DWORD b, DWORD c, DWORD d, DWORD& result);
+// Whether the window or one of its children has something left to paint (asked in its process;
+// true also when it cannot be asked).
+bool PaintPending(HWND window);
+// Has the window, its frame and its children paint themselves again at once, in their process.
+bool RepaintNow(HWND window);
 
 int ListViewCount(HWND list);
 int ListViewColumns(HWND list);
@@ -280,6 +288,8 @@ DWORD ScreenHash(const RECT& rect);
 std::string SaveScreenshot(const std::string& name);
 // Saves one window's rectangle of the screen.
 std::string SaveWindowShot(HWND window, const std::string& name);
+// The screen's pixels in the rectangle, rows from the top (0x00RRGGBB); empty when unreadable.
+std::vector<DWORD> ScreenPixels(const RECT& rect);
 
 }  // namespace gui
 
@@ -331,6 +341,9 @@ bool SeedBoolean(DWORD value);
 // Answers the "pause" of a visible PGP run of that Corvane: the stand-in of PgpFolder() types Enter
 // into the console of Corvane's batch interpreter.
 bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs = gui::kTimeoutMs, int presses = 1);
+// The same for the batch file's own "pause" after PGP, pressed only once its prompt shows: PGP
+// may still be running after it has written its results and would take the key.
+bool AnswerBatchPause(DWORD corvanePid, DWORD timeoutMs = gui::kTimeoutMs);
 // Types the answers into that console once it runs pgp.exe (Enter written as a backslash and "r"; no
 // double quotes).
 bool TypeIntoConsole(DWORD corvanePid, const std::string& escaped, DWORD timeoutMs = gui::kTimeoutMs);

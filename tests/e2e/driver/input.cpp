@@ -286,6 +286,10 @@ bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs, int presses) {
     return StandInTypes(corvanePid, "--press-key " + std::to_string(presses), timeoutMs, false);
 }
 
+bool AnswerBatchPause(DWORD corvanePid, DWORD timeoutMs) {
+    return StandInTypes(corvanePid, "--answer-pause " + std::to_string(timeoutMs), timeoutMs, false);
+}
+
 bool TypeIntoConsole(DWORD corvanePid, const std::string& escaped, DWORD timeoutMs) {
     return StandInTypes(corvanePid, "--type \"" + escaped + "\"", timeoutMs, true);
 }

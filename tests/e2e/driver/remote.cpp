@@ -304,6 +304,25 @@ bool CallInProcess(DWORD pid, const char* user32Function, DWORD a, DWORD b, DWOR
     return caller.Call(user32Function, a, b, c, d, result);
 }
 
+bool PaintPending(HWND window) {
+    RemoteCaller caller(PidOf(window));
+    std::vector<HWND> windows = Children(window);
+    windows.insert(windows.begin(), window);
+    for (HWND w : windows) {
+        DWORD pending = 0;
+        if (!caller.Call("GetUpdateRect", reinterpret_cast<DWORD>(w), 0, FALSE, 0, pending) || pending) return true;
+    }
+    return false;
+}
+
+bool RepaintNow(HWND window) {
+    DWORD done = 0;
+    RemoteCaller caller(PidOf(window));
+    return caller.Call("RedrawWindow", reinterpret_cast<DWORD>(window), 0, 0,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW, done) &&
+           done;
+}
+
 bool ReadSystemMenu(HWND window, std::vector<MenuItem>& items) {
     items.clear();
     DWORD menu = 0;

@@ -28,11 +28,8 @@ bool DropFiles(HWND target, const std::vector<std::string>& paths) {
 }
 
 DWORD ScreenHash(const RECT& rect) {
-    HDC screen = ::GetDC(nullptr);
     DWORD hash = 2166136261u;
-    for (LONG y = rect.top; y < rect.bottom; ++y)
-        for (LONG x = rect.left; x < rect.right; ++x) hash = (hash ^ ::GetPixel(screen, x, y)) * 16777619u;
-    ::ReleaseDC(nullptr, screen);
+    for (DWORD pixel : ScreenPixels(rect)) hash = (hash ^ pixel) * 16777619u;
     return hash;
 }
 

@@ -62,7 +62,15 @@ bool EmptyClipboardNow() {
 bool BringToFront(HWND window) {
     if (!::IsWindow(window)) return false;
     ::SetForegroundWindow(window);
-    return WaitUntil([window] { return ::GetForegroundWindow() == window; }, 2000);
+    // Keys go to the focus of the window's thread, which it sets only once it has taken the
+    // activation in (a busy machine shows the two apart).
+    return WaitUntil([window] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return ::GetForegroundWindow() == window &&
+               ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) && info.hwndActive == window &&
+               (info.hwndFocus == window || ::IsChild(window, info.hwndFocus));
+    });
 }
 
 namespace {
@@ -204,52 +212,74 @@ bool DeleteTree(const std::string& path) {
 
 namespace {
 
-std::string SaveScreenRect(const RECT& rect, const std::string& name) {
+// The screen's pixels in the rectangle as a DIB of that depth, rows from the bottom as files keep
+// them; empty when it cannot be read.
+std::string CaptureScreen(const RECT& rect, WORD bitCount, BITMAPINFOHEADER& header) {
     int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return "";
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = bitCount;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::string data;
+    if (bitmap && bits) {
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+        ::GdiFlush();
+        ::SelectObject(memory, old);
+        DWORD stride = (static_cast<DWORD>(width) * bitCount / 8 + 3) & ~3u;
+        info.bmiHeader.biSizeImage = stride * static_cast<DWORD>(height);
+        data.assign(static_cast<const char*>(bits), info.bmiHeader.biSizeImage);
+    }
+    if (bitmap) ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    header = info.bmiHeader;
+    return data;
+}
+
+std::string SaveScreenRect(const RECT& rect, const std::string& name) {
     std::string dir = TestTmpDir() + "\\screens";
     MakeDirs(dir);
     std::string safe = name;
     for (char& c : safe)
         if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|') c = '_';
     std::string path = dir + "\\" + safe + ".bmp";
-
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;   // bottom-up, as files store it
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool ok = false;
-    if (bitmap && bits) {
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-        ::GdiFlush();
-        ::SelectObject(memory, old);
-        DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-        DWORD imageSize = stride * static_cast<DWORD>(height);
-        BITMAPFILEHEADER file = {};
-        file.bfType = 0x4D42;
-        file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-        file.bfSize = file.bfOffBits + imageSize;
-        info.bmiHeader.biSizeImage = imageSize;
-        std::string data(reinterpret_cast<const char*>(&file), sizeof file);
-        data.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-        data.append(static_cast<const char*>(bits), imageSize);
-        ok = WriteFileText(path, data);
-    }
-    if (bitmap) ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
-    return ok ? path : "";
+    BITMAPINFOHEADER header = {};
+    std::string image = CaptureScreen(rect, 24, header);
+    if (image.empty()) return "";
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof header;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(image.size());
+    std::string data(reinterpret_cast<const char*>(&file), sizeof file);
+    data.append(reinterpret_cast<const char*>(&header), sizeof header);
+    data.append(image);
+    return WriteFileText(path, data) ? path : "";
 }
 
 }  // namespace
+
+std::vector<DWORD> ScreenPixels(const RECT& rect) {
+    BITMAPINFOHEADER header = {};
+    std::string image = CaptureScreen(rect, 32, header);
+    std::vector<DWORD> pixels;
+    if (image.empty()) return pixels;
+    const int width = header.biWidth, height = header.biHeight;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    for (int row = height - 1; row >= 0; --row) {
+        const DWORD* line = reinterpret_cast<const DWORD*>(image.data()) + static_cast<size_t>(row) * width;
+        for (int x = 0; x < width; ++x) pixels.push_back(line[x] & 0xFFFFFFu);
+    }
+    return pixels;
+}
 
 std::string SaveScreenshot(const std::string& name) {
     RECT rect = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};

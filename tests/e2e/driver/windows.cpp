@@ -249,15 +249,25 @@ bool FillFolderBrowser(HWND dialog, const std::string& folder) {
     RemoteBuffer path(PidOf(dialog), folder.size() + 1);
     if (!path.Valid() || !path.Write(folder.c_str(), folder.size() + 1)) return false;
     std::string leaf = folder.substr(folder.find_last_of('\\') + 1);
-    // The tree fills in after the dialog shows; select again until the folder is the selection.
+    // A selection walks the tree down to the folder and lists every folder it opens on the way (a
+    // drive's root lists each of its folders' contents too), which takes as long as a busy machine
+    // makes it: each selection is waited for until the browser has answered it, and repeated only
+    // when the tree was not filled in yet. The time-outs only keep a browser that hangs from
+    // hanging the test.
+    auto filled = [&] {
+        LRESULT root = SendTimed(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0, kSlowStepMs);
+        return root != 0 && root != -1;
+    };
+    if (!WaitUntil(filled, kSlowStepMs)) return false;
     bool selected = WaitUntil(
         [&] {
             DWORD_PTR result = 0;
-            ::SendMessageTimeoutA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.Address()),
-                                  SMTO_NORMAL, kTimeoutMs, &result);
+            if (!::SendMessageTimeoutA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.Address()),
+                                       SMTO_NORMAL, kSlowStepMs, &result))
+                return false;
             return lstrcmpiA(SelectedTreeText(tree).c_str(), leaf.c_str()) == 0;
         },
-        kTimeoutMs, 100);
+        kSlowStepMs, 100);
     if (!selected) return false;
     return ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0) != FALSE;
 }
