@@ -38,7 +38,7 @@ protected:
         d.DefaultUserID = "\"0x40B7B329\"";
         d.EncryptToDefaultUser = 1;
         d.SavePassPhrase = 1;
-        d.PassPhrase = "alice secret";
+        d.PassPhrases.Hold("", "alice secret");
         d.ArmorFiles = 1;
         d.CopyArmoredFiles = 1;
         d.ShortFileNames = 0;
@@ -285,6 +285,21 @@ TEST_F(FileProcedure, ADecryptionPgpRefusedShowsWhatPgpSaidAndFails) {
         std::string output = Report((std::string("report-") + c.outcome + ".txt").c_str(), sample_rings::DecryptionReport(c.outcome));
         stub.Scenario("quiet\nprint " + StubEscape(output) + "\nexit " + std::to_string(c.exitCode) + "\n");
         size_t before = Results().size();
+        if (std::string(c.outcome) == "wrongpass") {
+            // Refused: the dialog comes back once before anything is shown; cancelled, nothing is.
+            int asked = 0;
+            answer = [&asked](HWND, const SeenWindow& seen) -> WORD {
+                if (seen.caption != "Pass phrase") return 0;
+                ++asked;
+                return IDCANCEL;
+            };
+            EXPECT_FALSE(Run(PROC_FILE_DECRYPT, letter));
+            answer = nullptr;
+            EXPECT_EQ(asked, 1);
+            EXPECT_EQ(Results().size(), before);
+            EXPECT_FALSE(Exists(stub.Work("pres.txt")));
+            continue;
+        }
         EXPECT_EQ(Run(PROC_FILE_DECRYPT, letter), !c.failed);
         if (!c.failed) {
             EXPECT_EQ(Results().size(), before);
@@ -301,7 +316,7 @@ TEST_F(FileProcedure, ADecryptionPgpRefusedShowsWhatPgpSaidAndFails) {
         EXPECT_FALSE(Results().back().captureLeft) << "the capture stayed while PGP's words were shown";
         EXPECT_FALSE(Exists(stub.Work(kCaptureFileName)));
     }
-    EXPECT_TRUE(d.PassPhrase.empty()) << "the pass phrase PGP refused is forgotten";
+    EXPECT_TRUE(d.PassPhrases.Empty()) << "the pass phrase PGP refused is forgotten";
     EXPECT_TRUE(capture.messages().empty());
 }
 

@@ -32,6 +32,7 @@ std::vector<char> RunEnvironment(const BatchRun& run) {
         settings.push_back({"TEMP", &run.scratchFolder});
     }
     if (run.passPhrase) settings.push_back({kPassPhraseVariable, run.passPhrase});
+    else if (run.noPassPhrase) settings.push_back({kPassPhraseVariable, nullptr});
     LPCH own = ::GetEnvironmentStringsA();
     std::vector<char> block = BuildChildEnvironment(own, settings);
     if (own) ::FreeEnvironmentStringsA(own);

@@ -16,6 +16,7 @@ struct BatchRun {
     bool visible = false;          // shown normally and waited for without limit
     DWORD timeoutMs = 0;           // for hidden runs
     const std::string* passPhrase = nullptr;  // when given: handed to PGP as PGPPASS
+    bool noPassPhrase = false;     // PGPPASS of Corvane's own environment is not handed on
     std::string scratchFolder;     // when given: PGP's TMP and TEMP
 };
 

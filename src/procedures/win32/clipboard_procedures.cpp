@@ -77,6 +77,7 @@ bool EncryptClipboard(CMainDialog& d, ProcedureRun& run, bool sign) {
 
     if (!WriteInputFile(d, run, text, "E1")) return false;
     d.CommandLine = line;
+    if (sign) d.NameSigningKey(signer);
     // Conventional encryption: PGP asks for the pass phrase in its console.
     // Captured (when hidden) so that a failure can say what PGP said.
     if (!RunPgpOnInput(d, run, kind, d.PauseAfterEncrypt != 0, true,
@@ -106,6 +107,7 @@ bool DecryptClipboard(CMainDialog& d, ProcedureRun& run) {
 
     if (!WriteInputFile(d, run, text, "E4")) return false;
     d.CommandLine = DecryptCommandLine();
+    d.NameKeyOfMessage(text);
     if (!RunPgpOnInput(d, run, PROC_DECRYPT, d.PauseAfterDecrypt != 0, true, false)) return false;
     HideFile(kDecryptedFile);
 
@@ -182,6 +184,7 @@ bool ClearSignClipboard(CMainDialog& d, ProcedureRun& run) {
     }
 
     d.CommandLine = ClearSignCommandLine(comment, signerPiece);
+    d.NameSigningKey(signerPiece);
     if (!RunPgpOnInput(d, run, PROC_SIGN_OR_CHECK, false, true, false)) return false;
 
     std::string signedText;

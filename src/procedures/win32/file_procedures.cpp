@@ -9,6 +9,7 @@
 #include "common/win32/short_path.h"
 #include "pgp/error_codes.h"
 #include "pgp/win32/batch_refusal.h"
+#include "pgp/win32/whole_file.h"
 #include "procedures/clipboard_command_lines.h"
 #include "procedures/file_command_lines.h"
 #include "procedures/pgp_words.h"
@@ -23,6 +24,13 @@ namespace procedures {
 namespace {
 
 const char kDecryptFailedCaption[] = "Decrypt file";
+constexpr size_t kMessageStartBytes = 256 * 1024;
+
+// The text after the sentence that says why the run failed, when Corvane can tell.
+std::string LedByCause(CMainDialog& d, const std::string& text) {
+    std::string cause = d.LastRunCauseSentence();
+    return cause.empty() ? text : cause + "\n\n" + text;
+}
 
 // When a file was last written; zero when there is no such file.
 ULONGLONG WrittenAt(const std::string& path) {
@@ -69,7 +77,8 @@ bool ShowCapturedReport(CMainDialog& d, const char* openTag, int readTag, bool r
         d.ShowSignatureReport(report, output);
     } else if (FileDecryptionFailed(d.PgpExitCode, output,
                                     d.PgpMessageFragment(kPlaintextFileNameMessage, d.PgpLanguage()))) {
-        d.ShowResults(FailureOutputText(output), kDecryptFailedCaption, false, false);
+        d.ShowResults(LedByCause(d, WithoutContradictions(FailureOutputText(output), d.LastRunCause)),
+                      kDecryptFailedCaption, false, false);
         failed = true;
     }
     return !failed;
@@ -81,7 +90,8 @@ bool ShowCapturedReport(CMainDialog& d, const char* openTag, int readTag, bool r
 bool ReportOutcome(CMainDialog& d, int code, const std::string& fileName, const WrittenFilesWatch& watch) {
     std::vector<std::string> written = watch.Written();
     if (written.empty()) {
-        d.NotifyDone(NothingWrittenText(code, fileName, d.PgpWordsOfLastRun()), true);
+        if (d.ToldConsoleClosed()) return false;
+        d.NotifyDone(LedByCause(d, NothingWrittenText(code, fileName, d.PgpWordsOfLastRun())), true);
         return false;
     }
     d.NotifyDone(FileDoneText(code, fileName, written));
@@ -125,6 +135,7 @@ bool EncryptOrSignFile(CMainDialog& d, ProcedureRun& run, int code, const std::s
                             : FileSignCommandLine(file, signer);
     // Conventional encryption, chosen in the dialog or by the setting, has PGP ask for the pass
     // phrase in its console. A hidden run is captured, so that a failure can say what PGP said.
+    if (sign) d.NameSigningKey(signer);
     bool ran = encrypt ? d.RunPgp(code, d.PauseAfterEncrypt != 0, true, conventional)
                        : d.RunPgp(PROC_FILE_SIGN, false, true, flag != 0);
     if (!ran) {
@@ -149,6 +160,8 @@ bool DecryptFile(CMainDialog& d, const std::string& fileName) {
     std::string file;
     if (!QuotedFile(d, fileName, file)) return false;
     d.CommandLine = FileDecryptCommandLine(file, d.RestoreFileName != 0);
+    // The session key packets lie at the start of the message.
+    d.NameKeyOfMessage(ReadFileStart(fileName, kMessageStartBytes));
     WrittenFilesWatch watch(fileName);
     if (!d.RunPgp(PROC_FILE_DECRYPT, d.PauseAfterDecrypt != 0, true, false)) {
         d.CommandLine.clear();
