@@ -202,4 +202,43 @@ TEST_F(ShellTest, AConventionalMessageIsLeftToPgpsConsoleWithoutTheHeldPassPhras
     EXPECT_EQ(runs[0].args, (Strings{"m.tmp", "-o", "m.txt"}));
 }
 
+TEST_F(ShellTest, AConsoleRunWithoutOutputSaysSoInWords) {
+    // PGP asks in its console and ends without writing m.txt (the user typed wrong).
+    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen m.tmp -o m.txt\nout Enter pass phrase:\nexit 20\nwhen\n");
+    Start(0, true, corvane::Bit(kBitSavePassPhrase));
+    ASSERT_TRUE(gui::SetClipboardText(kArmored));
+    gui::Sleep(300);
+    gui::PostCommand(app.Main(), kDecrypt);
+    ASSERT_TRUE(WaitRuns(1));
+    EXPECT_EQ(Runs()[0].console, "visible");
+    gui::MessageBoxInfo box;
+    ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box));
+    EXPECT_EQ(box.caption, "Corvane Error 004");
+    EXPECT_EQ(box.text.substr(0, 38), "File couldn't be opened.\nE5\n\nPGP said:") << box.text;
+    EXPECT_NE(box.text.find("console window, which has closed"), std::string::npos) << box.text;
+    gui::AnswerMessageBox(box.window, IDOK);
+}
+
+TEST_F(ShellTest, AConsoleClosedByTheUserIsToldAsACancel) {
+    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen m.tmp -o m.txt\nout Enter pass phrase:\nwaitkey\nwhen\n");
+    Start();
+    ASSERT_TRUE(gui::SetClipboardText(kConventional));
+    gui::Sleep(300);
+    gui::PostCommand(app.Main(), kDecrypt);
+    ASSERT_TRUE(WaitRuns(1));
+    gui::WindowQuery query;
+    query.title = "Corvane - PGP";
+    HWND console = gui::WaitForWindow(query);
+    ASSERT_TRUE(console) << "no console";
+    gui::Sleep(300);  // a user reads it first
+    ::PostMessageA(console, WM_CLOSE, 0, 0);
+    gui::MessageBoxInfo box;
+    ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box));
+    EXPECT_EQ(box.caption, "Corvane");
+    EXPECT_EQ(box.text, "The console was closed before PGP finished.\nNothing was done.");
+    gui::SaveWindowShot(box.window, "console-closed-is-a-cancel");
+    gui::AnswerMessageBox(box.window, IDOK);
+    EXPECT_EQ(Clipboard(), kConventional);
+}
+
 }  // namespace

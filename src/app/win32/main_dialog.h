@@ -180,6 +180,7 @@ public:
     int PassPhraseInRun = 0;                     // the current run hands RunPassPhrase to PGP
     bool RunPassPhraseFromEnvironment = false;   // RunPassPhrase came from PGPPASS
     RunCause LastRunCause = RunCause::None;      // why the last run failed, as far as Corvane can tell
+    bool ConsoleClosedByUser = false;            // the last run's console was closed before it ended
     std::string LastPgpOutput;                   // the capture of the last captured run
     std::string Recipients;
 

@@ -174,7 +174,10 @@ void CMainDialog::StartAndWait(const std::string& batchPath, bool visible, bool 
     CScratchFolder scratch;
     if (scratch.Create()) run.scratchFolder = scratch.Path();
     DWORD error = 0, exitCode = 0;
+    bool closed = false;
+    run.consoleClosed = &closed;
     BatchOutcome outcome = RunBatchFile(run, &error, &exitCode);
+    ConsoleClosedByUser = closed;
     PgpExitCode = outcome == BatchOutcome::Ended ? static_cast<long>(exitCode) : -1;
     if (outcome == BatchOutcome::NotStarted) {
         ::SetLastError(error);

@@ -35,7 +35,7 @@ void CMainDialog::NoteRunOutput() {
             HMENU menu = SystemMenu ? SystemMenu : (m_hWnd ? ::GetSystemMenu(m_hWnd, FALSE) : nullptr);
             RemoveResetPassPhraseItem(menu);
         }
-    } else if (ConsoleVisible && PgpExitCode == kClosedConsoleExit) {
+    } else if (ConsoleVisible && (ConsoleClosedByUser || PgpExitCode == kClosedConsoleExit)) {
         LastRunCause = RunCause::ConsoleClosed;
     } else if (RunSubject.kind == PassPhraseSubject::NoSecretKey) {
         LastRunCause = RunCause::NoSecretKey;
