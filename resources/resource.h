@@ -9,7 +9,7 @@
 #define IDD_ABOUT             187
 #define IDD_CLIPBOARD_EDITOR  231
 #define IDD_TEXT_INPUT        235
-#define IDD_OUTPUT_EXISTS     236
+#define IDD_OUTPUT_EXISTS     250
 
 // Menus
 #define IDM_POPUP             103

@@ -43,8 +43,9 @@ TEST_F(FileOutcome, AWrittenFileIsToldInABalloon) {
     EXPECT_FALSE(gui::WaitForMessageBox(app.Pid(), box, 500)) << box.text;
 }
 
-// A decryption PGP refused shows what PGP said and keeps the file that was there; one PGP
-// reports as done but that wrote nothing is told in a warning balloon.
+// A decryption PGP refused because its output exists asks what to do instead of showing PGP's
+// refusal, and a cancel keeps the file that was there; one PGP reports as done but that wrote
+// nothing is told in a warning balloon.
 TEST_F(FileOutcome, NothingWrittenIsSaidWithPgpsReason) {
     ASSERT_TRUE(gui::WriteFileText(letter(), kArmored));
     ASSERT_TRUE(gui::WriteFileText(work + "\\letter", "an older letter\r\n"));
@@ -55,13 +56,15 @@ TEST_F(FileOutcome, NothingWrittenIsSaidWithPgpsReason) {
     ASSERT_NO_FATAL_FAILURE(DecryptThroughTheMenu("letter.pgp"));
     gui::WindowQuery query;
     query.pid = app.Pid();
-    query.title = "Decrypt file";
-    HWND results = gui::WaitForWindow(query);
-    ASSERT_TRUE(results) << "no report of the refusal";
-    EXPECT_NE(gui::TextOf(gui::Child(results, 1064)).find("Output file 'letter' already exists."), std::string::npos);
-    gui::SaveScreenshot("file-decryption-refused");
-    gui::ClickChild(results, IDOK);
+    query.title = "File exists";
+    HWND question = gui::WaitForWindow(query);
+    ASSERT_TRUE(question) << "no question about the existing output";
+    gui::ClickChild(question, IDCANCEL);
     ASSERT_TRUE(gui::WaitForNoWindow(query));
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }));
+    EXPECT_EQ(Runs().size(), 1u);
+    query.title = "Decrypt file";
+    EXPECT_FALSE(gui::FindWindowOf(query)) << "PGP's refusal is shown";
     std::string older;
     EXPECT_TRUE(gui::ReadFileText(work + "\\letter", older) && older == "an older letter\r\n");
 

@@ -153,13 +153,20 @@ TEST_F(FileProcedure, MissingOrStaleArmoredResultIsReportedAndNothingIsCopied) {
     EXPECT_FALSE(Run(PROC_FILE_ENCRYPT, path));
     ASSERT_EQ(capture.messages().size(), 1u);
     EXPECT_EQ(capture.messages()[0].text, "File couldn't be opened.\n" + files + "\\report.a??");
-    // An earlier result that PGP refused to replace is not this run's.
+    // An earlier result is asked about before PGP runs; cancelled, it stays and nothing is copied.
     ASSERT_TRUE(WriteBytes(files + "\\report.asc", "an old message"));
     stub.Scenario("quiet\nfileops\n");
+    int asked = 0;
+    answer = [&asked](HWND, const SeenWindow& seen) -> WORD { return seen.caption == "File exists" ? (++asked, IDCANCEL) : 0; };
+    size_t runs = stub.Runs().size();
     EXPECT_FALSE(Run(PROC_FILE_ENCRYPT, path));
-    EXPECT_EQ(capture.messages().size(), 2u);
+    answer = nullptr;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(stub.Runs().size(), runs);
+    EXPECT_EQ(capture.messages().size(), 1u);
     EXPECT_EQ(ClipboardText(), "clipboard before");
     EXPECT_EQ(ReadBytes(files + "\\report.asc"), "an old message");
+    ASSERT_TRUE(::DeleteFileA((files + "\\report.asc").c_str()));
     // The second name PGP uses is found.
     stub.Scenario("quiet\nwrite " + StubEscape(files + "\\report.as1") + " -----BEGIN PGP MESSAGE-----\\r\\n\n");
     EXPECT_TRUE(Run(PROC_FILE_ENCRYPT, path));

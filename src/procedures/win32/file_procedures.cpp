@@ -12,9 +12,11 @@
 #include "pgp/win32/whole_file.h"
 #include "procedures/clipboard_command_lines.h"
 #include "procedures/file_command_lines.h"
+#include "procedures/output_exists.h"
 #include "procedures/pgp_words.h"
 #include "procedures/procedure_code.h"
 #include "procedures/report_cleanup.h"
+#include "procedures/win32/output_aside.h"
 #include "procedures/win32/procedure_run.h"
 #include "procedures/win32/written_files_watch.h"
 #include "procedures/written_files.h"
@@ -127,10 +129,13 @@ bool EncryptOrSignFile(CMainDialog& d, ProcedureRun& run, int code, const std::s
         return false;
     if (sign && !UserIdsPiece(d, run.signer, signer)) return false;
 
+    WrittenFilesWatch watch(path);
+    // An output of that name already there: the user decides before PGP runs.
+    OutputAside aside;
+    if (!aside.Prepare(d.Handle(), PredictedOutputName(code, path, d.ArmorFiles != 0, false))) return false;
     bool copy = encrypt && d.ArmorFiles && d.CopyArmoredFiles;
     ArmoredResult armored;
     if (copy) armored = BeforeTheRun(path);
-    WrittenFilesWatch watch(path);
     d.CommandLine = encrypt ? FileEncryptCommandLine(sign, conventional, d.ArmorFiles != 0, file, recipients, signer)
                             : FileSignCommandLine(file, signer);
     // Conventional encryption, chosen in the dialog or by the setting, has PGP ask for the pass
@@ -145,9 +150,23 @@ bool EncryptOrSignFile(CMainDialog& d, ProcedureRun& run, int code, const std::s
     WipeCaptureAtEnd(d);
     // Without an armored result to copy, the copy's own error (with PGP's words) tells it.
     if (copy && !CopyArmoredResult(d, path, armored)) return false;
+    aside.Settle();
     ReportOutcome(d, code, fileName, watch);
     return true;
 }
+
+namespace {
+
+bool RunDecryption(CMainDialog& d, const std::string& fileName, const std::string& file) {
+    d.CommandLine = FileDecryptCommandLine(file, d.RestoreFileName != 0);
+    // The session key packets lie at the start of the message.
+    d.NameKeyOfMessage(ReadFileStart(fileName, kMessageStartBytes));
+    if (d.RunPgp(PROC_FILE_DECRYPT, d.PauseAfterDecrypt != 0, true, false)) return true;
+    d.CommandLine.clear();
+    return false;
+}
+
+}  // namespace
 
 bool DecryptFile(CMainDialog& d, const std::string& fileName) {
     // PGP would only say it found no PGP data, in a window, after a run in the user's folder.
@@ -157,17 +176,27 @@ bool DecryptFile(CMainDialog& d, const std::string& fileName) {
         ShowStopMessage(d.Handle(), EmptyFileMessage(fileName));
         return false;
     }
-    std::string file;
-    if (!QuotedFile(d, fileName, file)) return false;
-    d.CommandLine = FileDecryptCommandLine(file, d.RestoreFileName != 0);
-    // The session key packets lie at the start of the message.
-    d.NameKeyOfMessage(ReadFileStart(fileName, kMessageStartBytes));
+    std::string file, path = fileName;
+    if (d.ShortFileNames) ToShortPath(path);
+    if (!QuotedPiece(d, path, file)) return false;
     WrittenFilesWatch watch(fileName);
-    if (!d.RunPgp(PROC_FILE_DECRYPT, d.PauseAfterDecrypt != 0, true, false)) {
-        d.CommandLine.clear();
+    OutputAside aside;
+    if (!aside.Prepare(d.Handle(), PredictedOutputName(PROC_FILE_DECRYPT, path, false, d.RestoreFileName != 0)))
         return false;
+    if (!RunDecryption(d, fileName, file)) return false;
+    // The name stored in the message is known only now: PGP refused to replace that file. The
+    // user decides, and PGP runs once more.
+    std::string refused = d.OutputCaptured && !aside.Active() ? RefusedOutputName(d.LastPgpOutput) : std::string();
+    if (!refused.empty() && RefusedNameIsBeside(refused, path) &&
+        ::GetFileAttributesA(refused.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (!aside.Prepare(d.Handle(), refused)) {
+            WipeCaptureNow(d);
+            return false;
+        }
+        if (!RunDecryption(d, fileName, file)) return false;
     }
     if (!ShowCapturedReport(d, "E18", 4, true, ReportDecrypt)) return false;
+    aside.Settle();
     ReportOutcome(d, PROC_FILE_DECRYPT, fileName, watch);
     return true;
 }
