@@ -141,6 +141,8 @@ public:
     // start of a file) or the signer and the key rings; sets NextRunSubject.
     void NameKeyOfMessage(const std::string& message);
     void NameSigningKey(const std::string& signer);
+    // The names of the keys a user ID text names, as the public or the secret ring has them.
+    std::string KeyNames(const std::string& userIds, bool publicRing);
     // Why the last run failed, in one sentence ("" when Corvane cannot tell).
     std::string LastRunCauseSentence() const;
     // The last run's console was closed by the user: that is told as a cancel; true when it was.

@@ -1,11 +1,12 @@
-// Naming the key the next run needs a pass phrase for: from the message's session key packets
-// or the signer, looked up in the key rings as they are now.
+// Naming keys from the key rings as they are now: the key the next run needs a pass phrase for
+// (from the message's session key packets or the signer), and the keys a procedure worked for.
 #include <windows.h>
 
 #include <vector>
 
 #include "app/win32/main_dialog.h"
 #include "keys/key_ring_reader.h"
+#include "procedures/clipboard_done_text.h"
 
 namespace {
 
@@ -41,4 +42,8 @@ void CMainDialog::NameKeyOfMessage(const std::string& message) {
 
 void CMainDialog::NameSigningKey(const std::string& signer) {
     NextRunSubject = SubjectForSigner(signer, KeysOf(Secring));
+}
+
+std::string CMainDialog::KeyNames(const std::string& userIds, bool publicRing) {
+    return NamesOfKeys(userIds, KeysOf(publicRing ? Pubring : Secring));
 }

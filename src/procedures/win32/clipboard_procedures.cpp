@@ -8,6 +8,7 @@
 #include "pgp/error_codes.h"
 #include "pgp/win32/text_file.h"
 #include "procedures/clipboard_command_lines.h"
+#include "procedures/clipboard_done_text.h"
 #include "procedures/procedure_code.h"
 #include "procedures/report_cleanup.h"
 #include "procedures/win32/procedure_run.h"
@@ -91,6 +92,7 @@ bool EncryptClipboard(CMainDialog& d, ProcedureRun& run, bool sign) {
     WipeAtEnd(d, kInputFile, kPlainPasses);
     WipeAtEnd(d, kArmorFile, kArmorPasses);
     WipeCaptureAtEnd(d);
+    d.NotifyDone(ClipboardDoneText(kind, conventional ? std::string() : d.KeyNames(d.Recipients, true)));
     return true;
 }
 
@@ -133,6 +135,7 @@ bool DecryptClipboard(CMainDialog& d, ProcedureRun& run) {
     d.HoldDecryptedText(plain);
     WipeAtEnd(d, kInputFile, kPlainPasses);
     WipeAtEnd(d, kDecryptedFile, kPlainPasses);
+    d.NotifyDone(ClipboardDoneText(PROC_DECRYPT, std::string()));
     return true;
 }
 
@@ -195,6 +198,7 @@ bool ClearSignClipboard(CMainDialog& d, ProcedureRun& run) {
     WipeAtEnd(d, kInputFile, kPlainPasses);
     WipeAtEnd(d, kArmorFile, kArmorPasses);
     WipeCaptureAtEnd(d);
+    d.NotifyDone(ClipboardDoneText(PROC_SIGN_OR_CHECK, d.KeyNames(signerPiece, false)));
     return true;
 }
 
