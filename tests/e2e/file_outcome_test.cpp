@@ -103,4 +103,34 @@ TEST_F(FileOutcome, NothingWrittenWithoutBalloonsShowsTheReportWindow) {
     EXPECT_TRUE(gui::WaitUntil([results] { return !::IsWindow(results); }));
 }
 
+// A file that was not decrypted opens its window with the verdict beside a stop sign, PGP's
+// report below it without PGP's usage hints.
+TEST_F(FileOutcome, NotDecryptedLeadsWithTheVerdict) {
+    // To Heidi (0x25E49B99), whose secret key the sample ring does not hold.
+    ASSERT_TRUE(gui::WriteFileText(letter(), "-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\n\r\n"
+                                             "hA0DAAAAACXkm5kBAAirpARaWlpa\r\n-----END PGP MESSAGE-----\r\n"));
+    gui::WriteFileText(pgp + "pgpstub.txt",
+                       "quiet\nwhen letter.pgp\nout File is encrypted.  Secret key is required to read it. \n"
+                       "out \\aYou do not have the secret key needed to decrypt this file.\nout\n"
+                       "out For a usage summary, type:  pgp -h\nout For more detailed help, consult the PGP User's Guide.\n"
+                       "exit 31\nwhen\n");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(DecryptThroughTheMenu("letter.pgp"));
+    gui::WindowQuery query;
+    query.pid = app.Pid();
+    query.title = "Decrypt file";
+    HWND results = gui::WaitForWindow(query);
+    ASSERT_TRUE(results) << "no result window";
+    EXPECT_EQ(gui::TextOf(gui::Child(results, 1122)),
+              "Not decrypted: This message is for Heidi Large; your key ring holds no secret key for it.");
+    EXPECT_EQ(gui::TextOf(gui::Child(results, 1064)),
+              "File is encrypted.  Secret key is required to read it.\r\nYou do not have the secret key needed to decrypt "
+              "this file.");
+    gui::SaveWindowShot(results, "file-not-decrypted-verdict");
+    gui::ClickChild(results, IDOK);
+    ASSERT_TRUE(gui::WaitForNoWindow(query));
+    EXPECT_EQ(Runs().size(), 1u);
+    EXPECT_FALSE(Runs()[0].pgppassSet) << "a pass phrase was handed over for a key the ring does not hold";
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/win32/main_dialog.h"
 #include "app/win32/open_files_dialog.h"
+#include "app/win32/results_dialog.h"
 #include "common/win32/short_path.h"
 #include "pgp/error_codes.h"
 #include "pgp/win32/batch_refusal.h"
@@ -68,6 +69,20 @@ bool CopyArmoredResult(CMainDialog& d, const std::string& file, const ArmoredRes
     return false;
 }
 
+// A decryption PGP refused: the window says so in its first line, beside a stop sign, with what
+// PGP said below it.
+void ShowNotDecrypted(CMainDialog& d, const std::string& output) {
+    CResultsDialog dialog(d.Handle());
+    dialog.fixedFont = d.FixedFontResults != 0;
+    dialog.copyAllowed = false;
+    dialog.caption = kDecryptFailedCaption;
+    dialog.headline = NotDecryptedHeadline(d.LastRunCauseSentence(), output);
+    dialog.headlineIcon = IDI_HAND;
+    dialog.text = WithoutContradictions(FailureOutputText(output), d.LastRunCause);
+    dialog.rememberedSize = &d.ResultsSize;
+    dialog.DoModal();
+}
+
 // The captured report of a decryption or a check, shown as the mode says once the capture is gone.
 // A decryption that failed without a signature report shows what PGP said and fails.
 bool ShowCapturedReport(CMainDialog& d, const char* openTag, int readTag, bool readWrite, int mode) {
@@ -79,8 +94,7 @@ bool ShowCapturedReport(CMainDialog& d, const char* openTag, int readTag, bool r
         d.ShowSignatureReport(report, output);
     } else if (FileDecryptionFailed(d.PgpExitCode, output,
                                     d.PgpMessageFragment(kPlaintextFileNameMessage, d.PgpLanguage()))) {
-        d.ShowResults(LedByCause(d, WithoutContradictions(FailureOutputText(output), d.LastRunCause)),
-                      kDecryptFailedCaption, false, false);
+        ShowNotDecrypted(d, output);
         failed = true;
     }
     return !failed;
