@@ -18,7 +18,9 @@ protected:
     BOOL OnInitDialog() override {
         ::SetWindowTextA(Item(IDC_EXISTS_TEXT), m_text.c_str());
         ::SendMessageA(Item(IDC_EXISTS_ICON), STM_SETICON, reinterpret_cast<WPARAM>(::LoadIconA(nullptr, IDI_WARNING)), 0);
-        return TRUE;
+        // The answer that loses nothing has the focus.
+        ::SetFocus(Item(IDC_EXISTS_KEEP_BOTH));
+        return FALSE;
     }
     bool OnCommand(WORD id, WORD code, HWND control) override {
         if (id == IDC_EXISTS_REPLACE || id == IDC_EXISTS_KEEP_BOTH) {
