@@ -269,7 +269,13 @@ TEST_F(RealEngine, EachKeyHasItsOwnPassPhraseAndARefusedOneIsAskedOnceMore) {
     // Second Demo's message asks for Second Demo's; a wrong one brings the dialog back once,
     // then the error leads with the cause and without PGP's contradicting line.
     ASSERT_TRUE(gui::SetClipboardText(sealed));
-    DecryptWith("not it");
+    LetTheViewerSee();
+    gui::PostCommand(app.Main(), kDecrypt);
+    HWND first = Wait("Pass phrase");
+    ASSERT_TRUE(first) << "no pass phrase dialog";
+    ASSERT_TRUE(gui::SetTextOf(gui::Child(first, kPassPhraseEdit), "not it"));
+    ASSERT_TRUE(gui::ClickChild(first, IDOK));
+    ASSERT_TRUE(gui::WaitUntil([first] { return !::IsWindow(first); }, 30000));
     dialog = Wait("Pass phrase");
     ASSERT_TRUE(dialog) << "the dialog did not come back";
     prompt = gui::TextOf(gui::Child(dialog, kPassPhrasePrompt));
