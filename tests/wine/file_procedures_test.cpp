@@ -267,7 +267,9 @@ TEST_F(FileProcedure, DecryptShowsOnlyASignatureReport) {
     EXPECT_EQ(ReadBytes(stub.Work("pres.txt")), "my notes");
     EXPECT_EQ(stub.Runs().size(), 5u);
     EXPECT_TRUE(capture.messages().empty());
-    // A file of the user's that takes the capture's own name is kept, and the run refused.
+    // A file of the user's that takes the capture's own name is kept, and the run refused (the
+    // output of the run before is gone, so no question about it comes first).
+    ASSERT_TRUE(::DeleteFileA((files + "\\signed").c_str()));
     ASSERT_TRUE(WriteBytes(stub.Work(kCaptureFileName), "mine too"));
     EXPECT_FALSE(Run(PROC_FILE_DECRYPT, files + "\\signed.asc"));
     EXPECT_EQ(ReadBytes(stub.Work(kCaptureFileName)), "mine too");
