@@ -9,6 +9,7 @@
 #define IDD_ABOUT             187
 #define IDD_CLIPBOARD_EDITOR  231
 #define IDD_TEXT_INPUT        235
+#define IDD_OUTPUT_EXISTS     250
 
 // Menus
 #define IDM_POPUP             103
@@ -57,6 +58,11 @@
 #define IDC_TOOLBAR           1
 #define IDC_PASSPHRASE_EDIT   1044
 #define IDC_PASSPHRASE_NOSAVE 1067
+#define IDC_PASSPHRASE_PROMPT 1150
+#define IDC_EXISTS_TEXT       1151
+#define IDC_EXISTS_REPLACE    1152
+#define IDC_EXISTS_KEEP_BOTH  1153
+#define IDC_EXISTS_ICON       1154
 #define IDC_RESULTS_EDIT      1064
 #define IDC_RESULTS_COPY      1065
 #define IDC_RESULTS_ICON      1121

@@ -13,6 +13,7 @@ struct HelpTopic {
 // The names are the help file's \cfg{winhelp-topic} names.
 const HelpTopic kTopics[] = {
     {IDD_PASSPHRASE, "passphrase"},
+    {IDD_OUTPUT_EXISTS, "files_exists"},
     {IDD_RESULTS, "window_results"},
     {IDD_CLIPBOARD_EDITOR, "window_results"},
     {IDD_ABOUT, "window_menu"},

@@ -45,6 +45,12 @@ bool Contains(const std::string& text, const char* piece) { return text.find(pie
 
 }  // namespace
 
+bool IsUsageHint(const std::string& line) {
+    for (const char* prefix : kHintPrefixes)
+        if (StartsWith(line, prefix)) return true;
+    return false;
+}
+
 std::string PgpWords(const std::string& output) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -52,9 +58,7 @@ std::string PgpWords(const std::string& output) {
         size_t end = output.find_first_of("\r\n", start);
         if (end == std::string::npos) end = output.size();
         std::string line = Trim(Printable(output.substr(start, end - start)));
-        bool hint = false;
-        for (const char* prefix : kHintPrefixes) hint = hint || StartsWith(line, prefix);
-        if (!line.empty() && !hint && !OnlyDots(line)) {
+        if (!line.empty() && !IsUsageHint(line) && !OnlyDots(line)) {
             if (line.size() > kMaxLineLength) line = line.substr(0, kMaxLineLength - 3) + "...";
             lines.push_back(line);
         }

@@ -9,6 +9,9 @@
 // said nothing of use.
 std::string PgpWords(const std::string& output);
 
+// One of PGP's usage hints ("For a usage summary, type:  pgp -h" and the line after it).
+bool IsUsageHint(const std::string& line);
+
 // The detail of an error message with PGP's words below it (detail unchanged when words is empty).
 std::string WithPgpWords(const std::string& detail, const std::string& words);
 

@@ -1,5 +1,7 @@
 #include "procedures/report_cleanup.h"
 
+#include "procedures/pgp_words.h"
+
 const char kFileHasSignatureMessage[] =
     "File has signature.  Public key is required to check signature.";
 const char kPlaintextFileNameMessage[] = "Plaintext filename: %s";
@@ -50,6 +52,7 @@ std::string FailureOutputText(const std::string& output)
                 line += output[i];
         }
         line = Trim(line);
+        if (IsUsageHint(line)) line.clear();
         // Blank lines are kept only between lines with text.
         if (line.empty()) {
             if (!text.empty())
@@ -63,6 +66,16 @@ std::string FailureOutputText(const std::string& output)
         start = end + 1;
     }
     return text;
+}
+
+std::string NotDecryptedHeadline(const std::string& cause, const std::string& output)
+{
+    std::string reason = cause;
+    if (reason.empty()) {
+        const std::string words = PgpWords(output);
+        reason = words.substr(words.find_last_of('\n') == std::string::npos ? 0 : words.find_last_of('\n') + 1);
+    }
+    return "Not decrypted: " + (reason.empty() ? std::string("PGP gave no reason.") : reason);
 }
 
 std::optional<std::string> CleanReport(const std::string& output, ReportMode mode,

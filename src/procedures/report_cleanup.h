@@ -35,5 +35,8 @@ std::optional<std::string> CleanReport(const std::string& output, ReportMode mod
 // started) is not judged here.
 bool FileDecryptionFailed(long exitCode, const std::string& output, const std::string& plaintextFragment);
 // PGP's output as shown after a failure: every line trimmed, beeps and other control characters
-// dropped, blank lines at both ends gone, CR LF line ends.
+// dropped, PGP's usage hints left out, blank lines at both ends gone, CR LF line ends.
 std::string FailureOutputText(const std::string& output);
+// The first line of that window: "Not decrypted: " and the cause when Corvane knows it, else
+// PGP's last word on it.
+std::string NotDecryptedHeadline(const std::string& cause, const std::string& output);

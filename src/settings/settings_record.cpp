@@ -51,7 +51,7 @@ void Defaults(SettingsRecord& r, const SettingsBit (&bits)[N]) {
 
 SettingsRecord::SettingsRecord()
     : PGPTimeOut(25000), WrapChars(65), DefaultOnPlain(0), SigAction(0), TopX(0), TopY(0),
-      DefHotModifiers(0), DefHotVirtual(0), KeyServerPort(0), ClearClipboardSeconds(60), QuoteMark(">") {
+      DefHotModifiers(0), DefHotVirtual(0), KeyServerPort(0), ClearClipboardSeconds(60), ShowNotices(1), QuoteMark(">") {
     DefaultBoolean();
     DefaultKeyServerBoolean();
 }

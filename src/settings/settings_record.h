@@ -55,6 +55,7 @@ struct SettingsRecord {
     uint32_t DefHotVirtual;     // 0: no hot key
     uint32_t KeyServerPort;
     uint32_t ClearClipboardSeconds;  // decrypted text leaves the clipboard after this long
+    uint32_t ShowNotices;       // 1: a balloon beside the taskbar icon says how a procedure ended
 
     // String values.
     std::string QuoteMark;

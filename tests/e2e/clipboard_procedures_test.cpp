@@ -130,6 +130,11 @@ TEST_F(ClipboardButtons, EncryptAsksForRecipientsAndPutsTheArmoredMessageOnTheCl
     EXPECT_EQ(Runs()[0].console, "hidden");
     EXPECT_EQ(Seen(), "Hello Dave,\r\nthe plan stands.\r\n");
     EXPECT_TRUE(TempFilesGone());
+    // The balloon names the recipient as the key ring does.
+    const std::string told = "Encrypted the clipboard for " + rows[dave][0].substr(0, rows[dave][0].find(" <")) + ".";
+    std::string balloon;
+    EXPECT_TRUE(gui::WaitUntil([&] { return (balloon = corvane::TrayBalloon()) == told; })) << balloon;
+    gui::SaveScreenshot("clipboard-encrypted-balloon");
 }
 
 TEST_F(ClipboardButtons, DecryptShowsTheSignatureReport) {
@@ -192,13 +197,21 @@ TEST_F(ClipboardButtons, MissingOutputIsReportedAndTheClipboardStays) {
     ASSERT_TRUE(gui::SelectListViewRow(list, 0));
     ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
 
+    // PGPPASS refused: the dialog asks once more for the signing key's pass phrase.
+    query.title = "Pass phrase";
+    query.visibleOnly = true;
+    HWND again = gui::WaitForWindow(query);
+    ASSERT_TRUE(again) << "the pass phrase dialog did not come back";
+    EXPECT_EQ(gui::TextOf(gui::Child(again, 1150)).rfind("Wrong pass phrase for Alice Admin <alice@example.org>", 0), 0u);
+    ASSERT_TRUE(gui::SetTextOf(gui::Child(again, 1044), "not it either"));
+    ASSERT_TRUE(gui::ClickChild(again, IDOK));
     gui::MessageBoxInfo box;
     ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box));
     EXPECT_EQ(box.caption, "Corvane Error 004");
-    // The message keeps its tag and adds what PGP said.
-    EXPECT_EQ(box.text, "File couldn't be opened.\nE3\n\nPGP said:\nError:  Bad pass phrase.");
+    // The message leads with the cause, keeps its tag and adds what PGP said.
+    EXPECT_EQ(box.text, "Wrong pass phrase for Alice Admin.\n\nFile couldn't be opened.\nE3\n\nPGP said:\nError:  Bad pass phrase.");
     gui::AnswerMessageBox(box.window, IDOK);
-    ASSERT_EQ(Runs().size(), 1u);
+    ASSERT_EQ(Runs().size(), 2u);
     EXPECT_EQ(Runs()[0].args.front(), "-east");
     EXPECT_EQ(Clipboard(), "keep me\r\n");
     EXPECT_TRUE(TempFilesGone());

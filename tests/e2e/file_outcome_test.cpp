@@ -43,8 +43,9 @@ TEST_F(FileOutcome, AWrittenFileIsToldInABalloon) {
     EXPECT_FALSE(gui::WaitForMessageBox(app.Pid(), box, 500)) << box.text;
 }
 
-// A decryption PGP refused shows what PGP said and keeps the file that was there; one PGP
-// reports as done but that wrote nothing is told in a warning balloon.
+// A decryption PGP refused because its output exists asks what to do instead of showing PGP's
+// refusal, and a cancel keeps the file that was there; one PGP reports as done but that wrote
+// nothing is told in a warning balloon.
 TEST_F(FileOutcome, NothingWrittenIsSaidWithPgpsReason) {
     ASSERT_TRUE(gui::WriteFileText(letter(), kArmored));
     ASSERT_TRUE(gui::WriteFileText(work + "\\letter", "an older letter\r\n"));
@@ -55,13 +56,15 @@ TEST_F(FileOutcome, NothingWrittenIsSaidWithPgpsReason) {
     ASSERT_NO_FATAL_FAILURE(DecryptThroughTheMenu("letter.pgp"));
     gui::WindowQuery query;
     query.pid = app.Pid();
-    query.title = "Decrypt file";
-    HWND results = gui::WaitForWindow(query);
-    ASSERT_TRUE(results) << "no report of the refusal";
-    EXPECT_NE(gui::TextOf(gui::Child(results, 1064)).find("Output file 'letter' already exists."), std::string::npos);
-    gui::SaveScreenshot("file-decryption-refused");
-    gui::ClickChild(results, IDOK);
+    query.title = "File exists";
+    HWND question = gui::WaitForWindow(query);
+    ASSERT_TRUE(question) << "no question about the existing output";
+    gui::ClickChild(question, IDCANCEL);
     ASSERT_TRUE(gui::WaitForNoWindow(query));
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }));
+    EXPECT_EQ(Runs().size(), 1u);
+    query.title = "Decrypt file";
+    EXPECT_FALSE(gui::FindWindowOf(query)) << "PGP's refusal is shown";
     std::string older;
     EXPECT_TRUE(gui::ReadFileText(work + "\\letter", older) && older == "an older letter\r\n");
 
@@ -98,6 +101,36 @@ TEST_F(FileOutcome, NothingWrittenWithoutBalloonsShowsTheReportWindow) {
     EXPECT_EQ(corvane::TrayBalloon(), "<no balloon>");
     gui::ClickChild(results, IDOK);
     EXPECT_TRUE(gui::WaitUntil([results] { return !::IsWindow(results); }));
+}
+
+// A file that was not decrypted opens its window with the verdict beside a stop sign, PGP's
+// report below it without PGP's usage hints.
+TEST_F(FileOutcome, NotDecryptedLeadsWithTheVerdict) {
+    // To Heidi (0x25E49B99), whose secret key the sample ring does not hold.
+    ASSERT_TRUE(gui::WriteFileText(letter(), "-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\n\r\n"
+                                             "hA0DAAAAACXkm5kBAAirpARaWlpa\r\n-----END PGP MESSAGE-----\r\n"));
+    gui::WriteFileText(pgp + "pgpstub.txt",
+                       "quiet\nwhen letter.pgp\nout File is encrypted.  Secret key is required to read it. \n"
+                       "out \\aYou do not have the secret key needed to decrypt this file.\nout\n"
+                       "out For a usage summary, type:  pgp -h\nout For more detailed help, consult the PGP User's Guide.\n"
+                       "exit 31\nwhen\n");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(DecryptThroughTheMenu("letter.pgp"));
+    gui::WindowQuery query;
+    query.pid = app.Pid();
+    query.title = "Decrypt file";
+    HWND results = gui::WaitForWindow(query);
+    ASSERT_TRUE(results) << "no result window";
+    EXPECT_EQ(gui::TextOf(gui::Child(results, 1122)),
+              "Not decrypted: This message is for Heidi Large; your key ring holds no secret key for it.");
+    EXPECT_EQ(gui::TextOf(gui::Child(results, 1064)),
+              "File is encrypted.  Secret key is required to read it.\r\nYou do not have the secret key needed to decrypt "
+              "this file.");
+    gui::SaveWindowShot(results, "file-not-decrypted-verdict");
+    gui::ClickChild(results, IDOK);
+    ASSERT_TRUE(gui::WaitForNoWindow(query));
+    EXPECT_EQ(Runs().size(), 1u);
+    EXPECT_FALSE(Runs()[0].pgppassSet) << "a pass phrase was handed over for a key the ring does not hold";
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ constexpr WORD kFileSign = 32830;
 constexpr WORD kFileCheck = 32831;
 constexpr int kRecipientList = 1090;
 constexpr int kPassPhraseEdit = 1044;
+constexpr int kPassPhrasePrompt = 1150;
 constexpr int kBitLeaveTempFiles = 9;
 constexpr int kBitSavePassPhrase = 20;
 
@@ -245,50 +246,82 @@ TEST_F(RealEngine, EncryptToARecipientThenDecryptWithThePassPhraseDialog) {
 
 // A wrong pass phrase leaves no text, so Corvane reports the missing output and keeps the
 // clipboard; PGP 2.6.3i's conventional message decrypts with the right one.
-TEST_F(RealEngine, AWrongPassPhraseLeavesNoTextAndAConventionalMessageOfPgp263Decrypts) {
+TEST_F(RealEngine, EachKeyHasItsOwnPassPhraseAndARefusedOneIsAskedOnceMore) {
     const std::string text = "For Second only.\r\n";
+    gui::reg::WriteString(corvane::kSettingsKey, "DefaultUserID", "demo@corvane.example");
     Start(nullptr);
     const std::string sealed = EncryptToSecond(text);
     ASSERT_FALSE(sealed.empty()) << Clipboard();
 
-    std::string conventional, plain;
+    // Clear-signing as Corvane Demo asks for its pass phrase, naming it.
+    ASSERT_TRUE(gui::SetClipboardText("Signed by the demo.\r\n"));
+    LetTheViewerSee();
+    gui::PostCommand(app.Main(), kSignOrCheck);
+    HWND dialog = Wait("Pass phrase");
+    ASSERT_TRUE(dialog) << "no pass phrase dialog";
+    std::string prompt = gui::TextOf(gui::Child(dialog, kPassPhrasePrompt));
+    EXPECT_EQ(prompt.rfind(std::string("Pass phrase for ") + kDemoUser + ", key ID 0x", 0), 0u) << prompt;
+    gui::SaveWindowShot(dialog, "real-engine-pass-phrase-names-the-key");
+    ASSERT_TRUE(gui::SetTextOf(gui::Child(dialog, kPassPhraseEdit), kDemoPass));
+    ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
+    ASSERT_TRUE(ClipboardStartsWith("-----BEGIN PGP SIGNED MESSAGE-----")) << Clipboard();
+
+    // Second Demo's message asks for Second Demo's; a wrong one brings the dialog back once,
+    // then the error leads with the cause and without PGP's contradicting line.
+    ASSERT_TRUE(gui::SetClipboardText(sealed));
+    LetTheViewerSee();
+    gui::PostCommand(app.Main(), kDecrypt);
+    HWND first = Wait("Pass phrase");
+    ASSERT_TRUE(first) << "no pass phrase dialog";
+    ASSERT_TRUE(gui::SetTextOf(gui::Child(first, kPassPhraseEdit), "not it"));
+    ASSERT_TRUE(gui::ClickChild(first, IDOK));
+    ASSERT_TRUE(gui::WaitUntil([first] { return !::IsWindow(first); }, 30000));
+    dialog = Wait("Pass phrase");
+    ASSERT_TRUE(dialog) << "the dialog did not come back";
+    prompt = gui::TextOf(gui::Child(dialog, kPassPhrasePrompt));
+    EXPECT_EQ(prompt.rfind("Wrong pass phrase for Second Demo <second@corvane.example>, key ID 0x", 0), 0u) << prompt;
+    gui::SaveWindowShot(dialog, "real-engine-wrong-pass-phrase-dialog");
+    ASSERT_TRUE(gui::SetTextOf(gui::Child(dialog, kPassPhraseEdit), "still not it"));
+    ASSERT_TRUE(gui::ClickChild(dialog, IDOK));
+    gui::MessageBoxInfo box;
+    ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box, 60000));
+    EXPECT_EQ(box.caption, "Corvane Error 004");
+    EXPECT_EQ(box.text.rfind("Wrong pass phrase for Second Demo.\n\nFile couldn't be opened.\nE5\n", 0), 0u) << box.text;
+    EXPECT_EQ(box.text.find("You do not have the secret key"), std::string::npos) << box.text;
+    gui::SaveWindowShot(box.window, "real-engine-error-leads-with-cause");
+    gui::AnswerMessageBox(box.window, IDOK);
+    EXPECT_EQ(Clipboard(), sealed);
+    EXPECT_TRUE(gui::WaitUntil([&] { return !gui::FileExists(work + "\\m.txt"); })) << "m.txt left";
+
+    // The right one now; Corvane Demo's stays held and is not asked for again.
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }, 30000));
+    DecryptWith(kSecondPass);
+    ASSERT_TRUE(gui::WaitUntil([&] { return Clipboard() == text; }, 60000)) << Clipboard();
+    ASSERT_TRUE(gui::SetClipboardText("Signed again.\r\n"));
+    LetTheViewerSee();
+    gui::PostCommand(app.Main(), kSignOrCheck);
+    ASSERT_TRUE(ClipboardStartsWith("-----BEGIN PGP SIGNED MESSAGE-----")) << Clipboard();
+}
+
+TEST_F(RealEngine, AConventionalMessageIsReadWithThePassPhraseTypedInPgpsConsole) {
     // Only the genuine PGP 2.6.3i can make this one: it comes from the fixtures beside the clone.
+    std::string conventional, plain;
     const std::string messages = gui::ToWinPath(gui::Env("CORVANE_FIXTURES")) + "\\pgp263\\messages\\";
-    gui::ReadFileText(messages + "conv.asc", conventional);
-    gui::ReadFileText(messages + "msg.txt", plain);
-    struct {
-        const char* name;
-        std::string message, passPhrase, plainText;   // no plain text: the run must fail
-    } cases[] = {
-        {"to a key, wrong pass phrase", sealed, "not it", ""},
-        {"conventional, wrong pass phrase", conventional, "not it", ""},
-        {"conventional, right pass phrase", conventional, "conv pass", plain},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.message.empty()) {
-            std::printf("PGP 2.6.3 fixtures not found (CORVANE_FIXTURES): \"%s\" left out\n", c.name);
-            continue;
-        }
-        ::PostMessageA(app.Main(), WM_SYSCOMMAND, 120, 0);   // "Reset pass phrase": the last one was held
-        ASSERT_TRUE(gui::SetClipboardText(c.message));
-        DecryptWith(c.passPhrase);
-        if (c.plainText.empty()) {
-            gui::MessageBoxInfo box;
-            ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box, 60000));
-            EXPECT_EQ(box.caption, "Corvane Error 004");
-            EXPECT_EQ(box.text.compare(0, 24, "File couldn't be opened."), 0) << box.text;
-            gui::AnswerMessageBox(box.window, IDOK);
-            EXPECT_EQ(Clipboard(), c.message);
-        } else {
-            auto unix = [](std::string t) {
-                t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
-                return t;
-            };
-            EXPECT_TRUE(gui::WaitUntil([&] { return unix(Clipboard()) == c.plainText; }, 60000)) << Clipboard();
-        }
-        EXPECT_TRUE(gui::WaitUntil([&] { return !gui::FileExists(work + "\\m.txt"); })) << "m.txt left";
+    if (!gui::ReadFileText(messages + "conv.asc", conventional) || !gui::ReadFileText(messages + "msg.txt", plain)) {
+        std::printf("PGP 2.6.3 fixtures not found (CORVANE_FIXTURES): the conventional message is left out\n");
+        return;
     }
+    // A key's pass phrase in the environment is not handed to it: PGP asks in its console.
+    Start(kDemoPass);
+    auto unix = [](std::string t) {
+        t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
+        return t;
+    };
+    ASSERT_TRUE(gui::SetClipboardText(conventional));
+    LetTheViewerSee();
+    gui::PostCommand(app.Main(), kDecrypt);
+    ASSERT_TRUE(corvane::TypeIntoConsole(app.Pid(), "conv pass\\r", 30000));
+    EXPECT_TRUE(gui::WaitUntil([&] { return unix(Clipboard()) == unix(plain); }, 60000)) << Clipboard();
 }
 
 TEST_F(RealEngine, EncryptAndSignThenDecryptShowsTheGoodSignature) {

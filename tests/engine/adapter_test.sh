@@ -394,6 +394,23 @@ expect_rc 21 "unknown recipient"
 [ -e "$cwd/m.asc" ] && fail "a refused encryption left m.asc"
 rm -f "$cwd/m.tmp"
 
+# In a console run (no +batchmode) only PGP's texts reach the user: the engine's own lines are
+# kept, and only when CORVANE_ENGINE_LOG asks for it, in engine.log beside the adapter.
+for logged in "" 1; do
+    printf '%s' "$text" > "$cwd/m.tmp"
+    rm -f "$cwd/m.asc" "$pgp/engine.log"
+    CORVANE_ENGINE_LOG="$logged" run "" '-eat m.tmp "Second Demo"'
+    expect_rc 0 "console encryption"
+    expect_match "$out" '^Transport armor file: m.asc$' "console encryption report"
+    grep -nE 'gpg:|iconv|https?://|deprecated|not for normal use' <<<"$out" && fail "the engine's own lines reached the console"
+    if [ -n "$logged" ]; then
+        grep -q '^gpg: ' "$pgp/engine.log" 2>/dev/null || fail "engine.log holds no engine line when asked for"
+    else
+        [ -e "$pgp/engine.log" ] && fail "engine.log written unasked"
+    fi
+done
+rm -f "$cwd/m.tmp" "$cwd/m.asc" "$pgp/engine.log"
+
 # The pass phrases stay in no file of the folders (scratch files are wiped).
 for phrase in "corvane demo" "second demo"; do
     grep -rlF -- "$phrase" "$pgp" "$cwd" && fail "a file holds the pass phrase '$phrase'"

@@ -211,4 +211,15 @@ TEST(FailureOutputText, TrimsLinesAndDropsBeepsAndOuterBlankLines)
     EXPECT_EQ(FailureOutputText("\r\n\a\r\n"), "");
 }
 
+TEST(FailureOutputText, LeavesOutPgpsUsageHintsAndLeadsWithTheVerdict)
+{
+    const std::string refused = "Plaintext filename: letter\r\n\aOutput file 'letter' already exists.\r\n\r\n"
+                                "For a usage summary, type:  pgp -h\r\nFor more detailed help, consult the PGP User's Guide.\r\n";
+    EXPECT_EQ(FailureOutputText(refused), "Plaintext filename: letter\r\nOutput file 'letter' already exists.");
+    EXPECT_EQ(NotDecryptedHeadline("", refused), "Not decrypted: Output file 'letter' already exists.");
+    EXPECT_EQ(NotDecryptedHeadline("Wrong pass phrase for Alice Admin.", refused),
+              "Not decrypted: Wrong pass phrase for Alice Admin.");
+    EXPECT_EQ(NotDecryptedHeadline("", "\r\n"), "Not decrypted: PGP gave no reason.");
+}
+
 } // namespace

@@ -47,7 +47,7 @@ protected:
         d.DefaultUserID = "\"0x40B7B329\"";
         d.EncryptToDefaultUser = 1;
         d.SavePassPhrase = 1;
-        d.PassPhrase = "alice secret";
+        d.PassPhrases.Hold("", "alice secret");
         d.WrapSigned = 0;
         folder.reset(new CurrentFolder(stub.workFolder));
         // Results windows and message boxes are read and closed; everything else is left alone.
@@ -525,7 +525,7 @@ TEST_F(ClipboardProcedure, PiecesPgpWouldTakeForOptionsAreRefusedBeforeAnythingI
 }
 
 TEST_F(ClipboardProcedure, CancelledPassPhraseWipesTheInput) {
-    d.PassPhrase.clear();
+    d.PassPhrases.Clear();
     stub.Scenario("quiet\nwrite m.txt x\n");
     // The pass phrase dialog is cancelled.
     recipientAnswer = [](HWND, const SeenWindow&) -> WORD { return IDCANCEL; };

@@ -38,7 +38,7 @@ protected:
         d.DefaultUserID = "\"0x40B7B329\"";
         d.EncryptToDefaultUser = 1;
         d.SavePassPhrase = 1;
-        d.PassPhrase = "alice secret";
+        d.PassPhrases.Hold("", "alice secret");
         d.ArmorFiles = 1;
         d.CopyArmoredFiles = 1;
         d.ShortFileNames = 0;
@@ -153,13 +153,20 @@ TEST_F(FileProcedure, MissingOrStaleArmoredResultIsReportedAndNothingIsCopied) {
     EXPECT_FALSE(Run(PROC_FILE_ENCRYPT, path));
     ASSERT_EQ(capture.messages().size(), 1u);
     EXPECT_EQ(capture.messages()[0].text, "File couldn't be opened.\n" + files + "\\report.a??");
-    // An earlier result that PGP refused to replace is not this run's.
+    // An earlier result is asked about before PGP runs; cancelled, it stays and nothing is copied.
     ASSERT_TRUE(WriteBytes(files + "\\report.asc", "an old message"));
     stub.Scenario("quiet\nfileops\n");
+    int asked = 0;
+    answer = [&asked](HWND, const SeenWindow& seen) -> WORD { return seen.caption == "File exists" ? (++asked, IDCANCEL) : 0; };
+    size_t runs = stub.Runs().size();
     EXPECT_FALSE(Run(PROC_FILE_ENCRYPT, path));
-    EXPECT_EQ(capture.messages().size(), 2u);
+    answer = nullptr;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(stub.Runs().size(), runs);
+    EXPECT_EQ(capture.messages().size(), 1u);
     EXPECT_EQ(ClipboardText(), "clipboard before");
     EXPECT_EQ(ReadBytes(files + "\\report.asc"), "an old message");
+    ASSERT_TRUE(::DeleteFileA((files + "\\report.asc").c_str()));
     // The second name PGP uses is found.
     stub.Scenario("quiet\nwrite " + StubEscape(files + "\\report.as1") + " -----BEGIN PGP MESSAGE-----\\r\\n\n");
     EXPECT_TRUE(Run(PROC_FILE_ENCRYPT, path));
@@ -260,7 +267,9 @@ TEST_F(FileProcedure, DecryptShowsOnlyASignatureReport) {
     EXPECT_EQ(ReadBytes(stub.Work("pres.txt")), "my notes");
     EXPECT_EQ(stub.Runs().size(), 5u);
     EXPECT_TRUE(capture.messages().empty());
-    // A file of the user's that takes the capture's own name is kept, and the run refused.
+    // A file of the user's that takes the capture's own name is kept, and the run refused (the
+    // output of the run before is gone, so no question about it comes first).
+    ASSERT_TRUE(::DeleteFileA((files + "\\signed").c_str()));
     ASSERT_TRUE(WriteBytes(stub.Work(kCaptureFileName), "mine too"));
     EXPECT_FALSE(Run(PROC_FILE_DECRYPT, files + "\\signed.asc"));
     EXPECT_EQ(ReadBytes(stub.Work(kCaptureFileName)), "mine too");
@@ -285,6 +294,21 @@ TEST_F(FileProcedure, ADecryptionPgpRefusedShowsWhatPgpSaidAndFails) {
         std::string output = Report((std::string("report-") + c.outcome + ".txt").c_str(), sample_rings::DecryptionReport(c.outcome));
         stub.Scenario("quiet\nprint " + StubEscape(output) + "\nexit " + std::to_string(c.exitCode) + "\n");
         size_t before = Results().size();
+        if (std::string(c.outcome) == "wrongpass") {
+            // Refused: the dialog comes back once before anything is shown; cancelled, nothing is.
+            int asked = 0;
+            answer = [&asked](HWND, const SeenWindow& seen) -> WORD {
+                if (seen.caption != "Pass phrase") return 0;
+                ++asked;
+                return IDCANCEL;
+            };
+            EXPECT_FALSE(Run(PROC_FILE_DECRYPT, letter));
+            answer = nullptr;
+            EXPECT_EQ(asked, 1);
+            EXPECT_EQ(Results().size(), before);
+            EXPECT_FALSE(Exists(stub.Work("pres.txt")));
+            continue;
+        }
         EXPECT_EQ(Run(PROC_FILE_DECRYPT, letter), !c.failed);
         if (!c.failed) {
             EXPECT_EQ(Results().size(), before);
@@ -301,7 +325,7 @@ TEST_F(FileProcedure, ADecryptionPgpRefusedShowsWhatPgpSaidAndFails) {
         EXPECT_FALSE(Results().back().captureLeft) << "the capture stayed while PGP's words were shown";
         EXPECT_FALSE(Exists(stub.Work(kCaptureFileName)));
     }
-    EXPECT_TRUE(d.PassPhrase.empty()) << "the pass phrase PGP refused is forgotten";
+    EXPECT_TRUE(d.PassPhrases.Empty()) << "the pass phrase PGP refused is forgotten";
     EXPECT_TRUE(capture.messages().empty());
 }
 

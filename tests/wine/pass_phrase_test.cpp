@@ -14,6 +14,12 @@ namespace {
 
 using PassPhrase = RunnerFixture;
 
+// The pass phrase held for runs whose key Corvane cannot tell ("" when none is).
+std::string Held(CMainDialog& d) {
+    const std::string* held = d.PassPhrases.Find("");
+    return held ? *held : std::string();
+}
+
 // Answers the "Pass phrase" dialog: types the text (when given) and presses the button.
 DialogWatcher::Answer TypeAndPress(const char* typed, WORD button) {
     return [typed, button](HWND dialog, const SeenWindow& seen) -> WORD {
@@ -43,12 +49,12 @@ TEST_F(PassPhrase, TakenFromPgpPassWithoutTheDialogAndResetBringsItBack) {
     stub.Scenario("quiet\nsave proceed.bat batch.copy\n");
     dialog.CommandLine = "m.tmp -o m.txt";
     ASSERT_TRUE(dialog.RunPgp(2, false, true, false));
-    EXPECT_EQ(dialog.PassPhrase, "env secret");
+    EXPECT_EQ(Held(dialog), "env secret");
     EXPECT_TRUE(HasResetItem());
     EXPECT_EQ(dialog.ConsoleVisible, 0);  // known pass phrase: hidden batch run
 
     dialog.ForgetPassPhrase();
-    EXPECT_EQ(dialog.PassPhrase, "");
+    EXPECT_EQ(Held(dialog), "");
     EXPECT_FALSE(HasResetItem());
 
     dialog.CommandLine = "m.tmp -o m.txt";
@@ -71,7 +77,7 @@ TEST_F(PassPhrase, TypedPassPhraseReachesPgpOnlyThroughTheEnvironment) {
     dialog.CommandLine = "-east m.tmp \"0x40B7B329\" -u \"0x40B7B329\"";
     ASSERT_TRUE(dialog.RunPgp(5, false, false, false));
     ASSERT_EQ(watcher.Seen().size(), 1u);
-    EXPECT_EQ(dialog.PassPhrase, "typed secret 100%");
+    EXPECT_EQ(Held(dialog), "typed secret 100%");
     EXPECT_TRUE(HasResetItem());
     EXPECT_EQ(dialog.ConsoleVisible, 0);
 
@@ -105,7 +111,7 @@ TEST_F(PassPhrase, DoNotSaveRunsInTheConsoleAndAsksAgainNextTime) {
     ASSERT_TRUE(dialog.RunPgp(2, false, true, false));
     EXPECT_EQ(dialog.ConsoleVisible, 1);  // PGP asks for the pass phrase itself
     EXPECT_EQ(dialog.OutputCaptured, 0);
-    EXPECT_EQ(dialog.PassPhrase, "");
+    EXPECT_EQ(Held(dialog), "");
     EXPECT_FALSE(HasResetItem());
     dialog.CommandLine = "m.tmp -o m.txt";
     ASSERT_TRUE(dialog.RunPgp(2, false, true, false));
@@ -125,7 +131,7 @@ TEST_F(PassPhrase, CancelAbandonsTheRunBeforeAnythingIsWritten) {
     EXPECT_FALSE(dialog.RunPgp(11, false, false, false));
     EXPECT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(dialog.CommandLine, "-sb \"file.txt\"");
-    EXPECT_EQ(dialog.PassPhrase, "");
+    EXPECT_EQ(Held(dialog), "");
     EXPECT_FALSE(HasResetItem());
     EXPECT_TRUE(stub.Runs().empty());
     EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
@@ -142,21 +148,21 @@ TEST_F(PassPhrase, WithoutSavePassPhraseTheDialogIsNeverShown) {
     EXPECT_FALSE(HasResetItem());
 }
 
-TEST_F(PassPhrase, ReleasedMemoryIsZeroed) {
-    dialog.PassPhrase = "a long pass phrase beyond any small-string buffer";
-    const char* bytes = dialog.PassPhrase.data();
-    size_t size = dialog.PassPhrase.size();
+TEST_F(PassPhrase, ForgettingZeroesTheRunsCopyAndHoldsNothing) {
+    dialog.PassPhrases.Hold("", "a long pass phrase beyond any small-string buffer");
+    dialog.PassPhrases.Hold("0x40B7B329", "alice secret");
+    dialog.RunPassPhrase = "a long pass phrase beyond any small-string buffer";
+    const char* bytes = dialog.RunPassPhrase.data();
+    size_t size = dialog.RunPassPhrase.size();
     dialog.ClearPassPhraseMemory();
-    EXPECT_EQ(dialog.PassPhrase, "");
-    EXPECT_EQ(dialog.PassPhrase.data(), bytes);  // still the string's own buffer
+    EXPECT_TRUE(dialog.PassPhrases.Empty());
+    EXPECT_EQ(dialog.RunPassPhrase.data(), bytes);  // still the string's own buffer
     EXPECT_EQ(std::string(bytes, size), std::string(size, '\0'));
 
-    dialog.PassPhrase = "another long pass phrase for the reset command";
+    dialog.PassPhrases.Hold("0x40B7B329", "another long pass phrase for the reset command");
     AddResetPassPhraseItem(dialog.SystemMenu);
-    bytes = dialog.PassPhrase.data();
-    size = dialog.PassPhrase.size();
     dialog.ForgetPassPhrase();
-    EXPECT_EQ(std::string(bytes, size), std::string(size, '\0'));
+    EXPECT_EQ(dialog.PassPhrases.Find("0x40B7B329"), nullptr);
     EXPECT_FALSE(HasResetItem());
 }
 

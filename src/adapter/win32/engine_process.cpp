@@ -19,6 +19,20 @@ void ZeroText(std::string& text) {
 
 namespace {
 
+// The engine's own lines are kept from the console; only when CORVANE_ENGINE_LOG is set are
+// they added to engine.log beside the adapter, for whoever looks into a failure.
+void LogEngineLines(const std::string& line, const std::string& output) {
+    char flag[8];
+    DWORD n = GetEnvironmentVariableA("CORVANE_ENGINE_LOG", flag, sizeof flag);
+    if (n == 0 || output.empty()) return;
+    FILE* log = std::fopen((AdapterFolder() + "engine.log").c_str(), "ab");
+    if (!log) return;
+    std::fprintf(log, "> %s\n", line.c_str());
+    std::fwrite(output.data(), 1, output.size(), log);
+    if (output.back() != '\n') std::fputc('\n', log);
+    std::fclose(log);
+}
+
 // Reads what the pipe holds now, without waiting for more.
 void DrainPipe(HANDLE pipe, std::string& out) {
     char buf[4096];
@@ -72,26 +86,22 @@ EngineRun RunEngine(const Args& args, const std::string* passPhrase, bool captur
     HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr;
     STARTUPINFOA si{};
     si.cb = sizeof si;
-    if (passPhrase || capture || input) {
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-        si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-        if (passPhrase || input) {
-            if (!CreatePipe(&inRead, &inWrite, &sa, 0)) return run;
-            SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
-            si.hStdInput = inRead;
-        }
-        if (capture) {
-            if (!CreatePipe(&outRead, &outWrite, &sa, 0)) {
-                if (inRead) CloseHandle(inRead), CloseHandle(inWrite);
-                return run;
-            }
-            SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-            si.hStdOutput = outWrite;
-            si.hStdError = outWrite;
-        }
+    // Even a run that talks to the user in the console has its standard output and error read
+    // here: the engine's prompts go to the console itself, its own messages stay out of it.
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    if (passPhrase || input) {
+        if (!CreatePipe(&inRead, &inWrite, &sa, 0)) return run;
+        SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+        si.hStdInput = inRead;
     }
+    if (!CreatePipe(&outRead, &outWrite, &sa, 0)) {
+        if (inRead) CloseHandle(inRead), CloseHandle(inWrite);
+        return run;
+    }
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    si.hStdOutput = outWrite;
+    si.hStdError = outWrite;
     PROCESS_INFORMATION pi{};
     std::vector<char> cmd(line.begin(), line.end());
     cmd.push_back('\0');
@@ -116,6 +126,8 @@ EngineRun RunEngine(const Args& args, const std::string* passPhrase, bool captur
             if (WaitForSingleObject(pi.hProcess, outRead ? 5 : INFINITE) == WAIT_OBJECT_0) break;
         }
         if (outRead) DrainPipe(outRead, run.output);
+        LogEngineLines(line, run.output);
+        if (!capture) run.output.clear();
         if (feeder) {
             // An engine that ended without reading all of it may have left its standard input
             // to the desktop process: the writer is not waited for beyond a moment.

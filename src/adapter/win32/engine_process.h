@@ -8,7 +8,7 @@
 
 struct EngineRun {
     int exitCode = -1;
-    std::string output;   // standard output and error, when captured
+    std::string output;   // standard output and error, when captured (never shown in the console)
     bool started = false;
 };
 

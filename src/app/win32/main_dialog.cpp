@@ -33,5 +33,12 @@ void CMainDialog::OnFinalRelease() {
 }
 
 void CMainDialog::ReportError(int code, const std::string& detail) {
-    ErrorReporter.ReportError(code, detail);
+    DWORD systemError = ::GetLastError();
+    // A console the user closed is a cancel, not a failure.
+    if (ToldConsoleClosed()) return;
+    // The first message after a failed run leads with why it failed.
+    std::string cause = LastRunCauseSentence();
+    LastRunCause = RunCause::None;
+    ::SetLastError(systemError);
+    ErrorReporter.ReportError(code, detail, cause);
 }

@@ -12,6 +12,8 @@
 #include "app/win32/taskbar_icon.h"
 #include "keyserver/win32/key_server_job.h"
 #include "keyserver/win32/progress_dialog.h"
+#include "pgp/pass_phrase_store.h"
+#include "pgp/pass_phrase_subject.h"
 #include "pgp/win32/error_reporter.h"
 #include "settings/settings_record.h"
 #include "ui/dialog.h"
@@ -19,6 +21,7 @@
 
 class CKeyListCtrl;
 class CRegistryKey;
+struct RunPlan;
 
 class CMainDialog : public CDialog, public SettingsRecord {
 public:
@@ -124,13 +127,26 @@ public:
     // True (after the refusal's beep) while a PGP run is in progress: nothing may start another.
     bool RunRefused();
     bool NeedsVisibleConsole(int kind, bool pause);
-    void StartAndWait(const std::string& batchPath, bool visible);
+    // withoutPassPhrase: the PGPPASS of Corvane's environment is not handed on.
+    void StartAndWait(const std::string& batchPath, bool visible, bool withoutPassPhrase = false);
     bool WriteTextFile(const std::string& path, const std::string& nameForMessages, const std::string& text);
-    bool GetPassPhraseOption(std::string& option);
-    void ForgetPassPhrase();                     // empties PassPhrase, removes menu item 120
+    // The pass phrase of RunSubject for this run (RunPassPhrase); refusedBefore: PGP has just
+    // refused the last one, and the dialog says so.
+    bool GetPassPhraseOption(std::string& option, bool refusedBefore = false);
+    void ForgetPassPhrase();                     // forgets every held one, removes menu item 120
     void ClearPassPhraseMemory();                // zero bytes, then empty
-    void NoteRunOutput();                        // after a run: LastPgpOutput, a refused pass phrase
     bool ClaimCaptureFile();                     // before a captured run; false: refused and said
+    void NoteRunOutput();                        // after a run: LastPgpOutput, LastRunCause, a refused pass phrase
+    // The key the next run needs a pass phrase for, read from the message (armored text or the
+    // start of a file) or the signer and the key rings; sets NextRunSubject.
+    void NameKeyOfMessage(const std::string& message);
+    void NameSigningKey(const std::string& signer);
+    // The names of the keys a user ID text names, as the public or the secret ring has them.
+    std::string KeyNames(const std::string& userIds, bool publicRing);
+    // Why the last run failed, in one sentence ("" when Corvane cannot tell).
+    std::string LastRunCauseSentence() const;
+    // The last run's console was closed by the user: that is told as a cancel; true when it was.
+    bool ToldConsoleClosed();
     // What PGP said in the last run, fit for a message ("" when nothing was kept).
     std::string PgpWordsOfLastRun() const;
 
@@ -159,8 +175,14 @@ public:
     int OutputCaptured = 0;
     int PgpRunning = 0;
     long PgpExitCode = -1;                       // PGP's exit code of the last run; -1 when it did not end by itself
-    std::string PassPhrase;
-    int PassPhraseInRun = 0;                     // the current run hands PassPhrase to PGP in PGPPASS
+    PassPhraseStore PassPhrases;                 // held per key for the session (SavePassPhrase)
+    PassPhraseSubject NextRunSubject;            // set by a procedure before RunPgp, taken by it
+    PassPhraseSubject RunSubject;                // whose pass phrase the current (or last) run needed
+    std::string RunPassPhrase;                   // handed to PGP in PGPPASS in this run only
+    int PassPhraseInRun = 0;                     // the current run hands RunPassPhrase to PGP
+    bool RunPassPhraseFromEnvironment = false;   // RunPassPhrase came from PGPPASS
+    RunCause LastRunCause = RunCause::None;      // why the last run failed, as far as Corvane can tell
+    bool ConsoleClosedByUser = false;            // the last run's console was closed before it ended
     std::string LastPgpOutput;                   // the capture of the last captured run
     std::string Recipients;
 
@@ -219,6 +241,8 @@ protected:
     void OnFinalRelease() override;
 
 private:
+    // One run of the batch file for RunPgp; false when it was not run (and said so).
+    bool RunOnce(const std::string& program, const RunPlan& plan, bool pause, int kind, bool withoutPassPhrase);
     void CreateToolbar();
     void AdjustSystemMenu();
     void CreateWorkerEvents();

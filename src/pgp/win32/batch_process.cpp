@@ -1,5 +1,6 @@
 #include "pgp/win32/batch_process.h"
 
+#include <cstring>
 #include <vector>
 
 #include "pgp/child_environment.h"
@@ -10,6 +11,10 @@ namespace {
 
 // How long a tree that was told to end may take to go (its files are wiped right after).
 constexpr DWORD kTerminateGraceMs = 10000;
+// What the console is for, rather than the path of the batch file.
+constexpr char kConsoleTitle[] = "Corvane - PGP";
+// How often a visible run's console is looked for.
+constexpr DWORD kConsoleLookMs = 10;
 
 class ScopedHandle {
 public:
@@ -32,10 +37,40 @@ std::vector<char> RunEnvironment(const BatchRun& run) {
         settings.push_back({"TEMP", &run.scratchFolder});
     }
     if (run.passPhrase) settings.push_back({kPassPhraseVariable, run.passPhrase});
+    else if (run.noPassPhrase) settings.push_back({kPassPhraseVariable, nullptr});
     LPCH own = ::GetEnvironmentStringsA();
     std::vector<char> block = BuildChildEnvironment(own, settings);
     if (own) ::FreeEnvironmentStringsA(own);
     return block;
+}
+
+BOOL CALLBACK TakeConsoleWindow(HWND window, LPARAM result) {
+    char text[64] = {};
+    ::GetWindowTextA(window, text, sizeof text);
+    if (std::strncmp(text, kConsoleTitle, std::strlen(kConsoleTitle)) != 0) return TRUE;
+    *reinterpret_cast<HWND*>(result) = window;
+    return FALSE;
+}
+
+// The console window of the run (its title is Corvane's), null once it has gone.
+HWND FindConsoleWindow() {
+    HWND found = nullptr;
+    ::EnumWindows(TakeConsoleWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// A visible run is waited for without limit. Its window gone while the interpreter still runs, or
+// already gone when it has just ended (the console closes only after its last program when it
+// ends by itself), means the user closed it: PGP's exit code does not tell under every system.
+bool WaitForConsoleRun(HANDLE process, bool* closed) {
+    bool seen = false, gone = false;
+    while (!ui::WaitHandlingMessages(process, kConsoleLookMs)) {
+        bool shown = FindConsoleWindow() != nullptr;
+        seen = seen || shown;
+        gone = gone || (seen && !shown);
+    }
+    if (closed) *closed = gone || (seen && FindConsoleWindow() == nullptr);
+    return true;
 }
 
 }  // namespace
@@ -47,8 +82,8 @@ BatchOutcome RunBatchFile(const BatchRun& run, DWORD* error, DWORD* exitCode) {
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = run.visible ? SW_SHOWNORMAL : SW_HIDE;
-    // What the console is for, rather than the path of the batch file.
-    char title[] = "Corvane - PGP";
+    char title[sizeof kConsoleTitle];
+    std::memcpy(title, kConsoleTitle, sizeof title);
     startup.lpTitle = title;
     PROCESS_INFORMATION process = {};
 
@@ -78,7 +113,8 @@ BatchOutcome RunBatchFile(const BatchRun& run, DWORD* error, DWORD* exitCode) {
     ::ResumeThread(process.hThread);
 
     // The windows keep painting and answering meanwhile; their handlers refuse new runs.
-    if (ui::WaitHandlingMessages(process.hProcess, run.visible ? INFINITE : run.timeoutMs)) {
+    if (run.visible ? WaitForConsoleRun(process.hProcess, run.consoleClosed)
+                    : ui::WaitHandlingMessages(process.hProcess, run.timeoutMs)) {
         if (exitCode && !::GetExitCodeProcess(process.hProcess, exitCode)) *exitCode = 0;
         return BatchOutcome::Ended;
     }

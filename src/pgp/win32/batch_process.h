@@ -16,6 +16,8 @@ struct BatchRun {
     bool visible = false;          // shown normally and waited for without limit
     DWORD timeoutMs = 0;           // for hidden runs
     const std::string* passPhrase = nullptr;  // when given: handed to PGP as PGPPASS
+    bool noPassPhrase = false;     // PGPPASS of Corvane's own environment is not handed on
+    bool* consoleClosed = nullptr; // a visible run: set when the user closed the console before the end
     std::string scratchFolder;     // when given: PGP's TMP and TEMP
 };
 

@@ -57,6 +57,10 @@ bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) 
     PgpExitCode = -1;
     // Until this run is under way, no capture is Corvane's to read or wipe.
     OutputCaptured = 0;
+    LastRunCause = RunCause::None;
+    // The subject named for this run only; a run nobody named needs an unnamed pass phrase.
+    RunSubject = NextRunSubject;
+    NextRunSubject = PassPhraseSubject();
     // A line break would start a batch line of its own.
     if (!IsSingleBatchLine(CommandLine)) {
         ShowBatchRefusal(m_hWnd, CommandLine);
@@ -69,61 +73,94 @@ bool CMainDialog::RunPgp(int kind, bool pause, bool capture, bool forceConsole) 
         ShowStopMessage(m_hWnd, PgpFolderRefusalMessage(PGPPath));
         return false;
     }
-    PassPhraseInRun = 0;
-    if (RunNeedsPassPhrase(kind) && SavePassPhrase) {
-        std::string option;
-        if (!GetPassPhraseOption(option)) return false;
-        CommandLine += option;
-        PassPhraseInRun = PassPhrase.empty() ? 0 : 1;
-    }
-    RunPlan plan = PlanRun(kind, pause, capture, forceConsole, *this, !PassPhrase.empty());
-    // Only a run that writes the capture needs its name.
-    if (plan.captured && !ClaimCaptureFile()) {
+    const bool asks = RunNeedsPassPhrase(kind) && SavePassPhrase;
+    const PassPhraseSubject::Kind subject = RunSubject.kind;
+    const bool keyed = asks && (subject == PassPhraseSubject::Key || subject == PassPhraseSubject::Unknown);
+    // PGP reads the pass phrase of a conventional message only in its console.
+    if (asks && subject == PassPhraseSubject::Conventional) forceConsole = true;
+    // Nothing to ask: the message is not encrypted, or no key of the ring can read it.
+    const bool nothingToAsk =
+        asks && (subject == PassPhraseSubject::NotNeeded || subject == PassPhraseSubject::NoSecretKey);
+    const std::string options = CommandLine;
+    bool refused = false;
+    for (;;) {
         PassPhraseInRun = 0;
-        return false;
+        if (keyed) {
+            std::string option;
+            if (!GetPassPhraseOption(option, refused)) {
+                ZeroText(RunPassPhrase);
+                // A refused run's report goes with it: nothing of it is shown now.
+                if (refused && OutputCaptured && ::GetFileAttributesA(kCaptureFileName) != INVALID_FILE_ATTRIBUTES)
+                    WipeFile(kCaptureFileName, 3, true, true);
+                LastRunCause = RunCause::None;
+                return false;
+            }
+            CommandLine = options + option;
+            PassPhraseInRun = RunPassPhrase.empty() ? 0 : 1;
+        }
+        RunPlan plan = PlanRun(kind, pause, capture, forceConsole, *this, PassPhraseInRun || nothingToAsk);
+        // Only a run that writes the capture needs its name.
+        if (plan.captured && !ClaimCaptureFile()) {
+            PassPhraseInRun = 0;
+            ZeroText(RunPassPhrase);
+            return false;
+        }
+        ConsoleVisible = plan.visible ? 1 : 0;
+        OutputCaptured = plan.captured ? 1 : 0;
+        // A run handed no pass phrase does not take the one of Corvane's own environment either:
+        // a key's pass phrase is never given to a conventional message.
+        if (!RunOnce(program, plan, pause, kind, asks && !PassPhraseInRun)) {
+            PassPhraseInRun = 0;
+            ZeroText(RunPassPhrase);
+            return false;
+        }
+        ZeroText(RunPassPhrase);
+        // Refused: the dialog comes back once, saying so, before anything is reported.
+        if (keyed && !refused && LastRunCause == RunCause::WrongPassPhrase && OutputCaptured) {
+            refused = true;
+            continue;
+        }
+        break;
     }
-    ConsoleVisible = plan.visible ? 1 : 0;
-    OutputCaptured = plan.captured ? 1 : 0;
+    PassPhraseInRun = 0;
+    CommandLine.clear();
+    return true;
+}
 
+bool CMainDialog::RunOnce(const std::string& program, const RunPlan& plan, bool pause, int kind,
+                          bool withoutPassPhrase) {
     std::string pgpLine = BuildPgpLine(program, CommandLine, plan), oemLine, text;
     if (!ToConsoleCharacters(pgpLine, oemLine) ||
         !ToConsoleCharacters(BuildBatchText(EnvironmentBlock, pgpLine, pause), text)) {
         ShowBatchRefusal(m_hWnd, CommandLine);
-        PassPhraseInRun = 0;
         return false;
     }
     // cmd would cut a longer line and run the rest as a command of its own.
     if (oemLine.size() > kBatchLineMax) {
         ShowStopMessage(m_hWnd, BatchLineTooLongMessage(oemLine.size(), kind));
-        PassPhraseInRun = 0;
         return false;
     }
     std::string batchPath = BatchFilePath(DefaultFolder, ProgramFolder);
     if (IsForeignFile(batchPath)) {
         ShowForeignFileRefusal(m_hWnd, batchPath);
-        PassPhraseInRun = 0;
         return false;
     }
-    if (!WriteTextFile(batchPath, kBatchFileName, text)) {
-        PassPhraseInRun = 0;
-        return false;
-    }
+    if (!WriteTextFile(batchPath, kBatchFileName, text)) return false;
     HideFile(batchPath);
-    StartAndWait(batchPath, ConsoleVisible != 0);
+    StartAndWait(batchPath, ConsoleVisible != 0, withoutPassPhrase);
     NoteRunOutput();
-    PassPhraseInRun = 0;
     WipeFile(batchPath, 3, true, true);
-    CommandLine.clear();
     return true;
 }
 
 bool CMainDialog::NeedsVisibleConsole(int kind, bool pause) {
-    bool visible = ::NeedsVisibleConsole(kind, pause, *this, !PassPhrase.empty());
+    const std::string id = RunSubject.kind == PassPhraseSubject::Key ? RunSubject.keyId : std::string();
+    bool visible = ::NeedsVisibleConsole(kind, pause, *this, PassPhrases.Find(id) != nullptr);
     ConsoleVisible = visible ? 1 : 0;
     return visible;
 }
 
-void CMainDialog::StartAndWait(const std::string& batchPath, bool visible) {
+void CMainDialog::StartAndWait(const std::string& batchPath, bool visible, bool withoutPassPhrase) {
     PgpRunning = 1;
     TaskbarIcon.SetIcon(IDI_TASKBAR_BUSY);
     ShowRunState(true);
@@ -131,12 +168,16 @@ void CMainDialog::StartAndWait(const std::string& batchPath, bool visible) {
     run.batchPath = batchPath;
     run.visible = visible;
     run.timeoutMs = EffectivePgpTimeOut(PGPTimeOut);
-    run.passPhrase = PassPhraseInRun && !PassPhrase.empty() ? &PassPhrase : nullptr;
+    run.passPhrase = PassPhraseInRun && !RunPassPhrase.empty() ? &RunPassPhrase : nullptr;
+    run.noPassPhrase = withoutPassPhrase;
     // Without a folder of its own PGP keeps its scratch files in the user's TEMP, as before.
     CScratchFolder scratch;
     if (scratch.Create()) run.scratchFolder = scratch.Path();
     DWORD error = 0, exitCode = 0;
+    bool closed = false;
+    run.consoleClosed = &closed;
     BatchOutcome outcome = RunBatchFile(run, &error, &exitCode);
+    ConsoleClosedByUser = closed;
     PgpExitCode = outcome == BatchOutcome::Ended ? static_cast<long>(exitCode) : -1;
     if (outcome == BatchOutcome::NotStarted) {
         ::SetLastError(error);
@@ -156,31 +197,49 @@ bool CMainDialog::WriteTextFile(const std::string& path, const std::string& name
     return WriteTextFileReported(path, nameForMessages, text, ErrorReporter);
 }
 
-bool CMainDialog::GetPassPhraseOption(std::string& option) {
+bool CMainDialog::GetPassPhraseOption(std::string& option, bool refusedBefore) {
     // The pass phrase goes to PGP in PGPPASS, so the option text handed back stays empty.
     option.clear();
-    if (!PassPhrase.empty()) return true;
-    if (PassPhraseFromEnvironment(PassPhrase)) {
-        AddResetPassPhraseItem(SystemMenuOf(*this));
-        return true;
+    ZeroText(RunPassPhrase);
+    RunPassPhraseFromEnvironment = false;
+    // Each key has its own; runs whose key Corvane could not tell share an unnamed one.
+    const std::string id = RunSubject.kind == PassPhraseSubject::Key ? RunSubject.keyId : std::string();
+    if (!refusedBefore) {
+        if (const std::string* held = PassPhrases.Find(id)) {
+            RunPassPhrase.reserve(held->size());
+            RunPassPhrase.assign(*held);
+            return true;
+        }
+        if (!PassPhrases.EnvironmentRefused(id) && PassPhraseFromEnvironment(RunPassPhrase)) {
+            RunPassPhraseFromEnvironment = true;
+            PassPhrases.Hold(id, RunPassPhrase);
+            AddResetPassPhraseItem(SystemMenuOf(*this));
+            return true;
+        }
     }
     CPassPhraseDialog dialog(m_hWnd);
+    dialog.Prompt = PassPhrasePrompt(RunSubject, refusedBefore);
     INT_PTR result = dialog.DoModal();
     if (result == IDOK) {
-        ZeroText(PassPhrase);
-        PassPhrase.reserve(dialog.PassPhrase.size());
-        PassPhrase.assign(dialog.PassPhrase);
+        RunPassPhrase.reserve(dialog.PassPhrase.size());
+        RunPassPhrase.assign(dialog.PassPhrase);
         // An empty entry holds nothing: the next run asks again, so no reset item for it.
-        if (!PassPhrase.empty()) AddResetPassPhraseItem(SystemMenuOf(*this));
+        if (!RunPassPhrase.empty()) {
+            PassPhrases.Hold(id, RunPassPhrase);
+            AddResetPassPhraseItem(SystemMenuOf(*this));
+        }
         return true;
     }
-    ZeroText(PassPhrase);
     return dialog.Cancelled == 0;
 }
 
 void CMainDialog::ForgetPassPhrase() {
-    ZeroText(PassPhrase);
+    PassPhrases.Clear();
+    ZeroText(RunPassPhrase);
     RemoveResetPassPhraseItem(SystemMenuOf(*this));
 }
 
-void CMainDialog::ClearPassPhraseMemory() { ZeroText(PassPhrase); }
+void CMainDialog::ClearPassPhraseMemory() {
+    PassPhrases.Clear();
+    ZeroText(RunPassPhrase);
+}

@@ -7,9 +7,14 @@
 CErrorReporter::MessageHook CErrorReporter::messageHook = nullptr;
 
 void CErrorReporter::ReportError(int code, const std::string& detail) {
+    ReportError(code, detail, std::string());
+}
+
+void CErrorReporter::ReportError(int code, const std::string& detail, const std::string& cause) {
     DWORD systemError = ::GetLastError();  // before anything else can change it
     ErrorMessage message;
     if (!FormatErrorMessage(code, detail, systemError, message)) return;
+    if (!cause.empty()) message.text = cause + "\n\n" + message.text;
     if (messageHook) {
         messageHook(message.text, message.caption);
         return;

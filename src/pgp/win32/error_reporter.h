@@ -7,6 +7,8 @@ class CErrorReporter {
 public:
     virtual ~CErrorReporter() {}
     virtual void ReportError(int code, const std::string& detail = std::string());
+    // The same message led by one sentence that says why it happened (nothing added when empty).
+    void ReportError(int code, const std::string& detail, const std::string& cause);
 
     // Tests capture the messages here instead of blocking in a message box; null (the default)
     // shows the real message box.

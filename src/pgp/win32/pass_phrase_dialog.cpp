@@ -13,6 +13,7 @@ CPassPhraseDialog::CPassPhraseDialog(HWND parent) : CDialog(IDD_PASSPHRASE, pare
 CPassPhraseDialog::~CPassPhraseDialog() { ZeroText(PassPhrase); }
 
 BOOL CPassPhraseDialog::OnInitDialog() {
+    if (!Prompt.empty()) ::SetWindowTextA(Item(IDC_PASSPHRASE_PROMPT), Prompt.c_str());
     ::SetFocus(Item(IDC_PASSPHRASE_EDIT));
     return FALSE;  // the focus has been set
 }

@@ -16,6 +16,8 @@ public:
     // close box: IDCANCEL, cancelled.
     std::string PassPhrase;
     int Cancelled = 0;
+    // The text above the edit control (which key it asks for); the template's when empty.
+    std::string Prompt;
 
 protected:
     BOOL OnInitDialog() override;

@@ -78,3 +78,16 @@ WholeFileResult WriteWholeFile(const std::string& path, const std::string& text)
     }
     return ok ? WholeFileResult::Ok : WholeFileResult::IoFailed;
 }
+
+std::string ReadFileStart(const std::string& path, size_t limit) {
+    std::string data;
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return data;
+    data.assign(limit, '\0');
+    DWORD got = 0;
+    if (!::ReadFile(file, &data[0], static_cast<DWORD>(limit), &got, nullptr)) got = 0;
+    ::CloseHandle(file);
+    data.resize(got);
+    return data;
+}

@@ -8,6 +8,7 @@
 #include "pgp/error_codes.h"
 #include "pgp/win32/text_file.h"
 #include "procedures/clipboard_command_lines.h"
+#include "procedures/clipboard_done_text.h"
 #include "procedures/procedure_code.h"
 #include "procedures/report_cleanup.h"
 #include "procedures/win32/procedure_run.h"
@@ -77,6 +78,7 @@ bool EncryptClipboard(CMainDialog& d, ProcedureRun& run, bool sign) {
 
     if (!WriteInputFile(d, run, text, "E1")) return false;
     d.CommandLine = line;
+    if (sign) d.NameSigningKey(signer);
     // Conventional encryption: PGP asks for the pass phrase in its console.
     // Captured (when hidden) so that a failure can say what PGP said.
     if (!RunPgpOnInput(d, run, kind, d.PauseAfterEncrypt != 0, true,
@@ -90,6 +92,7 @@ bool EncryptClipboard(CMainDialog& d, ProcedureRun& run, bool sign) {
     WipeAtEnd(d, kInputFile, kPlainPasses);
     WipeAtEnd(d, kArmorFile, kArmorPasses);
     WipeCaptureAtEnd(d);
+    d.NotifyDone(ClipboardDoneText(kind, conventional ? std::string() : d.KeyNames(d.Recipients, true)));
     return true;
 }
 
@@ -106,6 +109,7 @@ bool DecryptClipboard(CMainDialog& d, ProcedureRun& run) {
 
     if (!WriteInputFile(d, run, text, "E4")) return false;
     d.CommandLine = DecryptCommandLine();
+    d.NameKeyOfMessage(text);
     if (!RunPgpOnInput(d, run, PROC_DECRYPT, d.PauseAfterDecrypt != 0, true, false)) return false;
     HideFile(kDecryptedFile);
 
@@ -131,6 +135,7 @@ bool DecryptClipboard(CMainDialog& d, ProcedureRun& run) {
     d.HoldDecryptedText(plain);
     WipeAtEnd(d, kInputFile, kPlainPasses);
     WipeAtEnd(d, kDecryptedFile, kPlainPasses);
+    d.NotifyDone(ClipboardDoneText(PROC_DECRYPT, std::string()));
     return true;
 }
 
@@ -182,6 +187,7 @@ bool ClearSignClipboard(CMainDialog& d, ProcedureRun& run) {
     }
 
     d.CommandLine = ClearSignCommandLine(comment, signerPiece);
+    d.NameSigningKey(signerPiece);
     if (!RunPgpOnInput(d, run, PROC_SIGN_OR_CHECK, false, true, false)) return false;
 
     std::string signedText;
@@ -192,6 +198,7 @@ bool ClearSignClipboard(CMainDialog& d, ProcedureRun& run) {
     WipeAtEnd(d, kInputFile, kPlainPasses);
     WipeAtEnd(d, kArmorFile, kArmorPasses);
     WipeCaptureAtEnd(d);
+    d.NotifyDone(ClipboardDoneText(PROC_SIGN_OR_CHECK, d.KeyNames(signerPiece, false)));
     return true;
 }
 

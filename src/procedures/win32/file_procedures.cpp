@@ -6,14 +6,18 @@
 
 #include "app/win32/main_dialog.h"
 #include "app/win32/open_files_dialog.h"
+#include "app/win32/results_dialog.h"
 #include "common/win32/short_path.h"
 #include "pgp/error_codes.h"
 #include "pgp/win32/batch_refusal.h"
+#include "pgp/win32/whole_file.h"
 #include "procedures/clipboard_command_lines.h"
 #include "procedures/file_command_lines.h"
+#include "procedures/output_exists.h"
 #include "procedures/pgp_words.h"
 #include "procedures/procedure_code.h"
 #include "procedures/report_cleanup.h"
+#include "procedures/win32/output_aside.h"
 #include "procedures/win32/procedure_run.h"
 #include "procedures/win32/written_files_watch.h"
 #include "procedures/written_files.h"
@@ -23,6 +27,13 @@ namespace procedures {
 namespace {
 
 const char kDecryptFailedCaption[] = "Decrypt file";
+constexpr size_t kMessageStartBytes = 256 * 1024;
+
+// The text after the sentence that says why the run failed, when Corvane can tell.
+std::string LedByCause(CMainDialog& d, const std::string& text) {
+    std::string cause = d.LastRunCauseSentence();
+    return cause.empty() ? text : cause + "\n\n" + text;
+}
 
 // When a file was last written; zero when there is no such file.
 ULONGLONG WrittenAt(const std::string& path) {
@@ -58,6 +69,20 @@ bool CopyArmoredResult(CMainDialog& d, const std::string& file, const ArmoredRes
     return false;
 }
 
+// A decryption PGP refused: the window says so in its first line, beside a stop sign, with what
+// PGP said below it.
+void ShowNotDecrypted(CMainDialog& d, const std::string& output) {
+    CResultsDialog dialog(d.Handle());
+    dialog.fixedFont = d.FixedFontResults != 0;
+    dialog.copyAllowed = false;
+    dialog.caption = kDecryptFailedCaption;
+    dialog.headline = NotDecryptedHeadline(d.LastRunCauseSentence(), output);
+    dialog.headlineIcon = IDI_HAND;
+    dialog.text = WithoutContradictions(FailureOutputText(output), d.LastRunCause);
+    dialog.rememberedSize = &d.ResultsSize;
+    dialog.DoModal();
+}
+
 // The captured report of a decryption or a check, shown as the mode says once the capture is gone.
 // A decryption that failed without a signature report shows what PGP said and fails.
 bool ShowCapturedReport(CMainDialog& d, const char* openTag, int readTag, bool readWrite, int mode) {
@@ -69,7 +94,7 @@ bool ShowCapturedReport(CMainDialog& d, const char* openTag, int readTag, bool r
         d.ShowSignatureReport(report, output);
     } else if (FileDecryptionFailed(d.PgpExitCode, output,
                                     d.PgpMessageFragment(kPlaintextFileNameMessage, d.PgpLanguage()))) {
-        d.ShowResults(FailureOutputText(output), kDecryptFailedCaption, false, false);
+        ShowNotDecrypted(d, output);
         failed = true;
     }
     return !failed;
@@ -81,7 +106,8 @@ bool ShowCapturedReport(CMainDialog& d, const char* openTag, int readTag, bool r
 bool ReportOutcome(CMainDialog& d, int code, const std::string& fileName, const WrittenFilesWatch& watch) {
     std::vector<std::string> written = watch.Written();
     if (written.empty()) {
-        d.NotifyDone(NothingWrittenText(code, fileName, d.PgpWordsOfLastRun()), true);
+        if (d.ToldConsoleClosed()) return false;
+        d.NotifyDone(LedByCause(d, NothingWrittenText(code, fileName, d.PgpWordsOfLastRun())), true);
         return false;
     }
     d.NotifyDone(FileDoneText(code, fileName, written));
@@ -117,14 +143,18 @@ bool EncryptOrSignFile(CMainDialog& d, ProcedureRun& run, int code, const std::s
         return false;
     if (sign && !UserIdsPiece(d, run.signer, signer)) return false;
 
+    WrittenFilesWatch watch(path);
+    // An output of that name already there: the user decides before PGP runs.
+    OutputAside aside;
+    if (!aside.Prepare(d.Handle(), PredictedOutputName(code, path, d.ArmorFiles != 0, false))) return false;
     bool copy = encrypt && d.ArmorFiles && d.CopyArmoredFiles;
     ArmoredResult armored;
     if (copy) armored = BeforeTheRun(path);
-    WrittenFilesWatch watch(path);
     d.CommandLine = encrypt ? FileEncryptCommandLine(sign, conventional, d.ArmorFiles != 0, file, recipients, signer)
                             : FileSignCommandLine(file, signer);
     // Conventional encryption, chosen in the dialog or by the setting, has PGP ask for the pass
     // phrase in its console. A hidden run is captured, so that a failure can say what PGP said.
+    if (sign) d.NameSigningKey(signer);
     bool ran = encrypt ? d.RunPgp(code, d.PauseAfterEncrypt != 0, true, conventional)
                        : d.RunPgp(PROC_FILE_SIGN, false, true, flag != 0);
     if (!ran) {
@@ -134,9 +164,23 @@ bool EncryptOrSignFile(CMainDialog& d, ProcedureRun& run, int code, const std::s
     WipeCaptureAtEnd(d);
     // Without an armored result to copy, the copy's own error (with PGP's words) tells it.
     if (copy && !CopyArmoredResult(d, path, armored)) return false;
+    aside.Settle();
     ReportOutcome(d, code, fileName, watch);
     return true;
 }
+
+namespace {
+
+bool RunDecryption(CMainDialog& d, const std::string& fileName, const std::string& file) {
+    d.CommandLine = FileDecryptCommandLine(file, d.RestoreFileName != 0);
+    // The session key packets lie at the start of the message.
+    d.NameKeyOfMessage(ReadFileStart(fileName, kMessageStartBytes));
+    if (d.RunPgp(PROC_FILE_DECRYPT, d.PauseAfterDecrypt != 0, true, false)) return true;
+    d.CommandLine.clear();
+    return false;
+}
+
+}  // namespace
 
 bool DecryptFile(CMainDialog& d, const std::string& fileName) {
     // PGP would only say it found no PGP data, in a window, after a run in the user's folder.
@@ -146,15 +190,27 @@ bool DecryptFile(CMainDialog& d, const std::string& fileName) {
         ShowStopMessage(d.Handle(), EmptyFileMessage(fileName));
         return false;
     }
-    std::string file;
-    if (!QuotedFile(d, fileName, file)) return false;
-    d.CommandLine = FileDecryptCommandLine(file, d.RestoreFileName != 0);
+    std::string file, path = fileName;
+    if (d.ShortFileNames) ToShortPath(path);
+    if (!QuotedPiece(d, path, file)) return false;
     WrittenFilesWatch watch(fileName);
-    if (!d.RunPgp(PROC_FILE_DECRYPT, d.PauseAfterDecrypt != 0, true, false)) {
-        d.CommandLine.clear();
+    OutputAside aside;
+    if (!aside.Prepare(d.Handle(), PredictedOutputName(PROC_FILE_DECRYPT, path, false, d.RestoreFileName != 0)))
         return false;
+    if (!RunDecryption(d, fileName, file)) return false;
+    // The name stored in the message is known only now: PGP refused to replace that file. The
+    // user decides, and PGP runs once more.
+    std::string refused = d.OutputCaptured && !aside.Active() ? RefusedOutputName(d.LastPgpOutput) : std::string();
+    if (!refused.empty() && RefusedNameIsBeside(refused, path) &&
+        ::GetFileAttributesA(refused.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (!aside.Prepare(d.Handle(), refused)) {
+            WipeCaptureNow(d);
+            return false;
+        }
+        if (!RunDecryption(d, fileName, file)) return false;
     }
     if (!ShowCapturedReport(d, "E18", 4, true, ReportDecrypt)) return false;
+    aside.Settle();
     ReportOutcome(d, PROC_FILE_DECRYPT, fileName, watch);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "app/win32/main_dialog.h"
 #include "pgp/win32/batch_refusal.h"
 #include "procedures/clipboard_command_lines.h"
+#include "procedures/clipboard_done_text.h"
 #include "procedures/key_command_lines.h"
 #include "procedures/procedure_code.h"
 #include "procedures/win32/procedure_run.h"
@@ -29,7 +30,7 @@ bool KeyUserId(CMainDialog& d, const KeyCommandForm& form, std::string& piece) {
 bool ExtractKeyProcedure(CMainDialog& d, ProcedureRun& run, const std::string& userIds) {
     std::string keyText;
     if (d.ExtractKeyText(userIds, keyText)) {
-        d.PutClipboardText(keyText);
+        if (d.PutClipboardText(keyText)) d.NotifyDone(ClipboardDoneText(PROC_KEY_EXTRACT, d.KeyNames(userIds, true)));
         return true;
     }
     // The clipboard gets its text back; a clipboard that held no text is left as it is.

@@ -17,6 +17,9 @@ public:
     explicit ProcedureScope(CMainDialog& d) : m_d(d) { ++m_d.ProcedureDepth; }
     ~ProcedureScope() {
         if (--m_d.ProcedureDepth != 0) return;
+        // What the procedure's runs found out ends with it.
+        m_d.LastRunCause = RunCause::None;
+        m_d.NextRunSubject = PassPhraseSubject();
         m_d.ReleaseLargeClipboardText();
         m_d.TakeUpHeldWork();
     }

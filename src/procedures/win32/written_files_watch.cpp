@@ -23,6 +23,12 @@ std::string CurrentFolder() {
     return text;
 }
 
+std::string LongForm(const std::string& path) {
+    char longPath[MAX_PATH] = {};
+    DWORD n = ::GetLongPathNameA(path.c_str(), longPath, sizeof longPath);
+    return n > 0 && n < sizeof longPath ? std::string(longPath, n) : path;
+}
+
 void List(const std::string& folder, std::vector<FileStamp>& out) {
     WIN32_FIND_DATAA found;
     HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &found);
@@ -45,8 +51,9 @@ WrittenFilesWatch::WrittenFilesWatch(const std::string& file) {
     std::string own = FolderOf(file);
     if (!own.empty()) m_folders.push_back(own);
     // PGP writes a restored original name into the current folder.
+    // The same folder by its short and its long name is listed once.
     std::string current = CurrentFolder();
-    if (!current.empty() && lstrcmpiA(current.c_str(), own.c_str()) != 0) m_folders.push_back(current);
+    if (!current.empty() && lstrcmpiA(LongForm(current).c_str(), LongForm(own).c_str()) != 0) m_folders.push_back(current);
     for (const std::string& folder : m_folders) List(folder, m_before);
 }
 

@@ -31,6 +31,7 @@ const DwordSetting kDwords[] = {
     {"DefaultOnPlain", &SettingsRecord::DefaultOnPlain}, {"SigAction", &SettingsRecord::SigAction},
     {"DefHotModifiers", &SettingsRecord::DefHotModifiers}, {"DefHotVirtual", &SettingsRecord::DefHotVirtual},
     {"ClearClipboardSeconds", &SettingsRecord::ClearClipboardSeconds},
+    {"ShowNotices", &SettingsRecord::ShowNotices},
 };
 
 const SignedSetting kPosition[] = {

@@ -23,6 +23,9 @@ void CSetupPage5::DoDataExchange(CDataExchange& dx) {
     dx.Check(IDC_OTHER_LEAVE_TEMP, values.LeaveTempFiles);
     dx.Check(IDC_OTHER_SAVE_PASSPHRASE, values.SavePassPhrase);
     dx.Check(IDC_OTHER_SAVE_SETTINGS, values.SaveSettingsOnExit);
+    int notices = values.ShowNotices != 0 ? 1 : 0;
+    dx.Check(IDC_OTHER_SHOW_NOTICES, notices);
+    values.ShowNotices = static_cast<uint32_t>(notices);
 }
 
 BOOL CSetupPage5::OnInitDialog() {
