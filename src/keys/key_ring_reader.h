@@ -2,6 +2,7 @@
 // per selected user ID to a sink. Never writes the file and keeps nothing between readings.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "keys/key_ring_entry.h"
@@ -16,6 +17,8 @@ public:
     // false: only the first user ID after each key packet is taken; true: every one.
     // Set by the caller before each reading.
     bool allUserIds = false;
+    // Seconds since 1970 against which expiry dates are measured; 0: the clock at reading.
+    int64_t clock = 0;
 
     // Full rows: key ID, size, trust word and kind. On a damaged ring every row already
     // added is removed again and a single "Error reading keyring." row is left.
@@ -26,8 +29,13 @@ public:
     // examined. On a damaged ring the rows read so far stay and the error row follows them.
     bool ReadIntoCombo(KeyRingSink& combo, KeyRingSource* source, bool namesOnly) const;
 
+    // Reads a second ring after the first one's rows, clearing nothing: a damaged ring leaves the
+    // rows read before it and the error row after them. A null source adds nothing.
+    bool AppendToList(KeyRingSink& list, KeyRingSource* source, bool namesOnly) const;
+    bool AppendToCombo(KeyRingSink& combo, KeyRingSource* source, bool namesOnly) const;
+
 private:
-    bool Read(KeyRingSink& sink, KeyRingSource* source, bool namesOnly, bool listPath) const;
+    bool Read(KeyRingSink& sink, KeyRingSource* source, bool namesOnly, bool listPath, bool append) const;
 };
 
 // Open the file at path (read only, binary) and read it into the sink; the file is closed

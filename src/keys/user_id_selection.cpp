@@ -31,12 +31,23 @@ std::string BuildUserIdResult(const std::vector<SelectedKeyRow>& rows, bool useK
                 AppendPiece(result, g->Members());
         } else {
             // A user ID that cannot stand in quotes on PGP's command line, or that PGP would take
-            // for an option, is named by its key.
-            bool byKey = useKeyIds || !FitsBatchArgument(row.userId);
+            // for an option, is named by its key; today's keys always are, by their fingerprint.
+            bool byKey = useKeyIds || !FitsBatchArgument(row.userId) || IsFingerprintId(row.keyId);
             AppendQuoted(result, byKey ? row.keyId : row.userId);
         }
     }
     return result;
+}
+
+std::string ExpiredRecipientsMessage(const std::vector<SelectedKeyRow>& rows) {
+    std::string listed;
+    for (const SelectedKeyRow& row : rows) {
+        if (row.image != int(KeyKind::Expired)) continue;
+        listed += "\n" + row.userId.substr(0, 200) + " (" + ShownKeyId(row.keyId) + ")";
+    }
+    if (listed.empty()) return listed;
+    return "This key has expired and cannot be used to encrypt:" + listed +
+           "\nChoose another key, or ask its owner for a renewed one.";
 }
 
 void AppendQuoted(std::string& result, const std::string& text) {

@@ -18,9 +18,14 @@ struct SelectedKeyRow {
 // The result for the selected rows, in list order. A group row adds the members text of the
 // stored group of exactly that name (case counts) as it is stored; a group that is gone, or
 // has no members, adds nothing. Any other row adds its key ID (useKeyIds) or user ID in quotes;
-// a user ID that cannot be handed to PGP as one argument (FitsBatchArgument) gives the row's key ID.
+// a user ID that cannot be handed to PGP as one argument (FitsBatchArgument) gives the row's key ID,
+// and a row of today's keys always gives its fingerprint.
 std::string BuildUserIdResult(const std::vector<SelectedKeyRow>& rows, bool useKeyIds,
                               const std::vector<GroupRecord>& groups);
+
+// The refusal of expired keys as recipients, naming each (user ID and key ID); "" when no row
+// is an expired key.
+std::string ExpiredRecipientsMessage(const std::vector<SelectedKeyRow>& rows);
 
 // Appends text in double quotes, after one blank when result is not empty.
 void AppendQuoted(std::string& result, const std::string& text);

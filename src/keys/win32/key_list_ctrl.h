@@ -58,6 +58,8 @@ public:
     // A copy of a shown row, state bits 0.
     KeyListRow Row(int row) const { return m_rows.Get(m_order[static_cast<size_t>(row)]); }
     std::string ItemText(int row, int column) const;
+    // The text the control shows: a fingerprint's short key ID in column 1 (made in room).
+    std::string_view ShownText(int row, int column, std::string& room) const;
     int ItemImage(int row) const;
     // Appends a row (its selection and focus bits included) and returns its index.
     int AppendRow(const KeyListRow& row);

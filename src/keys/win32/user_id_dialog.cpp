@@ -7,6 +7,7 @@
 #include "keys/win32/group_store.h"
 #include "keys/win32/key_errors.h"
 #include "pgp/error_codes.h"
+#include "pgp/win32/batch_refusal.h"
 #include "pgp/win32/error_reporter.h"
 #include "resource.h"
 
@@ -147,6 +148,12 @@ void CUserIdDialog::OnOK() {
             row.keyId = list.ItemText(i, 1).substr(0, 1023);
             anyGroup = anyGroup || row.image == int(KeyKind::Group);
             rows.push_back(row);
+        }
+        std::string expired = recipients ? ExpiredRecipientsMessage(rows) : std::string();
+        if (!expired.empty()) {
+            ShowStopMessage(m_hWnd, expired);
+            Show(SW_SHOW);
+            return;
         }
         std::vector<GroupRecord> stored;
         if (anyGroup) {
