@@ -14,6 +14,10 @@ public:
     // The digest of everything given; the object is spent afterwards.
     void Final(unsigned char (&digest)[kDigestSize]);
 
+    // Whether the processor's SHA instructions are used where it has them (the default); the
+    // previous setting. For tests of both ways.
+    static bool UseProcessorRounds(bool use);
+
 private:
     void Block(const unsigned char* block);
 

@@ -78,18 +78,25 @@ public:
         if (count == 0) return 0;
         // Most pieces are a few bytes: copied from the source's own memory where it shows it,
         // rather than asked for one call at a time.
+        const unsigned char* from = Shown(offset, count);
+        if (!from) return source_.ReadAt(offset, out, count);
+        std::memcpy(out, from, count);
+        return count;
+    }
+    // Where count bytes at offset lie in the source's memory, or null when they do not lie there
+    // one after the other (the caller then copies them with All).
+    const unsigned char* Shown(uint64_t offset, size_t count) {
+        if (offset >= size_ || count > size_ - offset || count == 0) return nullptr;
         if (offset < viewStart_ || offset - viewStart_ > viewLength_ || viewLength_ - (offset - viewStart_) < count) {
             viewLength_ = source_.View(offset, view_);
             viewStart_ = offset;
             if (viewLength_ > size_ - offset) viewLength_ = static_cast<size_t>(size_ - offset);
             if (viewLength_ < count) {
                 viewLength_ = 0;
-                return source_.ReadAt(offset, out, count);
+                return nullptr;
             }
         }
-        const unsigned char* from = view_ + (offset - viewStart_);
-        std::memcpy(out, from, count);
-        return count;
+        return view_ + (offset - viewStart_);
     }
     // Exactly count bytes at offset, or false.
     bool All(uint64_t offset, unsigned char* out, size_t count) {
@@ -277,7 +284,9 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
     bool isPublic = false, disabled = false, revoked = false;
     bool take = false;
     ModernKeyState modern;
-    std::vector<unsigned char> piece;  // a version 4 key or signature body, read whole
+    std::vector<unsigned char> copied;  // a version 4 key or signature body not shown by the source
+    const unsigned char* piece = nullptr;
+    size_t pieceLength = 0;
 
     Cursor c(*source);
     // The rows of a version 4 key, once it has ended.
@@ -306,10 +315,18 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
         sink.Add(MessageRow(kKeyRingReadError));
         return false;
     };
+    // The first bytes of a body (most at most), from the source's memory where it shows them.
     auto readPiece = [&](uint64_t at, uint64_t length, size_t most) {
-        size_t n = length < most ? static_cast<size_t>(length) : most;
-        piece.resize(n);
-        return n == 0 || c.All(at, piece.data(), n);
+        pieceLength = length < most ? static_cast<size_t>(length) : most;
+        if (pieceLength == 0) {
+            piece = nullptr;
+            return true;
+        }
+        piece = c.Shown(at, pieceLength);
+        if (piece) return true;
+        copied.resize(pieceLength);
+        piece = copied.data();
+        return c.All(at, copied.data(), pieceLength);
     };
 
     for (;;) {
@@ -376,17 +393,17 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
             // Later versions, unknown algorithms and keys whose numbers do not fit are passed over.
             auto readable = [&]() {
                 if (version != 4 || length > kLongestModernKey || !readPiece(body, length, kLongestModernKey)) return false;
-                if (!ParseModernKey(piece.data(), piece.size(), key) || !key.known) return false;
+                if (!ParseModernKey(piece, pieceLength, key) || !key.known) return false;
                 // A public key packet is hashed whole; of a secret one only its public part.
-                size_t hashed = modern.isPublic ? piece.size() : key.publicLength;
-                return ModernFingerprint(piece.data(), hashed, fingerprint);
+                size_t hashed = modern.isPublic ? pieceLength : key.publicLength;
+                return ModernFingerprint(piece, hashed, fingerprint);
             };
             if (!readable()) {
                 modern.skip = true;
             } else {
                 modern.created = key.created;
                 std::memcpy(modern.keyId, fingerprint + 12, 8);
-                modern.keyText = FingerprintText(fingerprint);
+                FingerprintText(fingerprint, modern.keyText);
                 modern.size = std::to_string(key.bits);
             }
             c.pos = bodyEnd;
@@ -465,7 +482,7 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
         case Packet::Signature:
             if (modern.active && !modern.skip && listPath && modern.section != ModernKeyState::Section::Other) {
                 if (!readPiece(body, length, 4096)) return fail();
-                ModernSignature sig = ParseModernSignature(piece.data(), piece.size());
+                ModernSignature sig = ParseModernSignature(piece, pieceLength);
                 bool self = sig.hasIssuer && std::memcmp(sig.issuer, modern.keyId, 8) == 0;
                 bool atKey = modern.section == ModernKeyState::Section::Key;
                 if (atKey && sig.signatureClass == kKeyCompromiseClass) modern.revoked = true;

@@ -103,15 +103,15 @@ bool ModernFingerprint(const unsigned char* publicPart, size_t length, unsigned 
     return true;
 }
 
-std::string FingerprintText(const unsigned char (&fingerprint)[20]) {
+void FingerprintText(const unsigned char (&fingerprint)[20], std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string text = "0x";
-    text.reserve(42);
-    for (unsigned char b : fingerprint) {
-        text += kHex[b >> 4];
-        text += kHex[b & 0xF];
+    text.resize(42);
+    text[0] = '0';
+    text[1] = 'x';
+    for (size_t i = 0; i < 20; ++i) {
+        text[2 + 2 * i] = kHex[fingerprint[i] >> 4];
+        text[3 + 2 * i] = kHex[fingerprint[i] & 0xF];
     }
-    return text;
 }
 
 namespace {

@@ -24,8 +24,8 @@ bool ParseModernKey(const unsigned char* body, size_t length, ModernKey& key);
 // bytes are the key ID. False when the public part is too long for the two-byte length.
 bool ModernFingerprint(const unsigned char* publicPart, size_t length, unsigned char (&fingerprint)[20]);
 
-// "0x" and the fingerprint's 40 upper-case hex digits.
-std::string FingerprintText(const unsigned char (&fingerprint)[20]);
+// "0x" and the fingerprint's 40 upper-case hex digits, written over text (whose room is kept).
+void FingerprintText(const unsigned char (&fingerprint)[20], std::string& text);
 
 struct ModernSignature {
     int version = 0;

@@ -62,14 +62,21 @@ TEST(Sha1, KnownDigestsWholeAndInPieces) {
         {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
         {std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
     };
-    for (const Case& c : cases) {
-        for (size_t step : {c.text.size() + 1, size_t(1), size_t(63), size_t(65)}) {
-            Sha1 sha;
-            for (size_t i = 0; i < c.text.size(); i += step) sha.Update(c.text.data() + i, std::min(step, c.text.size() - i));
-            unsigned char d[20];
-            sha.Final(d);
-            EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(d), 20)), c.digest) << c.text.size() << " by " << step;
+    // The processor's rounds (where it has them) and the portable ones.
+    for (bool processor : {true, false}) {
+        bool before = Sha1::UseProcessorRounds(processor);
+        for (const Case& c : cases) {
+            for (size_t step : {c.text.size() + 1, size_t(1), size_t(63), size_t(65)}) {
+                Sha1 sha;
+                for (size_t i = 0; i < c.text.size(); i += step)
+                    sha.Update(c.text.data() + i, std::min(step, c.text.size() - i));
+                unsigned char d[20];
+                sha.Final(d);
+                EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(d), 20)), c.digest)
+                    << c.text.size() << " by " << step << (processor ? ", processor" : ", portable");
+            }
         }
+        Sha1::UseProcessorRounds(before);
     }
 }
 
