@@ -60,12 +60,14 @@ void AppendQuoted(std::string& result, const std::string& text) {
 void UserIdPairs::Clear() {
     m_userIds.clear();
     m_keyIds.clear();
+    m_anyFingerprint = false;
 }
 
 void UserIdPairs::Add(const std::string& userId, const std::string& keyId) {
     m_userIds.push_back(std::string(userId));
     try {
         m_keyIds.push_back(std::string(keyId));
+        m_anyFingerprint = m_anyFingerprint || IsFingerprintId(keyId);
     } catch (...) {
         m_userIds.pop_back();  // the two stay the same length
         throw;
@@ -73,9 +75,10 @@ void UserIdPairs::Add(const std::string& userId, const std::string& keyId) {
 }
 
 std::string UserIdPairs::TextFor(const std::string& editText, bool useKeyIds) const {
-    if ((!useKeyIds && FitsBatchArgument(editText)) || m_userIds.empty() || editText.empty()) return editText;
+    bool byText = !useKeyIds && FitsBatchArgument(editText);
+    if ((byText && !m_anyFingerprint) || m_userIds.empty() || editText.empty()) return editText;
     for (size_t i = 0; i < m_userIds.size(); ++i)
-        if (m_userIds[i] == editText) return m_keyIds[i];
+        if (m_userIds[i] == editText) return byText && !IsFingerprintId(m_keyIds[i]) ? editText : m_keyIds[i];
     return editText;
 }
 

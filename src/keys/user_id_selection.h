@@ -40,7 +40,8 @@ public:
 
     // The text to hand on for the edit text: with useKeyIds, the key ID of the first pair whose
     // user ID equals it (case-sensitive); otherwise, or when none matches, the text itself.
-    // A user ID that cannot be handed to PGP as one argument is taken by its key ID in either case.
+    // A user ID that cannot be handed to PGP as one argument, and one of today's keys (by its
+    // fingerprint), is taken by its key ID in either case.
     std::string TextFor(const std::string& editText, bool useKeyIds) const;
     // Removes the first pair with that user ID; false when there is none.
     bool RemoveUserId(const std::string& userId);
@@ -55,6 +56,7 @@ private:
     // In blocks: a million pairs are read without copying them as the store grows.
     BlockStore<std::string> m_userIds;
     BlockStore<std::string> m_keyIds;
+    bool m_anyFingerprint = false;  // some pair names one of today's keys
 };
 
 // The pairs of a drop-down too long to list whole, sorted by user ID with case ignored (stable),

@@ -143,4 +143,32 @@ TEST_F(TodaysKeys, DroppedGpgFilesAreAddedOrDecryptedAsTheirFirstPacketSays) {
     EXPECT_EQ(Runs()[2].args, (Strings{"-p", ShortLower(letter), "+batchmode"}));
 }
 
+// A private key block on the clipboard is offered as a key to add, with the warning first; PGP
+// gets the block alone.
+TEST_F(TodaysKeys, APrivateKeyBlockOnTheClipboardIsAddedAfterTheWarning) {
+    const std::string block =
+        "-----BEGIN PGP PRIVATE KEY BLOCK-----\r\n\r\nlFgEXhM1gBYJKwYBBAHaRw8BAQdA\r\n=Ab3x\r\n"
+        "-----END PGP PRIVATE KEY BLOCK-----\r\n";
+    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nsave m.tmp seen.tmp\n");
+    ::DeleteFileA((pgp + "seen.tmp").c_str());
+    Start();
+    ASSERT_TRUE(gui::SetClipboardText("my key, as you asked:\r\n" + block + "bye\r\n"));
+    gui::PostCommand(app.Main(), kEncrypt);
+    std::string caption;
+    std::string warning = gui::AnswerNextMessageBox(app.Pid(), IDYES, &caption);
+    EXPECT_EQ(caption, "PGP key found");
+    EXPECT_EQ(warning,
+              "PGP private key was found on clipboard.\nIt holds a secret key: anyone with a copy of it can read your "
+              "messages and sign in your name.\nKeep it to yourself, and remove the copy once it is added.\n"
+              "Do you want to add it to your key ring?");
+    ASSERT_TRUE(WaitRuns(1));
+    EXPECT_EQ(Runs()[0].args, (Strings{"-ka", "m.tmp"}));
+    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid()));
+    std::string seen;
+    EXPECT_TRUE(gui::WaitUntil([&] { return gui::ReadFileText(pgp + "seen.tmp", seen); }));
+    EXPECT_EQ(seen, block.substr(0, block.size() - 1));
+    // The file that held the secret key is gone from the work folder.
+    EXPECT_TRUE(gui::WaitUntil([&] { return !gui::FileExists(work + "\\m.tmp"); }));
+}
+
 }  // namespace

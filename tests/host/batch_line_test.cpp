@@ -188,6 +188,18 @@ TEST(BatchLine, TodaysKeysGoByTheirWholeFingerprint) {
     }
 }
 
+TEST(UserIdResult, TheDropDownNamesTodaysKeysByFingerprintToo) {
+    const std::string fp = "0x46C181E18D8A4B3E94E859F2DA44C6BFB7DFD2A8";
+    UserIdPairs pairs;
+    pairs.Add("Old <old@example.org>", "0x11223344");
+    pairs.Add("Eddie <ed@example.org>", fp);
+    for (bool useKeyIds : {false, true}) {
+        EXPECT_EQ(pairs.TextFor("Eddie <ed@example.org>", useKeyIds), fp);
+        EXPECT_EQ(pairs.TextFor("Old <old@example.org>", useKeyIds), useKeyIds ? "0x11223344" : "Old <old@example.org>");
+        EXPECT_EQ(pairs.TextFor("typed <t@x>", useKeyIds), "typed <t@x>");
+    }
+}
+
 TEST(UserIdResult, ExpiredKeysAreRefusedAsRecipientsByName) {
     const std::string fp = "0x46C181E18D8A4B3E94E859F2DA44C6BFB7DFD2A8";
     EXPECT_EQ(ExpiredRecipientsMessage({{int(KeyKind::ModernPublic), "A", fp}, {int(KeyKind::Public), "B", "0x1"}}), "");

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/win32/main_dialog.h"
+#include "keys/group_record.h"
 #include "keys/key_list_commands.h"
 #include "keys/key_ring_reader.h"
 #include "keys/win32/group_store.h"
@@ -791,9 +792,17 @@ void CKeyListCtrl::OnLButtonUp(POINT point) {
     if (target && target != this) MoveRowTo(*target, m_dragRow);
 }
 
+bool CKeyListCtrl::Takes(std::string_view keyId) const {
+    if (maxItems != -1 && Count() >= maxItems) return false;
+    if (maxKeyIdText < 0) return true;
+    std::vector<std::string_view> held;
+    for (int row = 0; row < Count(); ++row) held.push_back(Text(row, 1));
+    return MemberKeyIdsFit(held, keyId, static_cast<size_t>(maxKeyIdText));
+}
+
 bool CKeyListCtrl::MoveRowTo(CKeyListCtrl& target, int row, bool select) {
     if (&target == this || row < 0 || row >= Count()) return false;
-    if (target.maxItems != -1 && target.Count() >= target.maxItems) return false;
+    if (!target.Takes(Text(row, 1))) return false;
     KeyListRow moved = TakeRowState(row);
     if (select) moved.state |= LVIS_SELECTED;
     int at = target.AppendRow(moved);
@@ -808,7 +817,7 @@ int CKeyListCtrl::MoveRowsTo(CKeyListCtrl& target, const std::vector<int>& rows)
     std::vector<int> moved;
     for (int row : rows) {
         if (row < 0 || row >= Count()) continue;
-        if (target.maxItems != -1 && target.Count() >= target.maxItems) break;
+        if (!target.Takes(Text(row, 1))) break;
         target.PushRow(Row(row));
         moved.push_back(row);
     }
