@@ -39,14 +39,32 @@ std::string BuildUserIdResult(const std::vector<SelectedKeyRow>& rows, bool useK
     return result;
 }
 
-std::string ExpiredRecipientsMessage(const std::vector<SelectedKeyRow>& rows) {
+std::string ExpiredRecipientsMessage(const std::vector<SelectedKeyRow>& rows, const std::vector<GroupRecord>& groups,
+                                     const std::vector<SelectedKeyRow>& expired) {
     std::string listed;
+    size_t count = 0;
+    auto name = [&](const SelectedKeyRow& row) {
+        std::string line = "\n" + row.userId.substr(0, 200) + " (" + ShownKeyId(row.keyId) + ")";
+        if ((listed + "\n").find(line + "\n") != std::string::npos) return;  // chosen and in a group
+        listed += line;
+        ++count;
+    };
     for (const SelectedKeyRow& row : rows) {
-        if (row.image != int(KeyKind::Expired)) continue;
-        listed += "\n" + row.userId.substr(0, 200) + " (" + ShownKeyId(row.keyId) + ")";
+        if (row.image == int(KeyKind::Expired)) name(row);
+        if (row.image != int(KeyKind::Group) || expired.empty()) continue;
+        const GroupRecord* g = FindGroupExactly(groups, row.userId.substr(0, kGroupNameMax));
+        if (!g) continue;
+        for (const std::string& member : SplitMemberKeyIds(g->Members())) {
+            for (const SelectedKeyRow& e : expired) {
+                if (e.keyId == member) {
+                    name(e);
+                    break;
+                }
+            }
+        }
     }
     if (listed.empty()) return listed;
-    return "This key has expired and cannot be used to encrypt:" + listed +
+    return std::string(count == 1 ? "This key has" : "These keys have") + " expired and cannot be used to encrypt:" + listed +
            "\nChoose another key, or ask its owner for a renewed one.";
 }
 

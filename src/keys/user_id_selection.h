@@ -24,8 +24,11 @@ std::string BuildUserIdResult(const std::vector<SelectedKeyRow>& rows, bool useK
                               const std::vector<GroupRecord>& groups);
 
 // The refusal of expired keys as recipients, naming each (user ID and key ID); "" when no row
-// is an expired key.
-std::string ExpiredRecipientsMessage(const std::vector<SelectedKeyRow>& rows);
+// is an expired key. A selected group counts with its stored members: expired lists the rows of
+// expired keys in the list, among which its members are looked up by key ID.
+std::string ExpiredRecipientsMessage(const std::vector<SelectedKeyRow>& rows,
+                                     const std::vector<GroupRecord>& groups = {},
+                                     const std::vector<SelectedKeyRow>& expired = {});
 
 // Appends text in double quotes, after one blank when result is not empty.
 void AppendQuoted(std::string& result, const std::string& text);

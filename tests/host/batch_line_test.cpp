@@ -206,6 +206,24 @@ TEST(UserIdResult, ExpiredKeysAreRefusedAsRecipientsByName) {
     EXPECT_EQ(ExpiredRecipientsMessage({{int(KeyKind::ModernPublic), "A", fp}, {int(KeyKind::Expired), "Old <o@x>", fp}}),
               "This key has expired and cannot be used to encrypt:\nOld <o@x> (0xB7DFD2A8)\n"
               "Choose another key, or ask its owner for a renewed one.");
+    // A chosen group names its expired members.
+    std::vector<GroupRecord> groups;
+    GroupRecord team("Team");
+    team.SetMembers("0x11223344 " + fp);
+    groups.push_back(team);
+    const std::vector<SelectedKeyRow> expired = {{int(KeyKind::Expired), "Old <o@x>", fp}};
+    EXPECT_EQ(ExpiredRecipientsMessage({{int(KeyKind::Group), "Team", ""}}, groups, expired),
+              "This key has expired and cannot be used to encrypt:\nOld <o@x> (0xB7DFD2A8)\n"
+              "Choose another key, or ask its owner for a renewed one.");
+    EXPECT_EQ(ExpiredRecipientsMessage({{int(KeyKind::Group), "team", ""}}, groups, expired), "");  // no such group
+    // Chosen and in a chosen group: named once; two keys: both, in the plural.
+    EXPECT_EQ(ExpiredRecipientsMessage({expired[0], {int(KeyKind::Group), "Team", ""}}, groups, expired),
+              "This key has expired and cannot be used to encrypt:\nOld <o@x> (0xB7DFD2A8)\n"
+              "Choose another key, or ask its owner for a renewed one.");
+    EXPECT_EQ(ExpiredRecipientsMessage({expired[0], {int(KeyKind::Expired), "Older <p@x>", "0x11223344"}}),
+              "These keys have expired and cannot be used to encrypt:\nOld <o@x> (0xB7DFD2A8)\n"
+              "Older <p@x> (0x11223344)\nChoose another key, or ask its owner for a renewed one.");
+    EXPECT_EQ(ExpiredRecipientsMessage({{int(KeyKind::Group), "Team", ""}}, groups, {}), "");
 }
 
 TEST(BatchLine, RegistryTextsThatWouldLeaveTheirQuotesAreRefused) {

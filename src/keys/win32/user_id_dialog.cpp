@@ -149,16 +149,24 @@ void CUserIdDialog::OnOK() {
             anyGroup = anyGroup || row.image == int(KeyKind::Group);
             rows.push_back(row);
         }
-        std::string expired = recipients ? ExpiredRecipientsMessage(rows) : std::string();
-        if (!expired.empty()) {
-            ShowStopMessage(m_hWnd, expired);
-            Show(SW_SHOW);
-            return;
-        }
         std::vector<GroupRecord> stored;
         if (anyGroup) {
             CRegistryKey key;
             if (OpenGroupsKey(key)) stored = ReadGroups(key);
+        }
+        if (recipients) {
+            // A group's members are looked up among the expired keys of the list only.
+            std::vector<SelectedKeyRow> expiredKeys;
+            for (int i = 0; anyGroup && i < list.Count(); ++i) {
+                if (list.ItemImage(i) != int(KeyKind::Expired)) continue;
+                expiredKeys.push_back({int(KeyKind::Expired), list.ItemText(i, 0).substr(0, 255), list.ItemText(i, 1)});
+            }
+            std::string refusal = ExpiredRecipientsMessage(rows, stored, expiredKeys);
+            if (!refusal.empty()) {
+                ShowStopMessage(m_hWnd, refusal);
+                Show(SW_SHOW);
+                return;
+            }
         }
         result = BuildUserIdResult(rows, useKeyIds, stored);
     } catch (const std::bad_alloc&) {
