@@ -72,7 +72,21 @@ std::string KeyPacketBody(unsigned bits, uint32_t created) {
     return body;
 }
 
-std::string MakeRing(size_t keys) {
+// A version 3 self-certification as PGP 2.6 writes it: class 0x10, MD5, an RSA number of the key's size.
+std::string SelfSignatureBody(unsigned bits, uint32_t created) {
+    std::string body = {3, 5, 0x10};
+    for (int s = 24; s >= 0; s -= 8) body += char(created >> s);
+    for (int i = 0; i < 8; ++i) body += char(Next());
+    body += std::string{1, 1, char(Next()), char(Next())};
+    body += char(bits >> 8);
+    body += char(bits & 0xFF);
+    body += std::string((bits + 7) / 8, '\x5A');
+    return body;
+}
+
+// signatures: each user ID with its self-certification and that one's trust, as in PGP's own
+// rings (the ring the gpg1 comparison reads has none).
+std::string MakeRing(size_t keys, bool signatures = false) {
     static const char* first[] = {"Alice", "Bruno", "Chiara", "Dmitri", "Elena", "Farid", "Greta", "Hiro",
                                   "Ines", "Jonas", "Kwame", "Lena", "Marek", "Nadia", "Otto", "Priya"};
     static const char* last[] = {"Adler", "Brandt", "Costa", "Dubois", "Eriksen", "Fischer", "Garcia",
@@ -90,10 +104,18 @@ std::string MakeRing(size_t keys) {
         std::snprintf(uid, sizeof uid, "%s %s <%s.%s%zu@example.org>", f, l, f, l, i);
         Packet(ring, 0xB4, uid);
         Packet(ring, 0xB0, std::string(1, '\x03'));
+        if (signatures) {
+            Packet(ring, 0x89, SelfSignatureBody(bits, 0x30000000u + uint32_t(i)));
+            Packet(ring, 0xB0, std::string(1, '\xC0'));
+        }
         if (i % 5 == 0) {
             std::snprintf(uid, sizeof uid, "%s %s (work) <%c%zu@work.example.net>", f, l, l[0], i);
             Packet(ring, 0xB4, uid);
             Packet(ring, 0xB0, std::string(1, '\x03'));
+            if (signatures) {
+                Packet(ring, 0x89, SelfSignatureBody(bits, 0x30000000u + uint32_t(i)));
+                Packet(ring, 0xB0, std::string(1, '\xC0'));
+            }
         }
     }
     return ring;
@@ -187,7 +209,19 @@ int main(int argc, char** argv) {
     }
     std::printf("reader (list, all user IDs): %zu rows, best of 5 %.1f ms\n", rows, best * 1e3);
 
-    // The same number of today's keys, read the same way.
+    // As many PGP 2.6 keys with their self-certifications, as PGP's own rings hold them, and
+    // as many of today's keys as current programs export them, read the same way.
+    std::string signedRing = dir + "/signed.pgp";
+    std::string signedBytes = MakeRing(keys, true);
+    size_t signedRows = 0;
+    double signedBest = WriteFile(signedRing, signedBytes) ? BestRead(signedRing, signedRows) : -1;
+    if (signedBest < 0) {
+        std::fprintf(stderr, "the reader failed on %s\n", signedRing.c_str());
+        return 1;
+    }
+    std::printf("PGP 2.6 keys with self-certifications: %zu bytes, %zu rows, best of 5 %.1f ms\n", signedBytes.size(),
+                signedRows, signedBest * 1e3);
+    std::remove(signedRing.c_str());
     std::string modernRing = dir + "/pubring.gpg";
     std::string modernBytes = MakeModernRing(keys);
     if (!WriteFile(modernRing, modernBytes)) {
@@ -202,7 +236,8 @@ int main(int argc, char** argv) {
     }
     std::printf("today's keys: %zu keys, %zu bytes, %zu rows, best of 5 %.1f ms\n", keys, modernBytes.size(),
                 modernRows, modernBest * 1e3);
-    std::printf("ratio today's keys / PGP 2.6 keys: %.2f (goal <= 1.0)\n", modernBest / best);
+    std::printf("ratio today's keys / PGP 2.6 keys: %.2f without their signatures, %.2f with them (goal <= 1.0)\n",
+                modernBest / best, modernBest / signedBest);
 
     int status = 0;
     if (runGpg) {
