@@ -125,19 +125,19 @@ std::string MakeModernRing(size_t keys) {
     std::string ring;
     ring.reserve(keys * 560);
     for (size_t i = 0; i < keys; ++i) {
-        modern_rings::ModernKeySpec spec;
+        modern_rings::ModernKeyData keyData;
         uint32_t seed = uint32_t(Next());
-        spec.body = i % 4 == 3 ? modern_rings::RsaKeyBody(0x60000000u + uint32_t(i), 2048, seed)
+        keyData.body = i % 4 == 3 ? modern_rings::RsaKeyBody(0x60000000u + uint32_t(i), 2048, seed)
                                : modern_rings::EdDsaKeyBody(0x60000000u + uint32_t(i), seed);
         char uid[128];
         std::snprintf(uid, sizeof uid, "Today User %zu <today%zu@example.org>", i, i);
-        spec.userIds.push_back(uid);
+        keyData.userIds.push_back(uid);
         if (i % 5 == 0) {
             std::snprintf(uid, sizeof uid, "Today User %zu (work) <t%zu@work.example.net>", i, i);
-            spec.userIds.push_back(uid);
+            keyData.userIds.push_back(uid);
         }
-        spec.keyExpiry = i % 3 == 0 ? 2 * 365 * 86400 : 0;
-        ring += modern_rings::ModernKeyBlock(spec);
+        keyData.keyExpiry = i % 3 == 0 ? 2 * 365 * 86400 : 0;
+        ring += modern_rings::ModernKeyBlock(keyData);
     }
     return ring;
 }

@@ -48,6 +48,10 @@ Packet Classify(unsigned char tag) {
     return Packet::Unknown;
 }
 
+bool IsPublicKeyTag(unsigned char tag) {
+    return (tag & 0xC0) == 0xC0 ? (tag & 0x3F) == kPacketPublicKey : IsType(tag, kTagPublicKey);
+}
+
 // New-format packets: every length is known, so a packet of any other type is passed over.
 Packet ClassifyNewFormat(int tag) {
     switch (tag) {
@@ -387,7 +391,7 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
         if (packet == Packet::Key && version >= 4) {
             flush();
             modern.Start();
-            modern.isPublic = (tag & 0xC0) == 0xC0 ? (tag & 0x3F) == kPacketPublicKey : IsType(tag, kTagPublicKey);
+            modern.isPublic = IsPublicKeyTag(tag);
             ModernKey key;
             unsigned char fingerprint[20];
             // Later versions, unknown algorithms and keys whose numbers do not fit are passed over.
@@ -424,7 +428,7 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
             if (idOffset + 4 > length || !c.Number(body + idOffset, 4, id)) return fail();
             keyId = FormatKeyId(id);
             size = std::to_string(bits);
-            isPublic = IsType(tag, kTagPublicKey);
+            isPublic = IsPublicKeyTag(tag);
             c.pos = bodyEnd;
             if (listPath) {
                 revoked = isPublic && FollowedByRevocation(c, c.pos);

@@ -107,7 +107,7 @@ inline std::string OldPacket(int tag, const std::string& body) {
 // One whole public key as current programs export it: the key, each user ID with its
 // self-signature (keyExpiry seconds after creation, 0: none), and an encryption subkey with
 // its binding. revoked puts a key revocation right after the key.
-struct ModernKeySpec {
+struct ModernKeyData {
     std::string body;          // the public part (EdDsaKeyBody, RsaKeyBody)
     std::vector<std::string> userIds;
     uint32_t keyExpiry = 0;
@@ -117,20 +117,20 @@ struct ModernKeySpec {
 
 inline std::string KeyId8(const std::string& body) { return Fingerprint(body).substr(12); }
 
-inline std::string ModernKeyBlock(const ModernKeySpec& spec) {
-    uint32_t created = uint32_t(uint8_t(spec.body[1])) << 24 | uint32_t(uint8_t(spec.body[2])) << 16 |
-                       uint32_t(uint8_t(spec.body[3])) << 8 | uint8_t(spec.body[4]);
-    std::string id = KeyId8(spec.body);
-    std::string out = spec.secret ? OldPacket(5, spec.body + Bytes({0}) + Mpi(252) + Bytes({0x12, 0x34}))
-                                  : OldPacket(6, spec.body);
-    if (spec.revoked) out += OldPacket(2, SignatureBody(0x20, created + 10, id));
-    for (const std::string& uid : spec.userIds) {
+inline std::string ModernKeyBlock(const ModernKeyData& keyData) {
+    uint32_t created = uint32_t(uint8_t(keyData.body[1])) << 24 | uint32_t(uint8_t(keyData.body[2])) << 16 |
+                       uint32_t(uint8_t(keyData.body[3])) << 8 | uint8_t(keyData.body[4]);
+    std::string id = KeyId8(keyData.body);
+    std::string out = keyData.secret ? OldPacket(5, keyData.body + Bytes({0}) + Mpi(252) + Bytes({0x12, 0x34}))
+                                  : OldPacket(6, keyData.body);
+    if (keyData.revoked) out += OldPacket(2, SignatureBody(0x20, created + 10, id));
+    for (const std::string& uid : keyData.userIds) {
         out += OldPacket(13, uid);
-        out += OldPacket(2, SignatureBody(0x13, created, id, spec.keyExpiry));
+        out += OldPacket(2, SignatureBody(0x13, created, id, keyData.keyExpiry));
     }
     std::string sub = EdDsaKeyBody(created, 0x5B5B5B5B, 18, kCurve25519Oid);
-    out += spec.secret ? OldPacket(7, sub + Bytes({0}) + Mpi(252) + Bytes({0x12, 0x34})) : OldPacket(14, sub);
-    out += OldPacket(2, SignatureBody(0x18, created, id, spec.keyExpiry));
+    out += keyData.secret ? OldPacket(7, sub + Bytes({0}) + Mpi(252) + Bytes({0x12, 0x34})) : OldPacket(14, sub);
+    out += OldPacket(2, SignatureBody(0x18, created, id, keyData.keyExpiry));
     return out;
 }
 

@@ -26,7 +26,7 @@ const std::string kRita = RsaKeyBody(kCreated, 2048, 0x41);
 const std::string kOld = EdDsaKeyBody(kCreated, 0x01D);
 
 std::string TodaysRing() {
-    ModernKeySpec old{kOld, {"Old Expired <old@example.org>"}, 365 * 86400};
+    ModernKeyData old{kOld, {"Old Expired <old@example.org>"}, 365 * 86400};
     return ModernKeyBlock({kEddie, {"Eddie Today <ed@example.org>"}}) +
            ModernKeyBlock({kRita, {"Rita Rsa <rita@example.org>"}}) + ModernKeyBlock(old);
 }

@@ -300,6 +300,15 @@ TEST(ModernKeyRing, MixedWithPgp26KeysAndPrimaryOnly) {
     ASSERT_EQ(all.rows.size(), 4u);
     EXPECT_EQ(all.rows[2].userId, "M2");
     EXPECT_EQ(ShownKeyId(all.rows[2].keyId), "0x" + all.rows[2].keyId.substr(34));
+    // A PGP 2.6 key in a new-format header is still a public key.
+    std::string v3 = PublicKeyRingEntry(0x0BADCAFE, "New header");
+    v3[0] = char(0xC6);
+    v3.erase(1, 1);  // the length's high byte: 0x8D fits one byte
+    Rows newHeader;
+    ASSERT_TRUE(Read(v3, newHeader));
+    ASSERT_EQ(newHeader.rows.size(), 1u);
+    EXPECT_EQ(newHeader.rows[0].keyId, "0x0BADCAFE");
+    EXPECT_EQ(int(newHeader.rows[0].kind), int(KeyKind::Public));
 }
 
 // ---- rings made by gpg 2.2 itself ----
