@@ -1,5 +1,6 @@
 // Reads a PGP 2.x public or secret key ring directly, packet by packet, and feeds one row
-// per selected user ID to a sink. Never writes the file and keeps nothing between readings.
+// per selected user ID to a sink; today's (version 4) keys in either packet format too, whose
+// key ID is their whole fingerprint. Never writes the file and keeps nothing between readings.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +39,9 @@ private:
     bool Read(KeyRingSink& sink, KeyRingSource* source, bool namesOnly, bool listPath, bool append) const;
 };
 
-// Open the file at path (read only, binary) and read it into the sink; the file is closed
-// before returning. True when the ring was read to its end.
+// Open the file at path (read only, binary) and read it into the sink, then today's ring beside
+// it (ModernRingPath) when there is one; the files are closed before returning. True when the
+// rings were read to their end.
 bool ReadKeyRingIntoList(KeyRingSink& list, const std::string& path, bool namesOnly, bool allUserIds);
 bool ReadKeyRingIntoCombo(KeyRingSink& combo, const std::string& path, bool namesOnly, bool allUserIds);
 
