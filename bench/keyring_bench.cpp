@@ -1,20 +1,24 @@
 // Times the key ring reader on a synthetic public ring and compares it with gpg1 listing
-// the same file.
+// the same file, then on a ring of as many of today's (version 4) keys.
 //   keyring_bench [--keys N] [--ring PATH] [--gpg PROGRAM] [--no-gpg]
 // Without --ring a ring of N (default 50000) v3 RSA key packets is written to a scratch
 // folder: moduli of 512 to 2048 bits with random digits, owner trust packets, one or two
-// user IDs per key.
+// user IDs per key. The version 4 ring holds N keys as current programs export them: three in
+// four Ed25519 with a Curve25519 subkey, one in four RSA 2048, each user ID with its
+// self-signature, the subkey with its binding.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "keys/key_ring_reader.h"
+#include "../tests/common/modern_rings.h"
 
 namespace {
 
@@ -68,7 +72,21 @@ std::string KeyPacketBody(unsigned bits, uint32_t created) {
     return body;
 }
 
-std::string MakeRing(size_t keys) {
+// A version 3 self-certification as PGP 2.6 writes it: class 0x10, MD5, an RSA number of the key's size.
+std::string SelfSignatureBody(unsigned bits, uint32_t created) {
+    std::string body = {3, 5, 0x10};
+    for (int s = 24; s >= 0; s -= 8) body += char(created >> s);
+    for (int i = 0; i < 8; ++i) body += char(Next());
+    body += std::string{1, 1, char(Next()), char(Next())};
+    body += char(bits >> 8);
+    body += char(bits & 0xFF);
+    body += std::string((bits + 7) / 8, '\x5A');
+    return body;
+}
+
+// signatures: each user ID with its self-certification and that one's trust, as in PGP's own
+// rings (the ring the gpg1 comparison reads has none).
+std::string MakeRing(size_t keys, bool signatures = false) {
     static const char* first[] = {"Alice", "Bruno", "Chiara", "Dmitri", "Elena", "Farid", "Greta", "Hiro",
                                   "Ines", "Jonas", "Kwame", "Lena", "Marek", "Nadia", "Otto", "Priya"};
     static const char* last[] = {"Adler", "Brandt", "Costa", "Dubois", "Eriksen", "Fischer", "Garcia",
@@ -86,13 +104,65 @@ std::string MakeRing(size_t keys) {
         std::snprintf(uid, sizeof uid, "%s %s <%s.%s%zu@example.org>", f, l, f, l, i);
         Packet(ring, 0xB4, uid);
         Packet(ring, 0xB0, std::string(1, '\x03'));
+        if (signatures) {
+            Packet(ring, 0x89, SelfSignatureBody(bits, 0x30000000u + uint32_t(i)));
+            Packet(ring, 0xB0, std::string(1, '\xC0'));
+        }
         if (i % 5 == 0) {
             std::snprintf(uid, sizeof uid, "%s %s (work) <%c%zu@work.example.net>", f, l, l[0], i);
             Packet(ring, 0xB4, uid);
             Packet(ring, 0xB0, std::string(1, '\x03'));
+            if (signatures) {
+                Packet(ring, 0x89, SelfSignatureBody(bits, 0x30000000u + uint32_t(i)));
+                Packet(ring, 0xB0, std::string(1, '\xC0'));
+            }
         }
     }
     return ring;
+}
+
+std::string MakeModernRing(size_t keys) {
+    std::string ring;
+    ring.reserve(keys * 560);
+    for (size_t i = 0; i < keys; ++i) {
+        modern_rings::ModernKeyData keyData;
+        uint32_t seed = uint32_t(Next());
+        keyData.body = i % 4 == 3 ? modern_rings::RsaKeyBody(0x60000000u + uint32_t(i), 2048, seed)
+                               : modern_rings::EdDsaKeyBody(0x60000000u + uint32_t(i), seed);
+        char uid[128];
+        std::snprintf(uid, sizeof uid, "Today User %zu <today%zu@example.org>", i, i);
+        keyData.userIds.push_back(uid);
+        if (i % 5 == 0) {
+            std::snprintf(uid, sizeof uid, "Today User %zu (work) <t%zu@work.example.net>", i, i);
+            keyData.userIds.push_back(uid);
+        }
+        keyData.keyExpiry = i % 3 == 0 ? 2 * 365 * 86400 : 0;
+        ring += modern_rings::ModernKeyBlock(keyData);
+    }
+    return ring;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    return f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fclose(f) == 0;
+}
+
+// Best of five for the reader (list path, every user ID); negative when it failed.
+double BestRead(const std::string& ring, size_t& rows) {
+    double best = 1e9;
+    CountingSink sink;
+    for (int run = 0; run < 5; ++run) {
+        CKeyRingReader reader;
+        reader.allUserIds = true;
+        std::unique_ptr<FileKeyRingSource> file = FileKeyRingSource::Open(ring);
+        auto t0 = std::chrono::steady_clock::now();
+        bool ok = reader.ReadIntoList(sink, file.get(), false);
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!ok) return -1;
+        if (s < best) best = s;
+    }
+    rows = sink.rows;
+    return best;
 }
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -124,28 +194,50 @@ int main(int argc, char** argv) {
     if (ring.empty()) {
         ring = dir + "/pubring.pgp";
         std::string bytes = MakeRing(keys);
-        FILE* f = std::fopen(ring.c_str(), "wb");
-        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+        if (!WriteFile(ring, bytes)) {
             std::fprintf(stderr, "cannot write %s\n", ring.c_str());
             return 1;
         }
         std::printf("ring: %zu keys, %zu bytes, %s\n", keys, bytes.size(), ring.c_str());
     }
 
-    // Best of five for the reader (list path, every user ID).
-    double best = 1e9;
-    CountingSink sink;
-    for (int run = 0; run < 5; ++run) {
-        auto t0 = std::chrono::steady_clock::now();
-        bool ok = ReadKeyRingIntoList(sink, ring, false, true);
-        double s = Seconds(std::chrono::steady_clock::now() - t0);
-        if (!ok) {
-            std::fprintf(stderr, "the reader failed on %s\n", ring.c_str());
-            return 1;
-        }
-        if (s < best) best = s;
+    size_t rows = 0;
+    double best = BestRead(ring, rows);
+    if (best < 0) {
+        std::fprintf(stderr, "the reader failed on %s\n", ring.c_str());
+        return 1;
     }
-    std::printf("reader (list, all user IDs): %zu rows, best of 5 %.1f ms\n", sink.rows, best * 1e3);
+    std::printf("reader (list, all user IDs): %zu rows, best of 5 %.1f ms\n", rows, best * 1e3);
+
+    // As many PGP 2.6 keys with their self-certifications, as PGP's own rings hold them, and
+    // as many of today's keys as current programs export them, read the same way.
+    std::string signedRing = dir + "/signed.pgp";
+    std::string signedBytes = MakeRing(keys, true);
+    size_t signedRows = 0;
+    double signedBest = WriteFile(signedRing, signedBytes) ? BestRead(signedRing, signedRows) : -1;
+    if (signedBest < 0) {
+        std::fprintf(stderr, "the reader failed on %s\n", signedRing.c_str());
+        return 1;
+    }
+    std::printf("PGP 2.6 keys with self-certifications: %zu bytes, %zu rows, best of 5 %.1f ms\n", signedBytes.size(),
+                signedRows, signedBest * 1e3);
+    std::remove(signedRing.c_str());
+    std::string modernRing = dir + "/pubring.gpg";
+    std::string modernBytes = MakeModernRing(keys);
+    if (!WriteFile(modernRing, modernBytes)) {
+        std::fprintf(stderr, "cannot write %s\n", modernRing.c_str());
+        return 1;
+    }
+    size_t modernRows = 0;
+    double modernBest = BestRead(modernRing, modernRows);
+    if (modernBest < 0) {
+        std::fprintf(stderr, "the reader failed on %s\n", modernRing.c_str());
+        return 1;
+    }
+    std::printf("today's keys: %zu keys, %zu bytes, %zu rows, best of 5 %.1f ms\n", keys, modernBytes.size(),
+                modernRows, modernBest * 1e3);
+    std::printf("ratio today's keys / PGP 2.6 keys: %.2f without their signatures, %.2f with them (goal <= 1.0)\n",
+                modernBest / best, modernBest / signedBest);
 
     int status = 0;
     if (runGpg) {

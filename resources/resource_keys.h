@@ -14,6 +14,9 @@
 #define IDI_KEY_REVOKED        216
 #define IDI_KEY_SECRET         226
 #define IDI_KEY_GROUP          239
+#define IDI_KEY_MODERN_PUBLIC  243
+#define IDI_KEY_MODERN_SECRET  244
+#define IDI_KEY_EXPIRED        245
 
 // Context menus of the key lists
 #define IDM_KEY_PUBLIC         222

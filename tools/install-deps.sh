@@ -11,7 +11,8 @@ PKGS=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
       g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
       wine wine32:i386 wine64 xvfb xauth fonts-wine imagemagick x11-utils
       python3 pgpdump bzip2 make halibut sks curl zlib1g-dev libz-mingw-w64-dev dpkg-dev
-      nginx-light libnginx-mod-stream openssl)
+      nginx-light libnginx-mod-stream openssl
+      gpg gpg-agent gpgconf)
 if [ -n "${CORVANE_EXTRA_PKGS:-}" ]; then
     # shellcheck disable=SC2206
     PKGS+=(${CORVANE_EXTRA_PKGS})

@@ -581,6 +581,9 @@ KEY_COLOURS = {
     'disabled': {'o': D, 'h': W, 'm': S},
     'revoked': {'o': K, 'h': r_, 'm': R},
     'secret': {'o': K, 'h': C, 'm': T},
+    'modern_public': {'o': K, 'h': B, 'm': N},
+    'modern_secret': {'o': K, 'h': M, 'm': P},
+    'expired': {'o': K, 'h': Y, 'm': O},
 }
 
 
@@ -690,6 +693,9 @@ def main():
                        ('revoked', 'key_revoked.ico'), ('secret', 'key_secret.ico')):
         write_ico(p(name), [key_icon(kind)])
     write_ico(p('key_group.ico'), [group_icon()])
+    for kind, name in (('modern_public', 'key_modern_public.ico'), ('modern_secret', 'key_modern_secret.ico'),
+                       ('expired', 'key_expired.ico')):
+        write_ico(p(name), [key_icon(kind)])
 
 
 if __name__ == '__main__':

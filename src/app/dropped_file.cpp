@@ -13,6 +13,7 @@ DropAction DropActionFor(const std::string& path) {
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension == "pgp") return DropAction::Decrypt;
     if (extension == "asc") return DropAction::KeysOrDecrypt;
+    if (extension == "gpg") return DropAction::ByFirstPacket;
     return DropAction::Encrypt;
 }
 

@@ -7,6 +7,7 @@ enum class DropAction {
     InvalidName,     // the extension holds a character no file name may hold: the drop ends
     Decrypt,         // ".pgp"
     KeysOrDecrypt,   // ".asc": keys are added, anything else is decrypted
+    ByFirstPacket,   // ".gpg": today's programs' messages and keys; its first packet decides
     Encrypt,         // every other extension
 };
 

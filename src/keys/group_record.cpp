@@ -115,3 +115,9 @@ std::vector<std::string> SplitMemberKeyIds(const std::string& members) {
     }
     return pieces;
 }
+
+bool MemberKeyIdsFit(const std::vector<std::string_view>& held, std::string_view more, size_t room) {
+    size_t length = more.size();
+    for (std::string_view id : held) length += id.size() + 1;
+    return length <= room;
+}

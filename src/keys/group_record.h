@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr size_t kGroupRecordSize = 586;
@@ -12,7 +13,8 @@ constexpr size_t kGroupNameField = 256;    // offset 0
 constexpr size_t kGroupMembersField = 330; // offset 256
 constexpr size_t kGroupNameMax = kGroupNameField - 1;
 constexpr size_t kGroupMembersMax = kGroupMembersField - 1;
-// Ten characters per key ID and one blank between: thirty fill the members field.
+// Ten characters per key ID and one blank between: thirty fill the members field. Today's keys
+// take a whole fingerprint (42 characters), so seven of them fill it; MemberKeyIdsFit tells.
 constexpr size_t kGroupMaxMembers = 30;
 
 struct GroupRecord {
@@ -49,3 +51,5 @@ size_t RemoveGroup(std::vector<GroupRecord>& records, const std::string& name);
 // white space, empty pieces dropped.
 std::string JoinMemberKeyIds(const std::vector<std::string>& keyIds);
 std::vector<std::string> SplitMemberKeyIds(const std::string& members);
+// Whether the members text of held and one more key ID stays within room characters.
+bool MemberKeyIdsFit(const std::vector<std::string_view>& held, std::string_view more, size_t room = kGroupMembersMax);

@@ -7,6 +7,8 @@ KeyMenuChoice ChooseKeyMenu(int image, bool groupsShown) {
     KeyMenuChoice choice;
     switch (image) {
     case int(KeyKind::Public):
+    case int(KeyKind::ModernPublic):
+    case int(KeyKind::Expired):
         choice.menu = kMenuPublicKey;
         choice.greyed = {kCmdKeyEnable};
         break;
@@ -19,6 +21,7 @@ KeyMenuChoice ChooseKeyMenu(int image, bool groupsShown) {
         choice.greyed = {kCmdKeyEnable, kCmdKeyDisable, kCmdKeySign, kCmdKeyEditTrust};
         break;
     case int(KeyKind::Secret):
+    case int(KeyKind::ModernSecret):
         choice.menu = kMenuSecretKey;
         return choice;
     case int(KeyKind::Group):

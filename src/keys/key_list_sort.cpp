@@ -1,6 +1,7 @@
 #include "keys/key_list_sort.h"
 
 #include "common/ansi_case.h"
+#include "keys/key_ring_entry.h"
 
 #include <algorithm>
 #include <atomic>
@@ -453,4 +454,9 @@ bool SortKeyRows(std::vector<KeyListRow>& rows, int columnCount, int column, boo
 void KeySortState::Click(int clicked) {
     ascending = (clicked == column) ? !ascending : true;
     column = clicked;
+}
+
+std::string_view KeySortText(std::string_view text, int column) {
+    if (column != 1 || text.size() < 2 || text[0] != '0' || text[1] != 'x') return text;
+    return IsFingerprintId(text) ? text.substr(kFingerprintIdLength - 8) : text.substr(2);
 }

@@ -14,6 +14,10 @@ enum class KeySortKind { Text, Trust, Size };
 // Column 2 sorts by trust, column 3 by size, every other column as text.
 KeySortKind SortKindForColumn(int column);
 
+// The part of a column's text a sort compares: of a key ID the digits the list shows (the
+// last 8 of a fingerprint), of any other column the whole text.
+std::string_view KeySortText(std::string_view text, int column);
+
 // Case-insensitive byte comparison (the Windows-1252 letters fold to lower case, as in group
 // names), always -1, 0 or +1.
 int CompareTextNoCase(std::string_view a, std::string_view b);

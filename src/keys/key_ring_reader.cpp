@@ -3,6 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "common/modern_ring_names.h"
+#include "keys/modern_key_packets.h"
+#include "keys/packet_header.h"
 
 const char kKeyRingOpenError[] = "Couldn't open keyring.";
 const char kKeyRingReadError[] = "Error reading keyring.";
@@ -13,13 +19,17 @@ constexpr unsigned char kTagPublicKey = 0x99;
 constexpr unsigned char kTagSecretKey = 0x95;
 constexpr unsigned char kTagUserId = 0xB4;
 constexpr unsigned char kTagTrust = 0xB0;
+constexpr unsigned char kTagSecretSubkey = 0x9C;
 constexpr unsigned char kEndOfFileMark = 0x1A;
 constexpr unsigned char kDisabledBit = 0x20;
 constexpr unsigned char kKeyCompromiseClass = 0x20;
+// Longer version 4 key bodies are not read (the fingerprint's length field has two bytes, and a
+// secret part is a few kilobytes at most).
+constexpr uint64_t kLongestModernKey = 0x20000;
 // A signature this long right after a key is taken for a revocation without looking inside.
 constexpr uint32_t kLongSignature = 290;
 
-enum class Packet { Key, UserId, Trust, Skipped, Unknown };
+enum class Packet { Key, UserId, Trust, Signature, Subkey, Attribute, Skipped, Unknown };
 
 bool IsSignatureTag(unsigned char tag) { return (tag & 0x7C) == 0x08; }
 bool IsCommentTag(unsigned char tag) { return (tag & 0x7C) == 0x38; }
@@ -27,12 +37,33 @@ bool IsCommentTag(unsigned char tag) { return (tag & 0x7C) == 0x38; }
 // other length forms than the ones PGP writes (a key 0x98, a user ID 0xB5).
 bool IsType(unsigned char tag, unsigned char pgpTag) { return (tag & 0xFC) == (pgpTag & 0xFC); }
 
+// Old-format packets. Type 14, PGP 2.6's comment, is also today's public subkey; either way it
+// gives no row.
 Packet Classify(unsigned char tag) {
     if (IsType(tag, kTagPublicKey) || IsType(tag, kTagSecretKey)) return Packet::Key;
     if (IsType(tag, kTagUserId)) return Packet::UserId;
     if (tag == kTagTrust) return Packet::Trust;
-    if (IsSignatureTag(tag) || IsCommentTag(tag)) return Packet::Skipped;
+    if (IsSignatureTag(tag)) return Packet::Signature;
+    if (IsCommentTag(tag) || IsType(tag, kTagSecretSubkey)) return Packet::Subkey;
     return Packet::Unknown;
+}
+
+bool IsPublicKeyTag(unsigned char tag) {
+    return (tag & 0xC0) == 0xC0 ? (tag & 0x3F) == kPacketPublicKey : IsType(tag, kTagPublicKey);
+}
+
+// New-format packets: every length is known, so a packet of any other type is passed over.
+Packet ClassifyNewFormat(int tag) {
+    switch (tag) {
+    case 0: return Packet::Unknown;
+    case kPacketPublicKey: case kPacketSecretKey: return Packet::Key;
+    case kPacketPublicSubkey: case kPacketSecretSubkey: return Packet::Subkey;
+    case kPacketUserId: return Packet::UserId;
+    case kPacketUserAttribute: return Packet::Attribute;
+    case kPacketSignature: return Packet::Signature;
+    case kPacketTrust: return Packet::Trust;
+    default: return Packet::Skipped;
+    }
 }
 
 // Position-tracked reads that never reach past the end of the source.
@@ -51,18 +82,25 @@ public:
         if (count == 0) return 0;
         // Most pieces are a few bytes: copied from the source's own memory where it shows it,
         // rather than asked for one call at a time.
+        const unsigned char* from = Shown(offset, count);
+        if (!from) return source_.ReadAt(offset, out, count);
+        std::memcpy(out, from, count);
+        return count;
+    }
+    // Where count bytes at offset lie in the source's memory, or null when they do not lie there
+    // one after the other (the caller then copies them with All).
+    const unsigned char* Shown(uint64_t offset, size_t count) {
+        if (offset >= size_ || count > size_ - offset || count == 0) return nullptr;
         if (offset < viewStart_ || offset - viewStart_ > viewLength_ || viewLength_ - (offset - viewStart_) < count) {
             viewLength_ = source_.View(offset, view_);
             viewStart_ = offset;
             if (viewLength_ > size_ - offset) viewLength_ = static_cast<size_t>(size_ - offset);
             if (viewLength_ < count) {
                 viewLength_ = 0;
-                return source_.ReadAt(offset, out, count);
+                return nullptr;
             }
         }
-        const unsigned char* from = view_ + (offset - viewStart_);
-        std::memcpy(out, from, count);
-        return count;
+        return view_ + (offset - viewStart_);
     }
     // Exactly count bytes at offset, or false.
     bool All(uint64_t offset, unsigned char* out, size_t count) {
@@ -175,50 +213,213 @@ const char* TrustWord(unsigned trustByte) {
 }
 
 bool CKeyRingReader::ReadIntoList(KeyRingSink& list, KeyRingSource* source, bool namesOnly) const {
-    return Read(list, source, namesOnly, true);
+    return Read(list, source, namesOnly, true, false);
+}
+
+bool CKeyRingReader::AppendToList(KeyRingSink& list, KeyRingSource* source, bool namesOnly) const {
+    return Read(list, source, namesOnly, true, true);
+}
+
+bool CKeyRingReader::AppendToCombo(KeyRingSink& combo, KeyRingSource* source, bool namesOnly) const {
+    return Read(combo, source, namesOnly, false, true);
 }
 
 bool CKeyRingReader::ReadIntoCombo(KeyRingSink& combo, KeyRingSource* source, bool namesOnly) const {
-    return Read(combo, source, namesOnly, false);
+    return Read(combo, source, namesOnly, false, false);
 }
 
-bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOnly, bool listPath) const {
-    sink.Clear();
+namespace {
+
+// A version 4 key read so far: its rows wait until the key ends, since the self-signature
+// that tells its expiry follows its user IDs.
+struct ModernKeyState {
+    enum class Section { Key, UserId, Other };
+
+    bool active = false;  // the latest key packet was a version 4 key
+    bool skip = false;    // of an algorithm or form this reader cannot show: no rows
+    bool isPublic = false;
+    bool expectTrust = false;
+    Section section = Section::Key;
+    unsigned char keyId[8] = {};
+    uint32_t created = 0;
+    bool revoked = false;
+    unsigned trustByte = 0;
+    bool expires = false;
+    uint32_t expiry = 0;
+    uint32_t selfSignedAt = 0;
+    bool selfSigned = false;
+    std::string keyText, size;
+    std::vector<KeyRingEntry> rows;
+    size_t rowCount = 0;  // rows in use; the others keep their room
+
+    void Start() {
+        active = true;
+        skip = false;
+        expectTrust = true;
+        section = Section::Key;
+        revoked = false;
+        trustByte = 0;
+        expires = false;
+        expiry = 0;
+        selfSignedAt = 0;
+        selfSigned = false;
+        rowCount = 0;
+    }
+    KeyRingEntry& NewRow() {
+        if (rowCount == rows.size()) rows.emplace_back();
+        return rows[rowCount++];
+    }
+    bool Expired(int64_t now) const { return expires && expiry != 0 && int64_t(created) + expiry <= now; }
+};
+
+}  // namespace
+
+bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOnly, bool listPath, bool append) const {
+    if (!append) sink.Clear();
     if (!source) {
-        sink.Add(MessageRow(kKeyRingOpenError));
+        if (!append) sink.Add(MessageRow(kKeyRingOpenError));
         return false;
     }
+    const int64_t now = clock != 0 ? clock : static_cast<int64_t>(std::time(nullptr));
 
     // State of the latest key packet.
     std::string keyId, size, trust;
     KeyRingEntry row;  // one entry for every row, so that its texts keep their room
     bool isPublic = false, disabled = false, revoked = false;
     bool take = false;
+    ModernKeyState modern;
+    std::vector<unsigned char> copied;  // a version 4 key or signature body not shown by the source
+    const unsigned char* piece = nullptr;
+    size_t pieceLength = 0;
 
     Cursor c(*source);
+    // The rows of a version 4 key, once it has ended.
+    auto flush = [&]() {
+        if (!modern.active) return;
+        for (size_t i = 0; i < modern.rowCount; ++i) {
+            KeyRingEntry& r = modern.rows[i];
+            if (listPath) {
+                r.trust = modern.isPublic ? TrustWord(modern.trustByte) : "n/a";
+                if (modern.isPublic && modern.revoked) r.kind = KeyKind::Revoked;
+                else if (modern.trustByte & kDisabledBit) r.kind = KeyKind::Disabled;
+                else if (modern.isPublic && modern.Expired(now)) r.kind = KeyKind::Expired;
+                else r.kind = modern.isPublic ? KeyKind::ModernPublic : KeyKind::ModernSecret;
+            } else {
+                r.kind = modern.isPublic ? KeyKind::ModernPublic : KeyKind::ModernSecret;
+            }
+            sink.Add(r);
+        }
+        modern.active = false;
+        modern.rowCount = 0;
+    };
     auto fail = [&]() {
-        if (listPath) sink.Clear();
+        if (listPath && !append) sink.Clear();
+        else flush();
+        modern.active = false;
         sink.Add(MessageRow(kKeyRingReadError));
         return false;
     };
+    // The first bytes of a body (most at most), from the source's memory where it shows them.
+    auto readPiece = [&](uint64_t at, uint64_t length, size_t most) {
+        pieceLength = length < most ? static_cast<size_t>(length) : most;
+        if (pieceLength == 0) {
+            piece = nullptr;
+            return true;
+        }
+        piece = c.Shown(at, pieceLength);
+        if (piece) return true;
+        copied.resize(pieceLength);
+        piece = copied.data();
+        return c.All(at, copied.data(), pieceLength);
+    };
 
     for (;;) {
-        if (c.AtEnd()) return true;
+        if (c.AtEnd()) {
+            flush();
+            return true;
+        }
         unsigned char tag;
         if (!c.All(c.pos, &tag, 1)) return fail();
-        if (tag == kEndOfFileMark) return true;
-        Packet packet = Classify(tag);
-        if (packet == Packet::Unknown) return fail();
-        size_t width = LengthWidth(tag);
-        uint32_t length;
-        if (width == 0 || !c.Number(c.pos + 1, width, length)) return fail();
-        uint64_t body = c.pos + 1 + width;
+        if (tag == kEndOfFileMark) {
+            flush();
+            return true;
+        }
+        Packet packet;
+        uint64_t body, length;
+        if ((tag & 0xC0) == 0xC0) {
+            unsigned char head[6];
+            PacketHeader h;
+            if (!ParsePacketHeader(head, c.Some(c.pos, head, sizeof head), h)) return fail();
+            packet = ClassifyNewFormat(h.tag);
+            if (packet == Packet::Unknown) return fail();
+            body = c.pos + h.headerLength;
+            if (h.partial) {
+                // Only data comes in pieces; a key, user ID or signature so sent is damage.
+                if (packet != Packet::Skipped) return fail();
+                uint64_t at = body + h.length;
+                for (;;) {
+                    if (at > c.size()) return fail();
+                    unsigned char next[5];
+                    uint64_t more;
+                    size_t used;
+                    bool partial;
+                    if (!ParseNewFormatLength(next, c.Some(at, next, sizeof next), more, used, partial)) return fail();
+                    at += used + more;
+                    if (!partial) break;
+                }
+                if (at > c.size()) return fail();
+                modern.expectTrust = false;
+                c.pos = at;
+                continue;
+            }
+            length = h.length;
+        } else {
+            packet = Classify(tag);
+            if (packet == Packet::Unknown) return fail();
+            size_t width = LengthWidth(tag);
+            uint32_t oldLength;
+            if (width == 0 || !c.Number(c.pos + 1, width, oldLength)) return fail();
+            body = c.pos + 1 + width;
+            length = oldLength;
+        }
         uint64_t bodyEnd = body + length;
         // A body that runs past the end of the file is a damaged ring, not its end.
         if (bodyEnd > c.size()) return fail();
 
+        unsigned char version = 0;
+        if (packet == Packet::Key && length >= 1 && !c.All(body, &version, 1)) return fail();
+        if (packet == Packet::Key && version >= 4) {
+            flush();
+            modern.Start();
+            modern.isPublic = IsPublicKeyTag(tag);
+            ModernKey key;
+            unsigned char fingerprint[20];
+            // Later versions, unknown algorithms and keys whose numbers do not fit are passed over.
+            auto readable = [&]() {
+                if (version != 4 || length > kLongestModernKey || !readPiece(body, length, kLongestModernKey)) return false;
+                if (!ParseModernKey(piece, pieceLength, key) || !key.known) return false;
+                // A public key packet is hashed whole; of a secret one only its public part.
+                size_t hashed = modern.isPublic ? pieceLength : key.publicLength;
+                return ModernFingerprint(piece, hashed, fingerprint);
+            };
+            if (!readable()) {
+                modern.skip = true;
+            } else {
+                modern.created = key.created;
+                std::memcpy(modern.keyId, fingerprint + 12, 8);
+                FingerprintText(fingerprint, modern.keyText);
+                modern.size = std::to_string(key.bits);
+            }
+            c.pos = bodyEnd;
+            take = !modern.skip;
+            continue;
+        }
+
+        bool expectTrust = modern.expectTrust;
+        modern.expectTrust = false;
         switch (packet) {
         case Packet::Key: {
+            flush();
             // Bit count at offset 8, key ID = the last four bytes of the modulus; both must
             // lie inside this packet.
             uint32_t bits, id;
@@ -227,7 +428,7 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
             if (idOffset + 4 > length || !c.Number(body + idOffset, 4, id)) return fail();
             keyId = FormatKeyId(id);
             size = std::to_string(bits);
-            isPublic = IsType(tag, kTagPublicKey);
+            isPublic = IsPublicKeyTag(tag);
             c.pos = bodyEnd;
             if (listPath) {
                 revoked = isPublic && FollowedByRevocation(c, c.pos);
@@ -241,14 +442,23 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
         case Packet::UserId: {
             // Only the first 255 bytes are shown; a longer ID comes in a longer length form.
             unsigned char text[255];
-            size_t shown = length < sizeof text ? length : sizeof text;
+            size_t shown = length < sizeof text ? static_cast<size_t>(length) : sizeof text;
             if (!c.All(body, text, shown)) return fail();
             c.pos = bodyEnd;
+            if (modern.active) modern.section = ModernKeyState::Section::UserId;
+            if (modern.active && modern.skip) break;
             if (allUserIds || take) {
                 const void* nul = std::memchr(text, 0, shown);
                 size_t n = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - text) : shown;
-                row.userId.assign(reinterpret_cast<const char*>(text), n);
-                if (namesOnly) row.userId = NameOnly(row.userId);
+                KeyRingEntry& r = modern.active ? modern.NewRow() : row;
+                r.userId.assign(reinterpret_cast<const char*>(text), n);
+                if (namesOnly) r.userId = NameOnly(r.userId);
+                if (modern.active) {
+                    r.keyId = modern.keyText;
+                    r.size = modern.size;
+                    take = false;
+                    break;
+                }
                 row.keyId = keyId;
                 row.size = size;
                 if (listPath) {
@@ -266,6 +476,36 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
             break;
         }
         case Packet::Trust:
+            if (modern.active && expectTrust && length >= 1) {
+                unsigned char t;
+                if (!c.All(body, &t, 1)) return fail();
+                modern.trustByte = t;
+            }
+            c.pos = bodyEnd;
+            break;
+        case Packet::Signature:
+            if (modern.active && !modern.skip && listPath && modern.section != ModernKeyState::Section::Other) {
+                if (!readPiece(body, length, 4096)) return fail();
+                ModernSignature sig = ParseModernSignature(piece, pieceLength);
+                bool self = sig.hasIssuer && std::memcmp(sig.issuer, modern.keyId, 8) == 0;
+                bool atKey = modern.section == ModernKeyState::Section::Key;
+                if (atKey && sig.signatureClass == kKeyCompromiseClass) modern.revoked = true;
+                bool binds = (atKey && sig.signatureClass == 0x1F) ||
+                             (!atKey && sig.signatureClass >= 0x10 && sig.signatureClass <= 0x13);
+                if (self && binds && sig.version == 4 && (!modern.selfSigned || sig.created >= modern.selfSignedAt)) {
+                    modern.selfSigned = true;
+                    modern.selfSignedAt = sig.created;
+                    modern.expires = sig.expires;
+                    modern.expiry = sig.keyExpiry;
+                }
+            }
+            c.pos = bodyEnd;
+            break;
+        case Packet::Subkey:
+        case Packet::Attribute:
+            if (modern.active) modern.section = ModernKeyState::Section::Other;
+            c.pos = bodyEnd;
+            break;
         case Packet::Skipped:
             c.pos = bodyEnd;
             break;
@@ -275,16 +515,22 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
     }
 }
 
+// Today's keys follow PGP 2.6's from their own ring beside it, when there is one; a ring pair
+// without it reads as it always did.
 bool ReadKeyRingIntoList(KeyRingSink& list, const std::string& path, bool namesOnly, bool allUserIds) {
     CKeyRingReader reader;
     reader.allUserIds = allUserIds;
     std::unique_ptr<FileKeyRingSource> file = FileKeyRingSource::Open(path);
-    return reader.ReadIntoList(list, file.get(), namesOnly);
+    if (!reader.ReadIntoList(list, file.get(), namesOnly)) return false;
+    file = FileKeyRingSource::Open(ModernRingPath(path));
+    return !file || reader.AppendToList(list, file.get(), namesOnly);
 }
 
 bool ReadKeyRingIntoCombo(KeyRingSink& combo, const std::string& path, bool namesOnly, bool allUserIds) {
     CKeyRingReader reader;
     reader.allUserIds = allUserIds;
     std::unique_ptr<FileKeyRingSource> file = FileKeyRingSource::Open(path);
-    return reader.ReadIntoCombo(combo, file.get(), namesOnly);
+    if (!reader.ReadIntoCombo(combo, file.get(), namesOnly)) return false;
+    file = FileKeyRingSource::Open(ModernRingPath(path));
+    return !file || reader.AppendToCombo(combo, file.get(), namesOnly);
 }

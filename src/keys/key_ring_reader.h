@@ -1,7 +1,9 @@
 // Reads a PGP 2.x public or secret key ring directly, packet by packet, and feeds one row
-// per selected user ID to a sink. Never writes the file and keeps nothing between readings.
+// per selected user ID to a sink; today's (version 4) keys in either packet format too, whose
+// key ID is their whole fingerprint. Never writes the file and keeps nothing between readings.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "keys/key_ring_entry.h"
@@ -16,6 +18,8 @@ public:
     // false: only the first user ID after each key packet is taken; true: every one.
     // Set by the caller before each reading.
     bool allUserIds = false;
+    // Seconds since 1970 against which expiry dates are measured; 0: the clock at reading.
+    int64_t clock = 0;
 
     // Full rows: key ID, size, trust word and kind. On a damaged ring every row already
     // added is removed again and a single "Error reading keyring." row is left.
@@ -26,12 +30,18 @@ public:
     // examined. On a damaged ring the rows read so far stay and the error row follows them.
     bool ReadIntoCombo(KeyRingSink& combo, KeyRingSource* source, bool namesOnly) const;
 
+    // Reads a second ring after the first one's rows, clearing nothing: a damaged ring leaves the
+    // rows read before it and the error row after them. A null source adds nothing.
+    bool AppendToList(KeyRingSink& list, KeyRingSource* source, bool namesOnly) const;
+    bool AppendToCombo(KeyRingSink& combo, KeyRingSource* source, bool namesOnly) const;
+
 private:
-    bool Read(KeyRingSink& sink, KeyRingSource* source, bool namesOnly, bool listPath) const;
+    bool Read(KeyRingSink& sink, KeyRingSource* source, bool namesOnly, bool listPath, bool append) const;
 };
 
-// Open the file at path (read only, binary) and read it into the sink; the file is closed
-// before returning. True when the ring was read to its end.
+// Open the file at path (read only, binary) and read it into the sink, then today's ring beside
+// it (ModernRingPath) when there is one; the files are closed before returning. True when the
+// rings were read to their end.
 bool ReadKeyRingIntoList(KeyRingSink& list, const std::string& path, bool namesOnly, bool allUserIds);
 bool ReadKeyRingIntoCombo(KeyRingSink& combo, const std::string& path, bool namesOnly, bool allUserIds);
 

@@ -31,12 +31,41 @@ std::string BuildUserIdResult(const std::vector<SelectedKeyRow>& rows, bool useK
                 AppendPiece(result, g->Members());
         } else {
             // A user ID that cannot stand in quotes on PGP's command line, or that PGP would take
-            // for an option, is named by its key.
-            bool byKey = useKeyIds || !FitsBatchArgument(row.userId);
+            // for an option, is named by its key; today's keys always are, by their fingerprint.
+            bool byKey = useKeyIds || !FitsBatchArgument(row.userId) || IsFingerprintId(row.keyId);
             AppendQuoted(result, byKey ? row.keyId : row.userId);
         }
     }
     return result;
+}
+
+std::string ExpiredRecipientsMessage(const std::vector<SelectedKeyRow>& rows, const std::vector<GroupRecord>& groups,
+                                     const std::vector<SelectedKeyRow>& expired) {
+    std::string listed;
+    size_t count = 0;
+    auto name = [&](const SelectedKeyRow& row) {
+        std::string line = "\n" + row.userId.substr(0, 200) + " (" + ShownKeyId(row.keyId) + ")";
+        if ((listed + "\n").find(line + "\n") != std::string::npos) return;  // chosen and in a group
+        listed += line;
+        ++count;
+    };
+    for (const SelectedKeyRow& row : rows) {
+        if (row.image == int(KeyKind::Expired)) name(row);
+        if (row.image != int(KeyKind::Group) || expired.empty()) continue;
+        const GroupRecord* g = FindGroupExactly(groups, row.userId.substr(0, kGroupNameMax));
+        if (!g) continue;
+        for (const std::string& member : SplitMemberKeyIds(g->Members())) {
+            for (const SelectedKeyRow& e : expired) {
+                if (e.keyId == member) {
+                    name(e);
+                    break;
+                }
+            }
+        }
+    }
+    if (listed.empty()) return listed;
+    return std::string(count == 1 ? "This key has" : "These keys have") + " expired and cannot be used to encrypt:" + listed +
+           "\nChoose another key, or ask its owner for a renewed one.";
 }
 
 void AppendQuoted(std::string& result, const std::string& text) {
@@ -49,12 +78,14 @@ void AppendQuoted(std::string& result, const std::string& text) {
 void UserIdPairs::Clear() {
     m_userIds.clear();
     m_keyIds.clear();
+    m_anyFingerprint = false;
 }
 
 void UserIdPairs::Add(const std::string& userId, const std::string& keyId) {
     m_userIds.push_back(std::string(userId));
     try {
         m_keyIds.push_back(std::string(keyId));
+        m_anyFingerprint = m_anyFingerprint || IsFingerprintId(keyId);
     } catch (...) {
         m_userIds.pop_back();  // the two stay the same length
         throw;
@@ -62,9 +93,10 @@ void UserIdPairs::Add(const std::string& userId, const std::string& keyId) {
 }
 
 std::string UserIdPairs::TextFor(const std::string& editText, bool useKeyIds) const {
-    if ((!useKeyIds && FitsBatchArgument(editText)) || m_userIds.empty() || editText.empty()) return editText;
+    bool byText = !useKeyIds && FitsBatchArgument(editText);
+    if ((byText && !m_anyFingerprint) || m_userIds.empty() || editText.empty()) return editText;
     for (size_t i = 0; i < m_userIds.size(); ++i)
-        if (m_userIds[i] == editText) return m_keyIds[i];
+        if (m_userIds[i] == editText) return byText && !IsFingerprintId(m_keyIds[i]) ? editText : m_keyIds[i];
     return editText;
 }
 

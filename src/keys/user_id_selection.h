@@ -18,9 +18,17 @@ struct SelectedKeyRow {
 // The result for the selected rows, in list order. A group row adds the members text of the
 // stored group of exactly that name (case counts) as it is stored; a group that is gone, or
 // has no members, adds nothing. Any other row adds its key ID (useKeyIds) or user ID in quotes;
-// a user ID that cannot be handed to PGP as one argument (FitsBatchArgument) gives the row's key ID.
+// a user ID that cannot be handed to PGP as one argument (FitsBatchArgument) gives the row's key ID,
+// and a row of today's keys always gives its fingerprint.
 std::string BuildUserIdResult(const std::vector<SelectedKeyRow>& rows, bool useKeyIds,
                               const std::vector<GroupRecord>& groups);
+
+// The refusal of expired keys as recipients, naming each (user ID and key ID); "" when no row
+// is an expired key. A selected group counts with its stored members: expired lists the rows of
+// expired keys in the list, among which its members are looked up by key ID.
+std::string ExpiredRecipientsMessage(const std::vector<SelectedKeyRow>& rows,
+                                     const std::vector<GroupRecord>& groups = {},
+                                     const std::vector<SelectedKeyRow>& expired = {});
 
 // Appends text in double quotes, after one blank when result is not empty.
 void AppendQuoted(std::string& result, const std::string& text);
@@ -35,7 +43,8 @@ public:
 
     // The text to hand on for the edit text: with useKeyIds, the key ID of the first pair whose
     // user ID equals it (case-sensitive); otherwise, or when none matches, the text itself.
-    // A user ID that cannot be handed to PGP as one argument is taken by its key ID in either case.
+    // A user ID that cannot be handed to PGP as one argument, and one of today's keys (by its
+    // fingerprint), is taken by its key ID in either case.
     std::string TextFor(const std::string& editText, bool useKeyIds) const;
     // Removes the first pair with that user ID; false when there is none.
     bool RemoveUserId(const std::string& userId);
@@ -50,6 +59,7 @@ private:
     // In blocks: a million pairs are read without copying them as the store grows.
     BlockStore<std::string> m_userIds;
     BlockStore<std::string> m_keyIds;
+    bool m_anyFingerprint = false;  // some pair names one of today's keys
 };
 
 // The pairs of a drop-down too long to list whole, sorted by user ID with case ignored (stable),

@@ -179,8 +179,9 @@ bool QuoteArgumentForBatch(const std::string& text, std::string& out) {
 }
 
 bool IsBareKeyId(const std::string& text) {
-    if (text.size() < 3 || text.size() > 18 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
-        return false;
+    // Up to 16 digits, or the 40 of a whole fingerprint.
+    bool length = (text.size() >= 3 && text.size() <= 18) || text.size() == 42;
+    if (!length || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
     for (size_t i = 2; i < text.size(); ++i)
         if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
     return true;

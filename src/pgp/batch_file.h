@@ -77,7 +77,8 @@ bool StartsLikeOption(const std::string& text);
 bool FitsBatchArgument(const std::string& text);
 // QuoteForBatch for a whole argument (a user ID, a file name): refuses what FitsBatchArgument does.
 bool QuoteArgumentForBatch(const std::string& text, std::string& out);
-// A key ID as the key list shows it ("0x" and hexadecimal digits): safe on the batch line bare.
+// A key ID as the key list holds it ("0x" and up to 16 hexadecimal digits, or the 40 of a
+// fingerprint): safe on the batch line bare.
 bool IsBareKeyId(const std::string& text);
 std::string BatchRefusalMessage(const std::string& text);
 // The options handed to RunPgp must stay on the one batch line.

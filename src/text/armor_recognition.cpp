@@ -34,6 +34,30 @@ bool HasPublicKeyBlock(const std::string& text)
            Contains(text, "-----END PGP PUBLIC KEY BLOCK");
 }
 
+bool HasPrivateKeyBlock(const std::string& text)
+{
+    return Contains(text, "-----BEGIN PGP PRIVATE KEY BLOCK") &&
+           Contains(text, "-----END PGP PRIVATE KEY BLOCK");
+}
+
+std::string FirstKeyBlock(const std::string& text, bool* secret)
+{
+    static const char kPublicBegin[] = "-----BEGIN PGP PUBLIC KEY BLOCK";
+    static const char kPrivateBegin[] = "-----BEGIN PGP PRIVATE KEY BLOCK";
+    static const std::string kPublicEnd = "-----END PGP PUBLIC KEY BLOCK-----";
+    static const std::string kPrivateEnd = "-----END PGP PRIVATE KEY BLOCK-----";
+    std::size_t pub = text.find(kPublicBegin);
+    std::size_t priv = HasPrivateKeyBlock(text) ? text.find(kPrivateBegin) : std::string::npos;
+    bool isPrivate = priv != std::string::npos && (pub == std::string::npos || priv < pub);
+    if (secret) *secret = isPrivate;
+    std::size_t begin = isPrivate ? priv : pub;
+    std::string block = begin == std::string::npos ? text : text.substr(begin);
+    const std::string& endLine = isPrivate ? kPrivateEnd : kPublicEnd;
+    std::size_t end = block.find(endLine.substr(0, endLine.size() - 5));
+    if (end != std::string::npos && end + endLine.size() + 1 < block.size()) block.resize(end + endLine.size() + 1);
+    return block;
+}
+
 bool HasClearSignedMessage(const std::string& text)
 {
     return Contains(text, "-----BEGIN PGP SIGNED MESSAGE") &&
@@ -49,7 +73,10 @@ ClipboardClassification ClassifyClipboardText(const std::string& text, bool igno
                                               bool ignoreSignatures)
 {
     ClipboardClassification result;
-    result.keysOnClipboard = !ignoreKeys && HasPublicKeyBlock(text);
+    if (!ignoreKeys && (HasPublicKeyBlock(text) || HasPrivateKeyBlock(text))) {
+        result.keysOnClipboard = true;
+        FirstKeyBlock(text, &result.secretKeys);
+    }
     if (HasClearSignedMessage(text))
         result.kind = ignoreSignatures ? ClipPlain : ClipSigned;
     else if (HasEncryptedMessage(text))

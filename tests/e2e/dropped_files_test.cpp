@@ -24,14 +24,6 @@ const char kKeyBlock[] =
     "-----END PGP PUBLIC KEY BLOCK-----\r\n";
 const char kInvalidName[] = "Invalid file name.\nFile extension is required.";
 
-std::string ShortLower(const std::string& path) {
-    char buffer[MAX_PATH] = {};
-    DWORD n = ::GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
-    std::string out = n > 0 && n < sizeof buffer ? std::string(buffer, n) : path;
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 // The names in a folder, hidden ones too, in the order the folder gives them.
 Strings FilesIn(const std::string& folder) {
     Strings names;
@@ -89,14 +81,7 @@ protected:
         return path;
     }
     // The next message box of Corvane, answered with OK; "<none>" when none came.
-    std::string NextMessage(std::string* caption = nullptr) {
-        gui::MessageBoxInfo box;
-        if (!gui::WaitForMessageBox(app.Pid(), box)) return "<none>";
-        if (caption) *caption = box.caption;
-        gui::AnswerMessageBox(box.window, IDOK);
-        gui::WaitUntil([&] { return !::IsWindow(box.window); });
-        return box.text;
-    }
+    std::string NextMessage(std::string* caption = nullptr) { return gui::AnswerNextMessageBox(app.Pid(), IDOK, caption); }
     gui::WindowQuery RecipientQuery() {
         gui::WindowQuery query;
         query.pid = app.Pid();

@@ -110,13 +110,7 @@ protected:
         ASSERT_TRUE(gui::WaitUntil([this] { return !::IsWindow(sheet); }));
     }
     // A message box of Corvane's, answered with that button.
-    std::string Answer(int button = IDOK) {
-        gui::MessageBoxInfo box;
-        if (!gui::WaitForMessageBox(app.Pid(), box)) return "<no message box>";
-        gui::AnswerMessageBox(box.window, button);
-        gui::WaitUntil([&] { return !::IsWindow(box.window); });
-        return box.text;
-    }
+    std::string Answer(int button = IDOK) { return gui::AnswerNextMessageBox(app.Pid(), button); }
     // OK refused with that message: the sheet stays, on the same page.
     void ExpectRefused(const std::string& message) {
         HWND page = Current();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,15 @@ const char kSigned[] =
     "-----BEGIN PGP SIGNED MESSAGE-----\r\n\r\nmeet at noon\r\n-----BEGIN PGP SIGNATURE-----\r\n"
     "Version: 2.6.3i\r\n\r\niQBV\r\n-----END PGP SIGNATURE-----\r\n";
 const char kDecrypted[] = "the plan\r\n";
+
+// The path as the batch line carries it with ShortFileNames on: short and in lower case.
+inline std::string ShortLower(const std::string& path) {
+    char buffer[MAX_PATH] = {};
+    DWORD n = ::GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
+    std::string out = n > 0 && n < sizeof buffer ? std::string(buffer, n) : path;
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
 
 // What each kind of run looks like on the stand-in's command line.
 const Strings kDecryptArgs = {"m.tmp", "-o", "m.txt", "+batchmode"};

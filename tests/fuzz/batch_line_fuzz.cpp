@@ -91,10 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int count = in.ConsumeIntegralInRange(0, 4);
     for (int i = 0; i < count; ++i) {
         std::string userId = in.ConsumeRandomLengthString(80);
-        char keyId[16];
-        std::snprintf(keyId, sizeof keyId, "0x%08X", 0xC0DE0000u + static_cast<unsigned>(i));
-        rows.push_back({int(KeyKind::Public), userId, keyId});
-        recipients.push_back(FitsBatchArgument(userId) ? userId : keyId);
+        char keyId[48];
+        // Today's keys carry their whole fingerprint, and always go by it.
+        const bool modern = in.ConsumeBool();
+        if (modern)
+            std::snprintf(keyId, sizeof keyId, "0x%08X%08X%08X%08X%08X", 0xF1u, 0xF2u, 0xF3u, 0xF4u,
+                          0xC0DE0000u + static_cast<unsigned>(i));
+        else
+            std::snprintf(keyId, sizeof keyId, "0x%08X", 0xC0DE0000u + static_cast<unsigned>(i));
+        rows.push_back({int(modern ? KeyKind::ModernPublic : KeyKind::Public), userId, keyId});
+        recipients.push_back(FitsBatchArgument(userId) && !modern ? userId : keyId);
     }
     std::vector<GroupRecord> groups;
     bool exact = true;

@@ -1,5 +1,6 @@
-// Any clipboard text through every text transformation: nothing may crash, and wrapped lines
-// must fit their limit.
+// Any clipboard text through every text transformation (and as the start of a dropped file):
+// nothing may crash, and wrapped lines must fit their limit.
+#include "app/first_packet.h"
 #include "procedures/report_cleanup.h"
 #include "text/armor_recognition.h"
 #include "text/quote_text.h"
@@ -17,7 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int column = static_cast<int8_t>(data[0]);
     const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    ClassifyClipboardText(input, false, false);
+    const ClipboardClassification kinds = ClassifyClipboardText(input, false, false);
+    // The key block handed to PGP is a piece of the text, and its kind is the one classified.
+    bool secret = false;
+    const std::string block = FirstKeyBlock(input, &secret);
+    if (input.find(block) == std::string::npos || (kinds.keysOnClipboard && secret != kinds.secretKeys))
+        std::abort();
+    // A dropped file's first bytes: any kind, never a read past them.
+    ClassifyFileStart(input.substr(0, kFileStartBytes));
 
     std::string text = input;
     WrapText(text, column);

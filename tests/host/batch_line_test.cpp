@@ -164,6 +164,68 @@ TEST(BatchLine, RingUserIdsThatCannotBeQuotedGoByTheirKeyId) {
     EXPECT_EQ(pairs.TextFor("+pubring=x", false), "+pubring=x");
 }
 
+// Today's keys are named by their whole fingerprint whether key IDs are asked for or not: their
+// short key IDs can be forged, and a user ID may match a planted key. Group members stored as
+// fingerprints pass bare.
+TEST(BatchLine, TodaysKeysGoByTheirWholeFingerprint) {
+    const std::string fp = "0x46C181E18D8A4B3E94E859F2DA44C6BFB7DFD2A8";
+    const std::string fp2 = "0x9C4B8D387C78DEA8AB490B19B966BDE1F331CDE9";
+    std::vector<GroupRecord> groups;
+    GroupRecord team("Team");
+    team.SetMembers(fp2 + " 0x40B7B329");
+    groups.push_back(team);
+    for (bool useKeyIds : {false, true}) {
+        std::vector<SelectedKeyRow> rows = {{int(KeyKind::ModernPublic), "Eddie <ed@example.org>", fp},
+                                            {int(KeyKind::Public), "Old <old@example.org>", "0x11223344"},
+                                            {int(KeyKind::ModernPublic), kHostile[0], fp2},
+                                            {int(KeyKind::Group), "Team", ""}};
+        std::string ids = BuildUserIdResult(rows, useKeyIds, groups), piece;
+        ASSERT_TRUE(UserIdsForBatch(ids, piece)) << ids;
+        batch_model::PgpLine line = HiddenRun(EncryptCommandLine(false, false, piece, ""));
+        ASSERT_TRUE(line.single) << line.why;
+        EXPECT_EQ(line.args, (Args{"-eat", "m.tmp", fp, useKeyIds ? "0x11223344" : "Old <old@example.org>", fp2, fp2,
+                                   "0x40B7B329", "+batchmode"}));
+    }
+}
+
+TEST(UserIdResult, TheDropDownNamesTodaysKeysByFingerprintToo) {
+    const std::string fp = "0x46C181E18D8A4B3E94E859F2DA44C6BFB7DFD2A8";
+    UserIdPairs pairs;
+    pairs.Add("Old <old@example.org>", "0x11223344");
+    pairs.Add("Eddie <ed@example.org>", fp);
+    for (bool useKeyIds : {false, true}) {
+        EXPECT_EQ(pairs.TextFor("Eddie <ed@example.org>", useKeyIds), fp);
+        EXPECT_EQ(pairs.TextFor("Old <old@example.org>", useKeyIds), useKeyIds ? "0x11223344" : "Old <old@example.org>");
+        EXPECT_EQ(pairs.TextFor("typed <t@x>", useKeyIds), "typed <t@x>");
+    }
+}
+
+TEST(UserIdResult, ExpiredKeysAreRefusedAsRecipientsByName) {
+    const std::string fp = "0x46C181E18D8A4B3E94E859F2DA44C6BFB7DFD2A8";
+    EXPECT_EQ(ExpiredRecipientsMessage({{int(KeyKind::ModernPublic), "A", fp}, {int(KeyKind::Public), "B", "0x1"}}), "");
+    EXPECT_EQ(ExpiredRecipientsMessage({{int(KeyKind::ModernPublic), "A", fp}, {int(KeyKind::Expired), "Old <o@x>", fp}}),
+              "This key has expired and cannot be used to encrypt:\nOld <o@x> (0xB7DFD2A8)\n"
+              "Choose another key, or ask its owner for a renewed one.");
+    // A chosen group names its expired members.
+    std::vector<GroupRecord> groups;
+    GroupRecord team("Team");
+    team.SetMembers("0x11223344 " + fp);
+    groups.push_back(team);
+    const std::vector<SelectedKeyRow> expired = {{int(KeyKind::Expired), "Old <o@x>", fp}};
+    EXPECT_EQ(ExpiredRecipientsMessage({{int(KeyKind::Group), "Team", ""}}, groups, expired),
+              "This key has expired and cannot be used to encrypt:\nOld <o@x> (0xB7DFD2A8)\n"
+              "Choose another key, or ask its owner for a renewed one.");
+    EXPECT_EQ(ExpiredRecipientsMessage({{int(KeyKind::Group), "team", ""}}, groups, expired), "");  // no such group
+    // Chosen and in a chosen group: named once; two keys: both, in the plural.
+    EXPECT_EQ(ExpiredRecipientsMessage({expired[0], {int(KeyKind::Group), "Team", ""}}, groups, expired),
+              "This key has expired and cannot be used to encrypt:\nOld <o@x> (0xB7DFD2A8)\n"
+              "Choose another key, or ask its owner for a renewed one.");
+    EXPECT_EQ(ExpiredRecipientsMessage({expired[0], {int(KeyKind::Expired), "Older <p@x>", "0x11223344"}}),
+              "These keys have expired and cannot be used to encrypt:\nOld <o@x> (0xB7DFD2A8)\n"
+              "Older <p@x> (0x11223344)\nChoose another key, or ask its owner for a renewed one.");
+    EXPECT_EQ(ExpiredRecipientsMessage({{int(KeyKind::Group), "Team", ""}}, groups, {}), "");
+}
+
 TEST(BatchLine, RegistryTextsThatWouldLeaveTheirQuotesAreRefused) {
     // Group members and DefaultUserID come from the registry.
     struct { std::string members; bool ok; } groups[] = {

@@ -48,6 +48,12 @@ TEST(ClipboardCommandLines, UserIdsForTheBatchLine) {
         {"0x", false, ""},
         {"0x12G4", false, ""},
         {"0x40B7B329  \"0x1\"", true, "0x40B7B329 \"0x1\""},
+        // A whole fingerprint of today's keys, and nothing between 16 and 40 digits.
+        {"0x46C181E18D8A4B3E94E859F2DA44C6BFB7DFD2A8", true, "0x46C181E18D8A4B3E94E859F2DA44C6BFB7DFD2A8"},
+        {"0x46C181E18D8A4B3E94E859F2DA44C6BFB7DFD2A", false, ""},
+        {"0x46C181E18D8A4B3E94E859F2DA44C6BFB7DFD2A80", false, ""},
+        {"0x46C181E18D8A4B3E94E859F2DA44C6BFB7DFD2A+", false, ""},
+        {"0x46C181E18D8A4B3E9", false, ""},
         // A quoted piece ending in a backslash gets it doubled.
         {"\"C:\\docs\\\" \"0x2\"", true, "\"C:\\docs\\\\\" \"0x2\""},
         {"\"tab\there\"", false, ""},

@@ -114,3 +114,33 @@ TEST(GroupRecord, MembersTextSplitAndJoin) {
 }
 
 } // namespace
+
+namespace {
+
+// The members field holds thirty PGP 2.6 key IDs or seven fingerprints of today's keys: the
+// editor refuses the row that would not fit, so nothing it shows is cut off when it is saved.
+TEST(GroupRecord, MembersFitByTheirLength) {
+    const std::string shortId = "0x40B7B329";
+    const std::string fingerprint = "0x46C181E18D8A4B3E94E859F2DA44C6BFB7DFD2A8";
+    struct Case {
+        size_t shortIds, fingerprints;
+        bool moreShort, moreFingerprint;
+    } cases[] = {
+        {0, 0, true, true}, {29, 0, true, false}, {30, 0, false, false},
+        {0, 6, true, true}, {0, 7, true, false}, {22, 1, true, true}, {3, 6, true, false}, {2, 7, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shortIds) + " + " + std::to_string(c.fingerprints));
+        std::vector<std::string> ids(c.shortIds, shortId);
+        ids.insert(ids.end(), c.fingerprints, fingerprint);
+        std::vector<std::string_view> held(ids.begin(), ids.end());
+        EXPECT_EQ(MemberKeyIdsFit(held, shortId), c.moreShort);
+        EXPECT_EQ(MemberKeyIdsFit(held, fingerprint), c.moreFingerprint);
+        // What fits is stored whole.
+        GroupRecord record("G");
+        record.SetMembers(JoinMemberKeyIds(ids));
+        EXPECT_EQ(SplitMemberKeyIds(record.Members()), ids);
+    }
+}
+
+}  // namespace

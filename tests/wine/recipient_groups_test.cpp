@@ -1,5 +1,5 @@
 // Recipient groups through the key lists: creating, editing (drag and drop, the 30-member
-// limit) and deleting, checked in the registry value "Groups".
+// limit, the room fingerprints take) and deleting, checked in the registry value "Groups".
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/win32/main_dialog.h"
+#include "common/modern_ring_names.h"
 #include "key_windows_support.h"
 #include "keys/win32/group_dialog.h"
+#include "modern_rings.h"
 #include "resource.h"
 
 using namespace keys_test;
@@ -74,6 +76,21 @@ std::string DialogText(HWND dialog, int id) {
     char text[512] = {};
     ::GetDlgItemTextA(dialog, id, text, sizeof text);
     return text;
+}
+
+// Opens the group editor on the ring and works it (the two lists given); OK saves afterwards.
+void EditGroup(const std::string& name, const std::string& ring,
+               const std::function<void(HWND dialog, HWND users, HWND members)>& work) {
+    CGroupDialog editor(nullptr);
+    editor.name = name;
+    editor.keyRingPath = ring;
+    Driver driver([&] {
+        HWND dialog = WaitForDialog("Edit group");
+        ASSERT_NE(dialog, nullptr);
+        work(dialog, ::GetDlgItem(dialog, IDC_GROUP_USER_IDS), ::GetDlgItem(dialog, IDC_GROUP_MEMBERS));
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    editor.DoModal();
 }
 
 class GroupsTest : public ::testing::Test {
@@ -208,13 +225,7 @@ TEST_F(GroupsTest, ThirtyMembersRefuseAThirtyFirst) {
     ASSERT_EQ(thirty.size(), 329u);
     StoreGroups({Group("Other", "0x10000000"), Group("Big", thirty)});
 
-    CGroupDialog editor(nullptr);
-    editor.name = "big";  // found whatever the case
-    editor.keyRingPath = ring;
-    Driver driver([&] {
-        HWND dialog = WaitForDialog("Edit group");
-        ASSERT_NE(dialog, nullptr);
-        HWND users = ::GetDlgItem(dialog, IDC_GROUP_USER_IDS), members = ::GetDlgItem(dialog, IDC_GROUP_MEMBERS);
+    EditGroup("big", ring, [&](HWND dialog, HWND users, HWND members) {  // found whatever the case
         ASSERT_EQ(RowCount(members), 30);
         ASSERT_EQ(RowCount(users), 1);
         EXPECT_EQ(CellText(users, 0, 0), "Member 30");
@@ -226,9 +237,7 @@ TEST_F(GroupsTest, ThirtyMembersRefuseAThirtyFirst) {
         DragRow(dialog, IDC_GROUP_USER_IDS, IDC_GROUP_MEMBERS, 0);
         EXPECT_EQ(RowCount(members), 30);
         EXPECT_EQ(CellText(members, 29, 1), "0x1000001E");
-        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
-    editor.DoModal();
     std::vector<GroupRecord> stored = StoredGroups();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].Members(), "0x10000000");
@@ -236,6 +245,36 @@ TEST_F(GroupsTest, ThirtyMembersRefuseAThirtyFirst) {
     EXPECT_EQ(stored[1].Members().size(), 329u);
     EXPECT_EQ(stored[1].Members().substr(0, 21), "0x10000001 0x10000002");
     EXPECT_EQ(stored[1].Members().substr(319), "0x1000001E");
+}
+
+// Today's keys join a group by their whole fingerprint: seven fill its stored field, so an eighth
+// is refused while a PGP 2.6 key ID still fits.
+TEST_F(GroupsTest, SevenFingerprintsFillAGroupAndAShortKeyIdStillFits) {
+    std::string ring = TempFolder() + "\\todays_group.pgp";
+    ASSERT_TRUE(WriteFileBytes(ring, RingOfKeys(1, "Old ", 0x20000000)));
+    std::string todays, seven;
+    for (unsigned i = 0; i < 8; ++i) {
+        std::string body = modern_rings::EdDsaKeyBody(1600000000, 0x7000 + i);
+        todays += modern_rings::ModernKeyBlock({body, {"Today " + std::to_string(i)}});
+        if (i < 7) seven += (i ? " " : "") + modern_rings::FingerprintId(body);
+    }
+    ASSERT_TRUE(WriteFileBytes(ModernRingPath(ring), todays));
+    StoreGroups({Group("Today", seven)});
+
+    EditGroup("Today", ring, [&](HWND dialog, HWND users, HWND members) {
+        ASSERT_EQ(RowCount(members), 7);
+        ASSERT_EQ(RowCount(users), 2);
+        EXPECT_EQ(CellText(members, 0, 1).size(), 10u);  // shown by its short key ID
+        EXPECT_EQ(CellText(users, 1, 0), "Today 7");
+        DragRow(dialog, IDC_GROUP_USER_IDS, IDC_GROUP_MEMBERS, 1);
+        EXPECT_EQ(RowCount(members), 7);  // refused
+        DragRow(dialog, IDC_GROUP_USER_IDS, IDC_GROUP_MEMBERS, 0);
+        EXPECT_EQ(RowCount(members), 8);  // "Old 0" fits
+    });
+    std::vector<GroupRecord> stored = StoredGroups();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Members(), seven + " 0x20000000");
+    ::DeleteFileA(ModernRingPath(ring).c_str());
 }
 
 TEST_F(GroupsTest, DeletingGroupsLeavesTheOthersAndTheLastRemovesTheValue) {

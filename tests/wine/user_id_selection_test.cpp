@@ -8,6 +8,7 @@
 #include "app/win32/main_dialog.h"
 #include "key_windows_support.h"
 #include "keys/win32/user_id_combo.h"
+#include "modern_rings.h"
 #include "resource.h"
 
 using namespace keys_test;
@@ -171,6 +172,33 @@ TEST_F(AskUserIdsTest, SimpleDialogAnotherTwiceThenOk) {
     ASSERT_TRUE(main.AskUserIds(result, true, true, "Recipient", &conventional, true));
     EXPECT_EQ(result, "\"0x61538389\" \"0x40B7B329\"");
     EXPECT_EQ(conventional, 0);  // the simple dialog offers no conventional encryption
+}
+
+// Today's keys from the ring beside PGP 2.6's join the drop-down, and one chosen goes by its whole
+// fingerprint whether key IDs are asked for or not.
+TEST_F(AskUserIdsTest, SimpleDialogListsTodaysKeysAndNamesThemByFingerprint) {
+    const std::string folder = TempFolder() + "\\todays-rings\\";
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(::CopyFileA(pubring.c_str(), (folder + "pubring.pgp").c_str(), FALSE));
+    const std::string body = modern_rings::EdDsaKeyBody(1600000000, 0xED);
+    ASSERT_TRUE(WriteFileBytes(folder + "pubring.gpg", modern_rings::ModernKeyBlock({body, {"Eddie <ed@example.org>"}})));
+    main.Pubring = folder + "pubring.pgp";
+    main.SimpleUserIdDialog = 1;
+    for (int useKeyIds : {1, 0}) {
+        main.UseKeyIds = useKeyIds;
+        std::string result;
+        int conventional = 0;
+        Driver driver([&] {
+            HWND dialog = WaitForDialog("Recipient");
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(::SendMessageA(Combo(dialog), CB_GETCOUNT, 0, 0), 9);
+            Pick(dialog, "Eddie <ed@example.org>");
+            ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+        ASSERT_TRUE(main.AskUserIds(result, true, true, "Recipient", &conventional, true));
+        EXPECT_EQ(result, "\"" + modern_rings::FingerprintId(body) + "\"") << useKeyIds;
+    }
+    ::DeleteFileA((folder + "pubring.gpg").c_str());
 }
 
 TEST_F(AskUserIdsTest, SimpleDialogTypedTextsAndUserIds) {

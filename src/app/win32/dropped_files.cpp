@@ -1,14 +1,17 @@
-// Files dropped on the main window: decrypted, their keys added, or encrypted, by extension.
+// Files dropped on the main window: decrypted, their keys added, or encrypted, by extension
+// (and for today's ".gpg" files by their first packet).
 #include <windows.h>
 #include <shellapi.h>
 
 #include <vector>
 
 #include "app/dropped_file.h"
+#include "app/first_packet.h"
 #include "app/win32/main_dialog.h"
 #include "common/win32/file_exists.h"
 #include "common/win32/short_path.h"
 #include "pgp/error_codes.h"
+#include "pgp/win32/batch_refusal.h"
 #include "pgp/win32/error_reporter.h"
 #include "pgp/win32/whole_file.h"
 #include "procedures/procedure_code.h"
@@ -33,6 +36,19 @@ bool DroppedPath(HDROP drop, UINT index, std::string& path) {
     ::DragQueryFileA(drop, index, buffer.data(), length + 1);
     path.assign(buffer.data());
     return length < MAX_PATH;
+}
+
+// The first bytes of the file, as many as there are up to what the classifier wants.
+bool ReadFileStart(const std::string& path, std::string& head) {
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    head.resize(kFileStartBytes);
+    DWORD got = 0;
+    BOOL ok = ::ReadFile(file, &head[0], static_cast<DWORD>(head.size()), &got, nullptr);
+    ::CloseHandle(file);
+    head.resize(ok ? got : 0);
+    return ok != FALSE;
 }
 
 }  // namespace
@@ -99,7 +115,31 @@ bool CMainDialog::HandleDroppedFile(const std::string& path) {
             return false;
         }
         text.resize(std::char_traits<char>::length(text.c_str()));  // text ends at a NUL
-        if (!IgnoreKeys && HasPublicKeyBlock(text)) return AddDroppedKeys(path);
+        if (!IgnoreKeys && (HasPublicKeyBlock(text) || HasPrivateKeyBlock(text))) {
+            bool secret = false;
+            FirstKeyBlock(text, &secret);
+            if (secret && !SecretKeyAddConfirmed("in " + path)) return true;
+            return AddDroppedKeys(path);
+        }
+        RunProcedure(PROC_FILE_DECRYPT, path, std::string(), conventional);
+        return true;
+    }
+    case DropAction::ByFirstPacket: {
+        std::string head;
+        if (!ReadFileStart(path, head)) {
+            ReportError(ERR_FILE_OPEN, path);
+            return true;
+        }
+        FileStart start = ClassifyFileStart(head);
+        if (!IgnoreKeys && (start == FileStart::PublicKey || start == FileStart::SecretKey)) {
+            if (start == FileStart::SecretKey && !SecretKeyAddConfirmed("in " + path)) return true;
+            return AddDroppedKeys(path);
+        }
+        if (start == FileStart::Neither) {
+            ShowStopMessage(m_hWnd, "This file holds neither an OpenPGP message nor a key:\n" + path +
+                                        "\nNothing was done with it.");
+            return true;
+        }
         RunProcedure(PROC_FILE_DECRYPT, path, std::string(), conventional);
         return true;
     }

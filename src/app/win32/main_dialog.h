@@ -93,6 +93,8 @@ public:
     std::string DefaultUserSuffix(const std::string& recipients);
     // 1: the user declined to add the keys (go on); 0: stop.
     int AddKeyFromText(const std::string& text, bool askFirst);
+    // The warning before a secret key is added, and the question; where: "on clipboard", "in <file>".
+    bool SecretKeyAddConfirmed(const std::string& where);
     // The armored key block of one user ID, by a hidden "-kxa" run; false when reported.
     bool ExtractKeyText(const std::string& userId, std::string& keyText);
     // A key listing run captured and shown in the results window; readTag numbers the "E" tag.

@@ -15,6 +15,7 @@ bool CMainDialog::AskUserIds(std::string& result, bool publicRing, bool multiple
         dialog.keyRingPath = ring;
         dialog.groups = publicRing && groups;
         dialog.offerConventional = conventional && *conventional != 0;
+        dialog.recipients = conventional != nullptr;  // only recipients may be replaced by a pass phrase
         dialog.multiple = multiple;
         dialog.namesOnly = ReadOnlyNames != 0;
         dialog.useKeyIds = UseKeyIds != 0;

@@ -33,6 +33,7 @@ BOOL CGroupDialog::OnInitDialog() {
         list->InstallColumns();
     }
     memberList.maxItems = static_cast<int>(kGroupMaxMembers);
+    memberList.maxKeyIdText = static_cast<int>(kGroupMembersMax);  // fingerprints take more room
     userIds.Reload();
 
     try {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/win32/main_dialog.h"
+#include "keys/group_record.h"
 #include "keys/key_list_commands.h"
 #include "keys/key_ring_reader.h"
 #include "keys/win32/group_store.h"
@@ -48,9 +49,11 @@ CKeyListCtrl::~CKeyListCtrl() {
 }
 
 HIMAGELIST CreateKeyImageList() {
-    HIMAGELIST images = ::ImageList_Create(16, 16, ILC_COLOR4 | ILC_MASK, 5, 5);
+    HIMAGELIST images = ::ImageList_Create(16, 16, ILC_COLOR4 | ILC_MASK, 8, 8);
     if (!images) return nullptr;
-    static const int kIcons[] = {IDI_KEY_PUBLIC, IDI_KEY_DISABLED, IDI_KEY_REVOKED, IDI_KEY_SECRET, IDI_KEY_GROUP};
+    static const int kIcons[] = {IDI_KEY_PUBLIC,        IDI_KEY_DISABLED,      IDI_KEY_REVOKED,
+                                 IDI_KEY_SECRET,        IDI_KEY_GROUP,         IDI_KEY_MODERN_PUBLIC,
+                                 IDI_KEY_MODERN_SECRET, IDI_KEY_EXPIRED};
     for (int id : kIcons) {
         HICON icon = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON,
                                                      16, 16, LR_DEFAULTCOLOR));
@@ -150,6 +153,13 @@ std::string_view CKeyListCtrl::Text(int row, int column) const {
 }
 
 std::string CKeyListCtrl::ItemText(int row, int column) const { return std::string(Text(row, column)); }
+
+std::string_view CKeyListCtrl::ShownText(int row, int column, std::string& room) const {
+    std::string_view text = Text(row, column);
+    if (column != 1 || !IsFingerprintId(text)) return text;
+    room = ShownKeyId(text);
+    return room;
+}
 
 int CKeyListCtrl::ItemImage(int row) const {
     return (row >= 0 && row < Count()) ? m_rows.Image(m_order[static_cast<size_t>(row)]) : -1;
@@ -347,12 +357,12 @@ bool CKeyListCtrl::SortItems(int column, bool ascending, int first, int last, Ke
             // The rows in memory order, each ranked by its place, read front to back.
             texts.resize(static_cast<size_t>(n));
             ranks.resize(static_cast<size_t>(n));
-            for (size_t k = 0; k < m_rows.size(); ++k) texts[k] = m_rows.Text(k, column);
+            for (size_t k = 0; k < m_rows.size(); ++k) texts[k] = KeySortText(m_rows.Text(k, column), column);
             for (size_t p = 0; p < m_order.size(); ++p) ranks[m_order[p]] = static_cast<uint32_t>(p);
             m_order = OrderKeyTexts(texts, ranks, kind, ascending);
         } else {
             std::vector<uint32_t> part(m_order.begin() + first, m_order.begin() + last + 1);
-            for (uint32_t k : part) texts.push_back(m_rows.Text(k, column));
+            for (uint32_t k : part) texts.push_back(KeySortText(m_rows.Text(k, column), column));
             std::vector<uint32_t> order = OrderKeyTexts(texts, ranks, kind, ascending);
             for (size_t i = 0; i < order.size(); ++i) m_order[static_cast<size_t>(first) + i] = part[order[i]];
         }
@@ -482,7 +492,8 @@ void CKeyListCtrl::OnGetDispInfo(NMLVDISPINFOA& info) {
     if (item.iItem < 0 || item.iItem >= Count()) return;
     size_t k = m_order[static_cast<size_t>(item.iItem)];
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-        std::string_view text = Text(item.iItem, item.iSubItem);
+        std::string shownKeyId;
+        std::string_view text = ShownText(item.iItem, item.iSubItem, shownKeyId);
         size_t n = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
         text.copy(item.pszText, n);
         item.pszText[n] = '\0';
@@ -497,7 +508,8 @@ void CKeyListCtrl::OnGetDispInfoW(NMLVDISPINFOW& info) {
     if (item.iItem < 0 || item.iItem >= Count()) return;
     size_t k = m_order[static_cast<size_t>(item.iItem)];
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-        std::string_view text = Text(item.iItem, item.iSubItem);
+        std::string shownKeyId;
+        std::string_view text = ShownText(item.iItem, item.iSubItem, shownKeyId);
         // At most one character a byte: what does not fit is cut, as in the ANSI form.
         int room = item.cchTextMax - 1;
         int bytes = static_cast<int>(std::min(text.size(), static_cast<size_t>(room)));
@@ -801,9 +813,17 @@ void CKeyListCtrl::OnLButtonUp(POINT point) {
     if (target && target != this) MoveRowTo(*target, m_dragRow);
 }
 
+bool CKeyListCtrl::Takes(std::string_view keyId) const {
+    if (maxItems != -1 && Count() >= maxItems) return false;
+    if (maxKeyIdText < 0) return true;
+    std::vector<std::string_view> held;
+    for (int row = 0; row < Count(); ++row) held.push_back(Text(row, 1));
+    return MemberKeyIdsFit(held, keyId, static_cast<size_t>(maxKeyIdText));
+}
+
 bool CKeyListCtrl::MoveRowTo(CKeyListCtrl& target, int row, bool select) {
     if (&target == this || row < 0 || row >= Count()) return false;
-    if (target.maxItems != -1 && target.Count() >= target.maxItems) return false;
+    if (!target.Takes(Text(row, 1))) return false;
     KeyListRow moved = TakeRowState(row);
     if (select) moved.state |= LVIS_SELECTED;
     int at = target.AppendRow(moved);
@@ -818,7 +838,7 @@ int CKeyListCtrl::MoveRowsTo(CKeyListCtrl& target, const std::vector<int>& rows)
     std::vector<int> moved;
     for (int row : rows) {
         if (row < 0 || row >= Count()) continue;
-        if (target.maxItems != -1 && target.Count() >= target.maxItems) break;
+        if (!target.Takes(Text(row, 1))) break;
         target.PushRow(Row(row));
         moved.push_back(row);
     }

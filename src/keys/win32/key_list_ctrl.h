@@ -32,6 +32,7 @@ public:
     bool dragEnabled = false;
     bool groupsShown = true;   // groups are listed; "New group..." is offered
     int maxItems = -1;         // a drop is refused once the list holds this many rows; -1 no limit
+    int maxKeyIdText = -1;     // ... or once the rows' key IDs, one blank between, would pass this length
 
     int menuRow = -1;          // the row the open or last context menu applies to
     int hotRow = -1;           // the row under the mouse pointer
@@ -60,6 +61,8 @@ public:
     // A copy of a shown row, state bits 0.
     KeyListRow Row(int row) const { return m_rows.Get(m_order[static_cast<size_t>(row)]); }
     std::string ItemText(int row, int column) const;
+    // The text the control shows: a fingerprint's short key ID in column 1 (made in room).
+    std::string_view ShownText(int row, int column, std::string& room) const;
     int ItemImage(int row) const;
     // Appends a row (its selection and focus bits included) and returns its index.
     int AppendRow(const KeyListRow& row);
@@ -74,6 +77,8 @@ public:
     // The row whose band holds client y (any x), or -1.
     int RowAtY(int y) const;
 
+    // Whether a row with that key ID may be added (maxItems, maxKeyIdText).
+    bool Takes(std::string_view keyId) const;
     // Moves a row into another key list (drag and drop): refused when the target is full.
     // The moved row is selected there unless select is false.
     bool MoveRowTo(CKeyListCtrl& target, int row, bool select = true);

@@ -7,6 +7,7 @@
 #include "keys/win32/group_store.h"
 #include "keys/win32/key_errors.h"
 #include "pgp/error_codes.h"
+#include "pgp/win32/batch_refusal.h"
 #include "pgp/win32/error_reporter.h"
 #include "resource.h"
 #include "ui/control_layout.h"
@@ -165,6 +166,20 @@ void CUserIdDialog::OnOK() {
         if (anyGroup) {
             CRegistryKey key;
             if (OpenGroupsKey(key)) stored = ReadGroups(key);
+        }
+        if (recipients) {
+            // A group's members are looked up among the expired keys of the list only.
+            std::vector<SelectedKeyRow> expiredKeys;
+            for (int i = 0; anyGroup && i < list.Count(); ++i) {
+                if (list.ItemImage(i) != int(KeyKind::Expired)) continue;
+                expiredKeys.push_back({int(KeyKind::Expired), list.ItemText(i, 0).substr(0, 255), list.ItemText(i, 1)});
+            }
+            std::string refusal = ExpiredRecipientsMessage(rows, stored, expiredKeys);
+            if (!refusal.empty()) {
+                ShowStopMessage(m_hWnd, refusal);
+                Show(SW_SHOW);
+                return;
+            }
         }
         result = BuildUserIdResult(rows, useKeyIds, stored);
     } catch (const std::bad_alloc&) {

@@ -30,6 +30,7 @@ public:
     bool conventional = false;       // state of the check box
     SIZE* rememberedSize = nullptr;  // the window's size between runs (may be null)
     bool publicRing = true;          // which ring the list shows (for the words of a missing one)
+    bool recipients = false;         // the rows chosen are recipients: an expired key is refused
 
     CKeyListCtrl list;
 

@@ -1,4 +1,4 @@
-// Adding the public keys of a text to the key ring: PGP adds them in its console.
+// Adding the keys of a text to the key ring: PGP adds them in its console.
 #include <windows.h>
 
 #include "app/win32/main_dialog.h"
@@ -11,28 +11,30 @@
 
 namespace {
 
-const char kKeyBegin[] = "-----BEGIN PGP PUBLIC KEY BLOCK";
-const char kKeyEnd[] = "-----END PGP PUBLIC KEY BLOCK";
-
-// From the first key block's start to its end line and one character more.
-std::string KeyBlockOf(const std::string& text) {
-    size_t begin = text.find(kKeyBegin);
-    std::string block = begin == std::string::npos ? text : text.substr(begin);
-    size_t end = block.find(kKeyEnd);
-    if (end != std::string::npos && end + 35 < block.size()) block.resize(end + 35);
-    return block;
-}
+const char kKeyFoundCaption[] = "PGP key found";
 
 }  // namespace
 
+bool CMainDialog::SecretKeyAddConfirmed(const std::string& where) {
+    std::string text = "PGP private key was found " + where +
+                       ".\nIt holds a secret key: anyone with a copy of it can read your messages and sign in your "
+                       "name.\nKeep it to yourself, and remove the copy once it is added.\n"
+                       "Do you want to add it to your key ring?";
+    return ::MessageBoxA(m_hWnd, text.c_str(), kKeyFoundCaption, MB_YESNO | MB_ICONWARNING | MB_SETFOREGROUND) == IDYES;
+}
+
 int CMainDialog::AddKeyFromText(const std::string& text, bool askFirst) {
-    if (askFirst) {
+    bool secret = false;
+    std::string block = FirstKeyBlock(text, &secret);
+    if (secret) {
+        // Asked whether or not the command asked for it: a secret key is worth a second thought.
+        if (!SecretKeyAddConfirmed("on clipboard")) return askFirst ? 1 : 0;
+    } else if (askFirst) {
         int answer = ::MessageBoxA(m_hWnd, "PGP public key was found on clipboard.\nDo you want to add it to your key ring?",
-                                   "PGP key found", MB_YESNOCANCEL | MB_ICONQUESTION | MB_SETFOREGROUND);
+                                   kKeyFoundCaption, MB_YESNOCANCEL | MB_ICONQUESTION | MB_SETFOREGROUND);
         if (answer == IDNO) return 1;
         if (answer != IDYES) return 0;
     }
-    std::string block = KeyBlockOf(text);
     CleanMarkerLines(block);
     // Key servers shorten the packet headers; PGP 2.6 finds no key in that form.
     block = KeyBlockInPgp26Form(block);

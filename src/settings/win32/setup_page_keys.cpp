@@ -4,6 +4,7 @@
 
 #include <commdlg.h>
 
+#include "keys/key_ring_entry.h"
 #include "keys/key_ring_reader.h"
 #include "settings/options_rules.h"
 #include "resource.h"
@@ -12,7 +13,10 @@ namespace {
 
 const char kRingFilter[] = "Key Ring Files (*.pgp)\0*.pgp\0All Files (*.*)\0*.*\0";
 
-bool HasKeyIdForm(const std::string& text) { return text.size() == 10 && text.compare(0, 2, "0x") == 0; }
+// A PGP 2.6 key ID, or the whole fingerprint that names one of today's keys.
+bool HasKeyIdForm(const std::string& text) {
+    return (text.size() == 10 && text.compare(0, 2, "0x") == 0) || IsFingerprintId(text);
+}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/modern_ring_names.h"
 #include "driver/gui_driver.h"
 #include "sample_rings.h"
 
@@ -61,8 +62,11 @@ std::string SampleRings() {
 
 std::string PgpFolderWithRings(const std::string& rings) {
     std::string folder = PgpFolder();
-    for (const char* ring : {"pubring.pgp", "secring.pgp"})
+    for (const char* ring : {"pubring.pgp", "secring.pgp"}) {
         ::CopyFileA((rings + "\\" + ring).c_str(), (folder + ring).c_str(), FALSE);
+        // Today's ring pair beside them only where a test writes one.
+        ::DeleteFileA(ModernRingPath(folder + ring).c_str());
+    }
     return folder;
 }
 

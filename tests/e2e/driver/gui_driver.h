@@ -145,6 +145,9 @@ bool WaitForMessageBox(DWORD pid, MessageBoxInfo& box, DWORD timeoutMs = kTimeou
 bool ReadMessageBox(HWND window, MessageBoxInfo& box);
 // Presses the button with that id (IDOK, IDYES, IDNO, IDCANCEL ...).
 bool AnswerMessageBox(HWND window, int buttonId);
+// Waits for the process's next message box, answers it with the button and waits until it has
+// gone; its text ("<no message box>" when none came) and caption.
+std::string AnswerNextMessageBox(DWORD pid, int buttonId = IDOK, std::string* caption = nullptr);
 
 // ---- common dialogs ----
 

@@ -182,6 +182,15 @@ bool AnswerMessageBox(HWND window, int buttonId) {
     return ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
+std::string AnswerNextMessageBox(DWORD pid, int buttonId, std::string* caption) {
+    MessageBoxInfo box;
+    if (!WaitForMessageBox(pid, box)) return "<no message box>";
+    if (caption) *caption = box.caption;
+    AnswerMessageBox(box.window, buttonId);
+    WaitUntil([&] { return !::IsWindow(box.window); });
+    return box.text;
+}
+
 // ---- common dialogs ----
 
 bool CancelDialog(HWND dialog) {
