@@ -67,8 +67,6 @@ struct Commands : public testing::Test {
     }
 
     void Start() {
-        // A cursor left over a menu's place would open its sub-menus on its own.
-        ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
         gui::StartOptions options;
         options.setEnv["PGPPASS"] = "alice secret";  // no pass phrase dialog
         ASSERT_TRUE(app.StartReady(options));

@@ -222,6 +222,9 @@ bool App::Start(gui::StartOptions options, bool alongside) {
     // An earlier Corvane may still be on its way out.
     if (!alongside && !NoEarlierInstance()) return false;
     m_main = nullptr;
+    // The pointer an earlier test left over the screen's middle, where Corvane's window opens,
+    // would show a toolbar tip or open a sub-menu of its own: park it in the corner.
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     StartWatchdog();
     if (!m_process.Start(options)) return false;
     RecordRun(::GetCurrentProcessId(), m_process.Pid());
