@@ -6,8 +6,9 @@
 bool CClipboard::Open(HWND owner) {
     Close();
     // Another program (a clipboard manager, a viewer reading the last change) often holds the
-    // clipboard for a moment; give it that moment before calling the clipboard unavailable.
-    const int kTries = 25;
+    // clipboard for a moment; give it that moment before calling the clipboard unavailable. On a
+    // busy machine Wine's own clipboard bridge can hold it for more than half a second.
+    const int kTries = 100;
     const DWORD kPauseMs = 20;
     for (int i = 0; i < kTries; ++i) {
         if (::OpenClipboard(owner)) return m_open = true;
