@@ -62,11 +62,13 @@ protected:
         ASSERT_TRUE(gui::WaitForNoWindow(query));
         ASSERT_NO_FATAL_FAILURE(WaitDone(runsBefore + c.runs));
     }
-    // PGP has run as often as it should and the file put aside is back or gone.
+    // PGP has run as often as it should and the file put aside is back or gone. Asked by the
+    // file's attributes: a file being renamed cannot be opened for a moment, and is not gone.
     void WaitDone(size_t runs) {
         ASSERT_TRUE(gui::WaitUntil([&] {
             return Runs().size() == runs && gui::ChildProcesses(app.Pid(), "cmd.exe").empty() &&
-                   Read("report.txt.corvane-kept") == "<none>" && Read("report.pgp.corvane-kept") == "<none>";
+                   !gui::FileExists(folder + "\\report.txt.corvane-kept") &&
+                   !gui::FileExists(folder + "\\report.pgp.corvane-kept");
         }));
     }
     static std::string ShortLower(const std::string& path) {

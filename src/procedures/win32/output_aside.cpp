@@ -10,6 +10,17 @@ namespace {
 
 bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// A file another program holds open for a moment (a scanner, an indexer, a viewer) cannot be
+// renamed until it lets go; wait a little for that rather than leave the user's file aside.
+bool MoveWhenFree(const std::string& from, const std::string& to) {
+    for (int tries = 0;; ++tries) {
+        if (::MoveFileA(from.c_str(), to.c_str())) return true;
+        DWORD error = ::GetLastError();
+        if (tries >= 40 || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)) return false;
+        ::Sleep(50);
+    }
+}
+
 class COutputExistsDialog : public CDialog {
 public:
     COutputExistsDialog(HWND parent, const std::string& text) : CDialog(IDD_OUTPUT_EXISTS, parent), m_text(text) {}
@@ -59,6 +70,7 @@ bool OutputAside::Prepare(HWND parent, const std::string& path) {
         ::MessageBoxA(parent, text.c_str(), "Corvane", MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
         return false;
     }
+    m_parent = parent;
     m_path = path;
     m_aside = aside;
     m_free = free;
@@ -69,15 +81,20 @@ bool OutputAside::Prepare(HWND parent, const std::string& path) {
 void OutputAside::Settle() {
     if (m_path.empty()) return;
     bool written = Exists(m_path);
+    bool back = true;
     if (written && m_choice == ExistsChoice::Replace) {
         ::SetFileAttributesA(m_aside.c_str(), FILE_ATTRIBUTE_NORMAL);
         ::DeleteFileA(m_aside.c_str());
     } else if (written) {
         // Keep both: the new output under the free name, the old one back in its place. Should
         // the free name have been taken meanwhile, both stay: the old one under the aside name.
-        if (::MoveFileA(m_path.c_str(), m_free.c_str())) ::MoveFileA(m_aside.c_str(), m_path.c_str());
+        back = MoveWhenFree(m_path, m_free) && MoveWhenFree(m_aside, m_path);
     } else {
-        ::MoveFileA(m_aside.c_str(), m_path.c_str());
+        back = MoveWhenFree(m_aside, m_path);
+    }
+    if (!back) {
+        std::string text = "Your earlier file could not be put back in its place, so it is kept as\n" + m_aside;
+        ::MessageBoxA(m_parent, text.c_str(), "Corvane", MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
     }
     m_path.clear();
     m_aside.clear();

@@ -31,6 +31,7 @@ public:
     bool Active() const { return !m_path.empty(); }
 
 private:
+    HWND m_parent = nullptr;
     std::string m_path, m_aside, m_free;
     ExistsChoice m_choice = ExistsChoice::Cancel;
 };
