@@ -12,6 +12,8 @@ CORVANE_ROOT="$root"
 . "$root/tools/hkp-server.sh"
 # shellcheck source=tools/tls-server.sh
 . "$root/tools/tls-server.sh"
+# shellcheck source=tools/todays-test-keys.sh
+. "$root/tools/todays-test-keys.sh"
 hkp_dir=""
 trap 'stop_tls_server; stop_hkp_server; stop_session; [ -z "$hkp_dir" ] || rm -rf "$hkp_dir"' EXIT
 trap "exit 130" INT TERM
@@ -48,6 +50,11 @@ if [ -n "$v3key" ]; then
 fi
 # Its folder holds a Unix socket, whose path must stay short wherever the tree is.
 hkp_dir="$(mktemp -d "${TMPDIR:-/tmp}/corvane-hkp.XXXXXX")"
+# Today's keys, made now by gpg 2.2: one on the server, one only in a ring of the test's.
+if make_todays_test_keys "$hkp_dir/v4"; then
+    keys+=("$hkp_dir/v4/vera.asc")
+    export CORVANE_HKP_V4_KEYS="$hkp_dir/v4"
+fi
 if start_hkp_server "$hkp_dir/sks" "${keys[@]}"; then
     export CORVANE_HKP_PORT="$HKP_PORT"
     # The same server over TLS, under a test authority that only this prefix trusts, beside the

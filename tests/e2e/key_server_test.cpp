@@ -709,6 +709,76 @@ TEST_F(KeyServerTls, EmailLookUpWhereTheServerHasNoListing) {
     EXPECT_EQ(requests[3].rfind("GET /vks/v1/by-email/quinn@example.org ", 0), 0u) << requests[3];
 }
 
+// Typed texts that are almost e-mail addresses: each reaches the TLS server only encoded, inside its
+// one parameter or path segment of the one request line; only real addresses go on to the look-up
+// by address, and PGP is given nothing but the key file that came back.
+struct HostileSearch {
+    std::string typed;
+    std::string search;   // the encoded search parameter
+    std::string byEmail;  // the look-up's encoded path segment; empty: no address, no look-up
+};
+
+struct KeyServerTlsHostile : public KeyServerTls {
+    void ExpectRequests(const std::vector<HostileSearch>& cases) {
+        const char key[] =
+            "-----BEGIN PGP PUBLIC KEY BLOCK-----\r\n\r\nmQBNAzHvKZQAAAECAL\r\n-----END PGP PUBLIC KEY BLOCK-----";
+        gui::FaultServer server;
+        ASSERT_TRUE(server.Start(EnvPort("CORVANE_FAULT_PORT")));
+        server.SetAnswer(gui::FaultServer::Answer::Text);
+        server.SetTextFor("GET /pks/lookup", "HTTP/1.0 404 Not Found\r\nContent-type: text/plain\r\n\r\nNot found");
+        server.SetTextFor("GET /vks/v1/by-email/",
+                          std::string("HTTP/1.0 200 OK\r\nContent-type: application/pgp-keys\r\n\r\n") + key + "\r\n");
+        UseField(Tls("CORVANE_TLS_SCRIPTED_PORT"), false);
+        Start();
+        size_t requests = 0, adds = 0;
+        const std::string host = "localhost:" + std::to_string(EnvPort("CORVANE_TLS_SCRIPTED_PORT"));
+        for (const HostileSearch& c : cases) {
+            SCOPED_TRACE(c.typed);
+            Retrieve(c.typed);
+            if (c.byEmail.empty()) {
+                EXPECT_EQ(AnswerBox().caption, "Corvane Error");
+            } else {
+                ASSERT_TRUE(gui::WaitUntil([&] { return Runs().size() == adds + 1; }, kStepsMs)) << "no key was added";
+                ++adds;
+                EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid()));
+                EXPECT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }));
+            }
+            AnswerAllBoxes();
+            std::vector<std::string> seen = server.Requests();
+            ASSERT_EQ(seen.size(), requests + (c.byEmail.empty() ? 1 : 2));
+            EXPECT_EQ(seen[requests].rfind("GET /pks/lookup?op=get&exact=on&search=" + c.search +
+                                               " HTTP/1.0\r\nHost: " + host + "\r\nAccept: */*\r\n", 0),
+                      0u) << seen[requests];
+            if (!c.byEmail.empty()) {
+                EXPECT_EQ(seen[requests + 1].rfind("GET /vks/v1/by-email/" + c.byEmail + " HTTP/1.0\r\nHost: " +
+                                                       host + "\r\nAccept: */*\r\n", 0),
+                          0u) << seen[requests + 1];
+            }
+            requests = seen.size();
+        }
+        // Nothing typed became a batch line's option or argument: every run is the add of the key file.
+        for (const StubRun& run : Runs()) EXPECT_EQ(run.args, (std::vector<std::string>{"-ka", "m.tmp"}));
+        EXPECT_EQ(Runs().size(), adds);
+    }
+};
+
+TEST_F(KeyServerTlsHostile, TextsThatAreNoAddressAreOnlySearchedFor) {
+    const std::string longLocal(65, 'a');
+    ExpectRequests({
+        {"quinn @example.org\r\n-kr x", "quinn+@example.org%0D%0A-kr+x", ""},
+        {"quinn@example.org%0D%0AHost: evil", "quinn@example.org%250D%250AHost%3A+evil", ""},
+        {"quinn@example.org/../../x", "quinn@example.org%2F..%2F..%2Fx", ""},
+        {longLocal + "@example.org", longLocal + "@example.org", ""},
+    });
+}
+
+TEST_F(KeyServerTlsHostile, AddressesWithHostileLocalPartsStayOnePathSegment) {
+    ExpectRequests({
+        {"-kr/../100%@example.org", "-kr%2F..%2F100%25@example.org", "-kr%2F..%2F100%25@example.org"},
+        {"+batchmode@example.org", "%2Bbatchmode@example.org", "%2Bbatchmode@example.org"},
+    });
+}
+
 // Each refusal says why, no request reaches the server, and nothing reaches PGP.
 TEST_F(KeyServerTls, RefusedCertificatesAndAServerThatHangsUp) {
     gui::FaultServer hangsUp;
