@@ -2,7 +2,8 @@
 # Today's (version 4) test keys for the key server tests, made now by Debian's gpg 2.2 natively in
 # a home folder of their own, without pass phrases (public keys only leave that home).
 # Sourced: make_todays_test_keys DIR  writes into DIR
-#   vera.asc  Vera Four <vera@example.org>, Ed25519 with a Cv25519 subkey, armored: for the server
+#   vera.asc  Vera Four <vera@corvane.example>, Ed25519 with a Cv25519 subkey, armored: for the
+#             server (it shares the word "corvane" with the demo folder's PGP 2.6 key otto.asc)
 #   vera.fpr  its fingerprint (40 hex digits)
 #   walt.gpg  Walt Four <walt@example.org>, the same kind, binary: a ring of today's kind that holds
 #             a key the server does not have yet
@@ -20,9 +21,10 @@ make_todays_test_keys() {
     chmod 700 "$home"
     _todays_gpg() { GNUPGHOME="$home" "$TODAYS_GPG" --batch --yes --no-tty --pinentry-mode loopback --passphrase '' "$@"; }
     for name in vera walt; do
-        local uid="${name^} Four <$name@example.org>"
-        _todays_gpg --quick-gen-key "$uid" ed25519 sign 0 >/dev/null 2>&1 || { ok=1; break; }
-        fpr="$(_todays_gpg --with-colons --list-keys "$name@example.org" 2>/dev/null | awk -F: '/^fpr/{print $10; exit}')"
+        local address="$name@example.org"
+        [ "$name" = vera ] && address="vera@corvane.example"
+        _todays_gpg --quick-gen-key "${name^} Four <$address>" ed25519 sign 0 >/dev/null 2>&1 || { ok=1; break; }
+        fpr="$(_todays_gpg --with-colons --list-keys "$address" 2>/dev/null | awk -F: '/^fpr/{print $10; exit}')"
         [ -n "$fpr" ] && _todays_gpg --quick-add-key "$fpr" cv25519 encr 0 >/dev/null 2>&1 || { ok=1; break; }
         echo "$fpr" > "$d/$name.fpr"
     done

@@ -20,7 +20,8 @@ constexpr WORD kSend = 32833;
 constexpr int kBitLeaveTempFiles = 9;
 constexpr DWORD kStepMs = 60000;
 
-const char kVera[] = "Vera Four <vera@example.org>";
+const char kVera[] = "Vera Four <vera@corvane.example>";
+const char kOtto[] = "Otto Outsider <otto@corvane.example>";
 const char kWalt[] = "Walt Four <walt@example.org>";
 
 std::string FileText(const std::string& path) {
@@ -44,6 +45,26 @@ std::string ArmoredPackets(const std::string& text) {
     if (end == std::string::npos) end = text.find("-----END PGP PUBLIC KEY BLOCK-----", body);
     std::string packets;
     return end != std::string::npos && radix64::Decode(text.substr(body, end - body), packets) ? packets : "";
+}
+
+// Whether the ring holds PGP 2.6 packets only: old-format headers with a length, keys of
+// version 2 or 3.
+bool OnlyPgp26Packets(const std::string& ring) {
+    size_t pos = 0;
+    while (pos < ring.size()) {
+        unsigned char ctb = static_cast<unsigned char>(ring[pos]);
+        if ((ctb & 0xC0) != 0x80 || (ctb & 3) == 3) return false;
+        size_t width = size_t(1) << (ctb & 3);
+        if (ring.size() - pos - 1 < width) return false;
+        size_t length = 0;
+        for (size_t i = 0; i < width; ++i) length = length << 8 | static_cast<unsigned char>(ring[pos + 1 + i]);
+        size_t body = pos + 1 + width;
+        if (ring.size() - body < length) return false;
+        int tag = (ctb >> 2) & 15;
+        if ((tag == 5 || tag == 6 || tag == 14) && (length == 0 || static_cast<unsigned char>(ring[body]) > 3)) return false;
+        pos = body + length;
+    }
+    return true;
 }
 
 class KeyServerTodaysKeys : public testing::Test {
@@ -133,6 +154,19 @@ TEST_F(KeyServerTodaysKeys, RetrieveIntoTodaysRingThenSendAndRetrieveBack) {
     EXPECT_TRUE(ArmoredPackets(handed) == ArmoredPackets(exported)) << handed;
     EXPECT_NE(FileText(pgp + "\\pubring.gpg").find(kVera), std::string::npos) << "Vera's key is not in today's ring";
     ExpectPgp26RingsUntouched();
+
+    // A search by a word that names keys of both kinds brings them in one block: as served, each
+    // goes to its own ring.
+    ::DeleteFileA((work + "\\m.tmp").c_str());
+    ASSERT_NO_FATAL_FAILURE(RetrieveAndAdd("corvane"));
+    handed = FileText(work + "\\m.tmp");
+    EXPECT_NE(ArmoredPackets(handed).find(ArmoredPackets(exported)), std::string::npos) << handed;
+    std::string pubring = FileText(pgp + "\\pubring.pgp");
+    EXPECT_NE(pubring.find(kOtto), std::string::npos) << "the PGP 2.6 key is not in pubring.pgp";
+    EXPECT_TRUE(OnlyPgp26Packets(pubring)) << "pubring.pgp holds a packet PGP 2.6 cannot read";
+    EXPECT_EQ(FileText(pgp + "\\pubring.gpg").find(kOtto), std::string::npos) << "the PGP 2.6 key is in today's ring";
+    EXPECT_TRUE(FileText(pgp + "\\secring.pgp") == secringBefore);
+    pubringBefore = pubring;
 
     // "Send key to server...": Walt's key, chosen in the list of both kinds.
     gui::PostCommand(app.Main(), kSend);
