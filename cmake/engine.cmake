@@ -20,6 +20,15 @@ target_link_libraries(pgp_adapter_core PUBLIC z)  # ZIP compression as PGP 2.6 w
 # that says the engine is missing.
 set(CORVANE_RNP_DIR ${CORVANE_ENGINE_DIR}/rnp CACHE PATH "Folder of the static RNP libraries")
 option(CORVANE_WITH_RNP "Link RNP into the adapter when its libraries are there" ON)
+# librnp.a carries the adapter's own calls into RNP's key classes (src/adapter/rnp/in_rnp): a library
+# built before they changed is built again (the script keeps one that is up to date at once).
+set(RNP_BUILD_SCRIPT ${CMAKE_SOURCE_DIR}/tools/build-rnp.sh)
+file(GLOB RNP_INSIDE ${SRC}/adapter/rnp/in_rnp/*)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${RNP_BUILD_SCRIPT} ${RNP_INSIDE})
+if(CORVANE_WITH_RNP AND EXISTS ${CORVANE_RNP_DIR}/lib/librnp.a AND CORVANE_RNP_DIR STREQUAL "${CORVANE_ENGINE_DIR}/rnp"
+   AND CORVANE_ENGINE_DIR STREQUAL "${CMAKE_SOURCE_DIR}/build/engine")
+    execute_process(COMMAND /bin/bash ${RNP_BUILD_SCRIPT})
+endif()
 if(CORVANE_WITH_RNP AND EXISTS ${CORVANE_RNP_DIR}/lib/librnp.a AND EXISTS ${CORVANE_RNP_DIR}/include/rnp/rnp.h)
     set(CORVANE_HAVE_RNP ON)
     file(GLOB ADAPTER_MODERN CONFIGURE_DEPENDS ${SRC}/adapter/rnp/win32/*.cpp)

@@ -4,14 +4,22 @@
 # into build/engine/rnp (lib/ and include/). The adapter links librnp.a from there when it is
 # present. Any failure leaves the PGP 2.6 side working: the reason goes to
 # build/engine/rnp-unavailable.txt, which the adapter's tests print when they skip.
-# Safe to run again: a built library is kept.
+# The adapter's own calls into RNP's key classes (src/adapter/rnp/in_rnp) are compiled into librnp.
+# Safe to run again: a library built by this script, with these calls, is kept (the stamp file
+# tells); one built by another version of it is built again.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 engine="$root/build/engine"
 prefix="$engine/rnp"
 reason="$engine/rnp-unavailable.txt"
+inside=("$root/src/adapter/rnp/in_rnp/key_certify.h" "$root/src/adapter/rnp/in_rnp/key_certify.cpp")
 mkdir -p "$engine"
-[ -f "$prefix/lib/librnp.a" ] && [ -f "$prefix/include/rnp/rnp.h" ] && exit 0
+# One build at a time (configuring the build trees may call this too).
+exec 9>"$engine/rnp-build.lock"
+flock 9
+stamp="$(cat "${BASH_SOURCE[0]}" "${inside[@]}" | sha256sum | cut -d' ' -f1)"
+[ -f "$prefix/lib/librnp.a" ] && [ -f "$prefix/include/rnp/rnp.h" ] &&
+    [ "$(cat "$prefix/build.stamp" 2>/dev/null)" = "$stamp" ] && exit 0
 
 jobs="${CORVANE_JOBS:-6}"
 cross=i686-w64-mingw32
@@ -101,6 +109,9 @@ sed -i -e 's/_stat64i32/_stat32/g' -e 's/_wstat64i32/_wstat32/g' "$tree/src/comm
 DEB_VERSION="$(cd "$tree" && dpkg-parsechangelog -S Version)"
 SOURCE_DATE_EPOCH="$(cd "$tree" && dpkg-parsechangelog -S Timestamp)"
 export DEB_VERSION SOURCE_DATE_EPOCH
+cp "${inside[@]}" "$tree/src/lib/" &&
+    printf '\ntarget_sources(librnp-obj PRIVATE key_certify.cpp)\n' >> "$tree/src/lib/CMakeLists.txt" ||
+    fail "could not add the adapter's calls to RNP's sources"
 cmake -S "$tree" -B "$work/rnp-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCRYPTO_BACKEND=botan -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF -DENABLE_DOC=OFF \
@@ -121,6 +132,7 @@ cp "$lib" "$prefix/lib/librnp.a" &&
     fail "could not install librnp"
 # Only what the adapter links stays.
 rm -rf "$prefix/bin" "$prefix/share" "$prefix/lib/pkgconfig" "$prefix/lib/cmake"
+echo "$stamp" > "$prefix/build.stamp"
 rm -f "$reason"
 rm -rf "$work"
 echo "RNP built: $prefix/lib/librnp.a"

@@ -108,6 +108,47 @@ expect_match "$out" 'cannot certify a PGP 2.6 key' "-ks of a PGP 2.6 key by toda
 a "" -ks Rhea -u 'Corvane Demo' +batchmode
 expect_rc 18 "-ks of today's key by a PGP 2.6 key"
 expect_match "$out" 'A PGP 2.6 key cannot certify a key of today' "-ks of today's key by a PGP 2.6 key"
+# -ks by one's own key of today's kind: PGP's questions, a version 4 certification in today's
+# ring that gpg 2.2 checks good. A wrong pass phrase (typed) and a "no" change nothing.
+before="$(md5sum < "$pgp/pubring.gpg")"
+say='y\nnot it\n' a "" -ks 'rhea@work' -u Eddie
+expect_rc 18 "-ks with a wrong pass phrase"
+expect_match "$out" '^Enter pass phrase: $' "-ks asks for the pass phrase"
+expect_match "$out" 'Error:  Bad pass phrase\.$' "-ks with a wrong pass phrase"
+say='n\n' a 'ed pass' -ks 'rhea@work' -u Eddie
+expect_rc 18 "-ks answered no"
+[ "$(md5sum < "$pgp/pubring.gpg")" = "$before" ] || fail "a failed -ks changed today's ring"
+say='y\n' a 'ed pass' -ks 'rhea@work' -u Eddie
+expect_rc 0 "-ks by today's key"
+expect_match "$out" '^Key for user ID: Rhea at Work <rhea@work\.example>$' "-ks names the matching user ID"
+expect_match "$out" "^2048-bit key, key ID $rsaId, created [0-9/]{10}\$" "-ks names the key"
+expect_match "$out" 'above user ID \(y/N\)\? ' "-ks asks"
+expect_match "$out" "^255-bit key, key ID $edId, created [0-9/]{10}\$" "-ks names the signer's key"
+expect_match "$out" '^Key signature certificate added\.$' "-ks report"
+cert="$(pgpdump "$pgp/pubring.gpg" | sed -n '/Rhea at Work/,/User ID Packet/p')"
+for want in 'Ver 4 - new' 'Sig type - Generic certification of a User ID and Public Key packet\(0x10\)' \
+    'Hash alg - SHA256' 'Hashed Sub: issuer fingerprint\(sub 33\)' "Key ID - 0x${ed: -16}" \
+    'Hashed Sub: signature creation time'; do
+    expect_match "$cert" "$want" "-ks's certification"
+done
+a "" -kc Rhea +batchmode
+expect_match "$out" "^sig!      $edId [0-9/]{10}  Eddie Modern <eddie@example.org>\$" "-kc checks today's certification"
+a "" -kvv "0x$rsa" +batchmode
+expect_match "$out" "^sig       $edId             Eddie Modern <eddie@example.org>\$" "-kvv lists today's certification"
+say='y\n' a 'ed pass' -ks 'rhea@work' -u Eddie
+expect_rc 18 "-ks twice"
+expect_match "$out" "Key is already signed by user 'Eddie Modern <eddie@example.org>'\." "-ks twice"
+# Named as Corvane names keys (whole fingerprints): the first user ID; the pass phrase from -z.
+say='y\n' a "" -ks "0x$rsa" -u "0x$ed" -z 'ed pass'
+expect_rc 0 "-ks by fingerprints"
+expect_match "$out" '^Key for user ID: Rhea Today <rhea@example\.org>$' "-ks by fingerprint certifies the first user ID"
+a "" -kxa Rhea "$(w "$cwd/rhea-certified")" +batchmode
+sed -n '/BEGIN PGP PUBLIC KEY BLOCK/,/END PGP PUBLIC KEY BLOCK/p' "$cwd/eddie.asc" > "$cwd/eddie-public.asc"
+GNUPGHOME="$homes/f" bash -c 'g() { "$1" --batch --no-tty "${@:2}" 2>&1; }; g "$1" --import "$2"; g "$1" --import "$3";
+    g "$1" --with-colons --check-sigs "$4"' _ "$peer" "$cwd/eddie-public.asc" "$cwd/rhea-certified.asc" "$rsa" > "$work/checked.txt"
+[ "$(grep -cE "^sig:!::(22|1):${ed: -16}:[0-9]+::::Eddie Modern <eddie@example.org>:10x:" "$work/checked.txt")" = 2 ] ||
+    fail "gpg 2.2 --check-sigs does not find both certifications good: $(cat "$work/checked.txt")"
+grep -rlF -- "ed pass" "$pgp" "$cwd" && fail "a file holds the pass phrase"
 # Without a user ID, and for one that names keys of both kinds, both rings are listed.
 a "" -kv +batchmode
 expect_rc 0 "-kv of both rings"
@@ -283,6 +324,9 @@ expect_match "$out" "^pub   255/$edId [0-9/]{10} \*\*\* KEY REVOKED \*\*\*\$" "-
 a "" -kxa Eddie "$(w "$cwd/eddie-revoked")" +batchmode
 res="$(g --import "$cwd/eddie-revoked.asc"; g --with-colons --list-keys "$ed")"
 expect_match "$res" '^pub:r:' "gpg 2.2 takes the revocation"
+say='y\n' a 'ed new' -ks 'New Today' -u Eddie
+expect_rc 18 "-ks by a revoked key"
+expect_match "$out" 'This signing key has been revoked' "-ks by a revoked key"
 say='y\n' a "" -kd Rhea
 [ "$rc" != 0 ] || fail "-kd of someone else's key of today's kind ended with 0"
 

@@ -277,6 +277,24 @@ int EditTrust(const KeyCommandContext& k) {
 }
 
 
+}  // namespace
+
+void SayDefaultSigner() {
+    std::printf("You specified no user ID to select your secret key,\nso the default user ID and key will be "
+                "the most recently\nadded key on your secret keyring.\n");
+}
+
+bool AskToCertify(const std::string& userId, const RingKey& key) {
+    std::printf("\nKey for user ID: %s\n", userId.c_str());
+    std::printf("%u-bit key, key ID %s, created %s\n", key.bits, key.ShortId().c_str(), PgpDate(key.created).c_str());
+    std::printf("          Key fingerprint = %s \n", key.fingerprint.c_str());
+    return AskYes("\n\nREAD CAREFULLY:  Based on your own direct first-hand knowledge, are\nyou absolutely certain "
+                  "that you are prepared to solemnly certify that\nthe above public key actually belongs to the user "
+                  "specified by the\nabove user ID (y/N)? ");
+}
+
+namespace {
+
 // -ks: the engine certifies the user ID with the signer's key on copies of the rings in a
 // scratch home; the new certification alone is taken into the ring.
 int Sign(const KeyCommandContext& k) {
@@ -287,9 +305,7 @@ int Sign(const KeyCommandContext& k) {
     const RingEntry* signer = FindKey(sec, k.request.signer);
     if (!signer)
         return Say(NotFound(k.request.signer, k.secringPath) + "Key signature error. \n", kExitKeySign);
-    if (k.request.signer.empty())
-        std::printf("You specified no user ID to select your secret key,\nso the default user ID and key will be "
-                    "the most recently\nadded key on your secret keyring.\n");
+    if (k.request.signer.empty()) SayDefaultSigner();
     const std::string signerId = signer->info.keyId64;
     const RingEntry* signerPub = pub.Find(signerId);
     if (!signerPub)
@@ -314,14 +330,7 @@ int Sign(const KeyCommandContext& k) {
     for (const RingSig& s : key->uids[which].sigs)
         if (s.signer == signerId)
             return Say("\n\aKey is already signed by user '" + signerPub->uids[0].text + "'.\n", kExitKeySign);
-    std::printf("\nKey for user ID: %s\n", signedUid.c_str());
-    std::printf("%u-bit key, key ID %s, created %s\n", key->info.bits, key->info.ShortId().c_str(),
-                PgpDate(key->info.created).c_str());
-    std::printf("          Key fingerprint = %s \n", key->info.fingerprint.c_str());
-    if (!AskYes("\n\nREAD CAREFULLY:  Based on your own direct first-hand knowledge, are\nyou absolutely certain "
-                "that you are prepared to solemnly certify that\nthe above public key actually belongs to the user "
-                "specified by the\nabove user ID (y/N)? "))
-        return kExitKeySign;
+    if (!AskToCertify(signedUid, key->info)) return kExitKeySign;
     std::printf("\nYou need a pass phrase to unlock your RSA secret key. \n%s", KeyForUserIdText(*signer).c_str());
     std::string pass;
     ReadPassPhrase(pass);

@@ -22,3 +22,8 @@ int RunKeyCommand(const KeyCommandContext& k);
 // The user IDs PGP offers to remove one by one, while more than one is left (-kr of a key with
 // several user IDs, when the whole key is not to go).
 std::vector<std::string> UserIdsToRemove(const RingEntry& key);
+
+// -ks's texts for keys of either kind: the signer taken when none is named, and the key and user ID
+// to certify shown with PGP's question (true: answered yes).
+void SayDefaultSigner();
+bool AskToCertify(const std::string& userId, const RingKey& key);

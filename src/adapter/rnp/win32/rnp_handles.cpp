@@ -8,6 +8,13 @@
 #include "adapter/win32/engine_process.h"
 #include "common/win32/file_exists.h"
 
+bool CopyPassPhrase(const std::string& pass, char buf[], size_t len) {
+    if (pass.size() >= len) return false;
+    std::memcpy(buf, pass.data(), pass.size());
+    buf[pass.size()] = '\0';
+    return true;
+}
+
 RnpText::~RnpText() {
     if (!p_) return;
     rnp_buffer_clear(p_, std::strlen(p_));

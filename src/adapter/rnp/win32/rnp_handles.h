@@ -8,6 +8,9 @@
 
 #include "adapter/rnp/modern_side.h"
 
+// A pass phrase into the buffer of RNP's pass provider callback; false when it does not fit.
+bool CopyPassPhrase(const std::string& pass, char buf[], size_t len);
+
 // A string RNP allocated, freed (and cleared) when it goes.
 class RnpText {
 public:

@@ -15,6 +15,7 @@
 #include "adapter/pgp_armor.h"
 #include "adapter/pgp_report.h"
 #include "adapter/pgp_ring_text.h"
+#include "adapter/rnp/win32/rnp_certify.h"
 #include "adapter/rnp/win32/rnp_handles.h"
 #include "adapter/win32/console_input.h"
 #include "adapter/win32/engine_process.h"
@@ -102,11 +103,7 @@ bool RnpSide::PassPhrase(rnp_ffi_t, void* ctx, rnp_key_handle_t, const char*, ch
         if (!ReadHidden("\nYou need a pass phrase to unlock your secret key.\nEnter pass phrase: ", typed)) return false;
         pass = &typed;
     }
-    const bool fits = pass->size() < len;
-    if (fits) {
-        std::memcpy(buf, pass->data(), pass->size());
-        buf[pass->size()] = '\0';
-    }
+    const bool fits = CopyPassPhrase(*pass, buf, len);
     ZeroText(typed);
     return fits;
 }
@@ -684,6 +681,7 @@ int RnpSide::KeyCommand() {
     case PgpAction::KeyEdit: return Edit();
     case PgpAction::KeyDisable: return Revoke();
     case PgpAction::KeyGenerate: return Generate();
+    case PgpAction::KeySign: return ReadyRings() ? CertifyUserId(r_, rings_, keys_, hasPass_ ? &pass_ : nullptr) : kExitKeySign;
     default:
         std::printf("\n\aThis key command does not serve today's OpenPGP (version 4) keys yet.\n");
         return r_.action == PgpAction::KeySign ? kExitKeySign : kExitKeyEdit;
