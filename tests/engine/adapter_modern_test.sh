@@ -131,7 +131,8 @@ for want in 'Ver 4 - new' 'Sig type - Generic certification of a User ID and Pub
     'Hashed Sub: signature creation time'; do
     expect_match "$cert" "$want" "-ks's certification"
 done
-a "" -kc Rhea +batchmode
+# As Corvane's signatures window asks for them (the key named by its fingerprint).
+a "" -kc "0x$rsa" +batchmode
 expect_match "$out" "^sig!      $edId [0-9/]{10}  Eddie Modern <eddie@example.org>\$" "-kc checks today's certification"
 a "" -kvv "0x$rsa" +batchmode
 expect_match "$out" "^sig       $edId             Eddie Modern <eddie@example.org>\$" "-kvv lists today's certification"
