@@ -23,7 +23,7 @@ option(CORVANE_WITH_RNP "Link RNP into the adapter when its libraries are there"
 # librnp.a carries the adapter's own calls into RNP's key classes (src/adapter/rnp/in_rnp): a library
 # built before they changed is built again (the script keeps one that is up to date at once).
 set(RNP_BUILD_SCRIPT ${CMAKE_SOURCE_DIR}/tools/build-rnp.sh)
-file(GLOB RNP_INSIDE ${SRC}/adapter/rnp/in_rnp/*)
+file(GLOB RNP_INSIDE CONFIGURE_DEPENDS ${SRC}/adapter/rnp/in_rnp/*)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${RNP_BUILD_SCRIPT} ${RNP_INSIDE})
 if(CORVANE_WITH_RNP AND EXISTS ${CORVANE_RNP_DIR}/lib/librnp.a AND CORVANE_RNP_DIR STREQUAL "${CORVANE_ENGINE_DIR}/rnp"
    AND CORVANE_ENGINE_DIR STREQUAL "${CMAKE_SOURCE_DIR}/build/engine")

@@ -12,7 +12,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 engine="$root/build/engine"
 prefix="$engine/rnp"
 reason="$engine/rnp-unavailable.txt"
-inside=("$root/src/adapter/rnp/in_rnp/key_certify.h" "$root/src/adapter/rnp/in_rnp/key_certify.cpp")
+mapfile -t inside < <(find "$root/src/adapter/rnp/in_rnp" -maxdepth 1 -type f | LC_ALL=C sort)
 mkdir -p "$engine"
 # One build at a time (configuring the build trees may call this too).
 exec 9>"$engine/rnp-build.lock"
@@ -109,9 +109,10 @@ sed -i -e 's/_stat64i32/_stat32/g' -e 's/_wstat64i32/_wstat32/g' "$tree/src/comm
 DEB_VERSION="$(cd "$tree" && dpkg-parsechangelog -S Version)"
 SOURCE_DATE_EPOCH="$(cd "$tree" && dpkg-parsechangelog -S Timestamp)"
 export DEB_VERSION SOURCE_DATE_EPOCH
-cp "${inside[@]}" "$tree/src/lib/" &&
-    printf '\ntarget_sources(librnp-obj PRIVATE key_certify.cpp)\n' >> "$tree/src/lib/CMakeLists.txt" ||
-    fail "could not add the adapter's calls to RNP's sources"
+cp "${inside[@]}" "$tree/src/lib/" || fail "could not add the adapter's calls to RNP's sources"
+for f in "${inside[@]}"; do
+    case "$f" in *.cpp) printf '\ntarget_sources(librnp-obj PRIVATE %s)\n' "$(basename "$f")" >> "$tree/src/lib/CMakeLists.txt" ;; esac
+done
 cmake -S "$tree" -B "$work/rnp-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCRYPTO_BACKEND=botan -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF -DENABLE_DOC=OFF \

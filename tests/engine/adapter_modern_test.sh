@@ -125,6 +125,7 @@ expect_match "$out" "^2048-bit key, key ID $rsaId, created [0-9/]{10}\$" "-ks na
 expect_match "$out" 'above user ID \(y/N\)\? ' "-ks asks"
 expect_match "$out" "^255-bit key, key ID $edId, created [0-9/]{10}\$" "-ks names the signer's key"
 expect_match "$out" '^Key signature certificate added\.$' "-ks report"
+grep -q 'Enter pass phrase' <<<"$out" && fail "-ks asked for the pass phrase PGPPASS gave"
 cert="$(pgpdump "$pgp/pubring.gpg" | sed -n '/Rhea at Work/,/User ID Packet/p')"
 for want in 'Ver 4 - new' 'Sig type - Generic certification of a User ID and Public Key packet\(0x10\)' \
     'Hash alg - SHA256' 'Hashed Sub: issuer fingerprint\(sub 33\)' "Key ID - 0x${ed: -16}" \
