@@ -6,6 +6,7 @@
 #include "adapter/pgp_armor.h"
 #include "adapter/pgp_report.h"
 #include "adapter/rnp/modern_side.h"
+#include "adapter/rnp/pgp26_reader.h"
 #include "adapter/win32/engine_process.h"
 #include "adapter/win32/key_generation.h"
 
@@ -197,6 +198,8 @@ std::unique_ptr<MessageEngine> ChooseEngine(AdapterSession&& session) {
     case PgpAction::Decrypt:
     case PgpAction::CheckDetached:
         if (ModernInput(session, m)) side = Side::Modern;
+        // PGP 2.6's messages are read in process where that gives PGP 2.6's result.
+        else return MakePgp26Reader(std::move(session));
         break;
     case PgpAction::KeyAdd: {
         const std::string packets = KeyFilePackets(FileText(r.file));

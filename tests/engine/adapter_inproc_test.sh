@@ -1,0 +1,145 @@
+#!/bin/bash
+# PGP 2.6 messages read in the adapter's own process: every case is read twice, once with the
+# reading in process turned off (CORVANE_READ_WITH_ENGINE, the engine's run as before) and once as
+# it is, and both give the same text, exit code and output file, byte for byte. Which of them ran
+# the engine is told by engine.log (CORVANE_ENGINE_LOG): the forms read in process must not.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+. "$here/engine_common.sh"
+demo="${CORVANE_PGP_DEMO:?}"
+[ -f "$demo/gpg.exe" ] || { echo "SKIPPED: the demo PGP folder has no engine"; exit 77; }
+fixtures="${CORVANE_FIXTURES:-}/pgp263"
+
+pgp="$work/pgp"; cwd="$work/cwd"
+mkdir -p "$pgp" "$cwd"
+cp "$demo"/*.exe "$demo"/*.pgp "$demo"/config.txt "$pgp/"
+if ! grep -aq 'CORVANE_READ_WITH_ENGINE' "$pgp/pgp.exe"; then
+    echo "SKIPPED: this pgp.exe reads no message in process (built without RNP)"; exit 77
+fi
+
+# run FOLDER [PGPPASS] OPTIONS [ENV...]: one batch run in $cwd; sets $out, $rc and $engine (the
+# engine ran).
+run() {
+    local folder="$1" pass="$2" line="$3"; shift 3
+    printf '@echo off\r\nSET PGPPATH=%s\\\r\nSET TZ=GMT0\r\n"%s\\pgp.exe" %s > pres.txt\r\necho rc=%%errorlevel%%>> pres.txt\r\nexit' \
+        "$(winpath "$folder")" "$(winpath "$folder")" "$line" > "$cwd/proceed.bat"
+    rm -f "$folder/engine.log"
+    local envs=(CORVANE_ENGINE_LOG=1 "$@")
+    [ -n "$pass" ] && envs+=("PGPPASS=$pass")
+    (cd "$cwd" && env -u PGPPASS "${envs[@]}" wine cmd /c proceed.bat) </dev/null >/dev/null 2>&1
+    out="$(tr -d '\r' < "$cwd/pres.txt")"
+    rc="$(sed -n 's/^rc=\([0-9]*\).*/\1/p' <<<"$out" | tail -n1)"
+    engine=no; [ -s "$folder/engine.log" ] && engine=yes
+    rm -f "$cwd/proceed.bat" "$cwd/pres.txt" "$folder/engine.log"
+}
+
+# same WAY FOLDER PASS OPTIONS OUTPUT [PREPARE]: the case read by the engine, then as it is
+# (WAY: inproc or engine); OUTPUT is the file it writes ("-" for none); PREPARE runs before each.
+same() {
+    local way="$1" folder="$2" pass="$3" line="$4" output="$5" prepare="${6:-:}"
+    local what="$line"
+    eval "$prepare"
+    run "$folder" "$pass" "$line" CORVANE_READ_WITH_ENGINE=1
+    local want_out="$out" want_rc="$rc"
+    [ "$engine" = yes ] || fail "$what: the engine did not run when asked to"
+    if [ "$output" != - ]; then
+        if [ -f "$cwd/$output" ]; then mv "$cwd/$output" "$work/want.out"; else rm -f "$work/want.out"; fi
+    fi
+    eval "$prepare"
+    run "$folder" "$pass" "$line"
+    [ "$engine" = "$([ "$way" = inproc ] && echo no || echo yes)" ] || fail "$what: read by the engine: $engine, want $way"
+    [ "$out" = "$want_out" ] || fail "$what: the text differs from the engine's:"$'\n'"$(diff <(cat -A <<<"$want_out") <(cat -A <<<"$out"))"
+    [ "$rc" = "$want_rc" ] || fail "$what: exit code $rc, the engine's $want_rc"
+    if [ "$output" != - ]; then
+        if [ -f "$work/want.out" ]; then
+            cmp -s "$work/want.out" "$cwd/$output" || fail "$what: $output differs from the engine's: $(cmp "$work/want.out" "$cwd/$output" 2>&1)"
+        else
+            [ -e "$cwd/$output" ] && fail "$what: wrote $output, which the engine did not"
+        fi
+        rm -f "$cwd/$output" "$work/want.out"
+    fi
+}
+
+# Messages made now with the demo keys: text mode, binary, signed, stored names.
+text=$'Dear Second,\r\n- a line with a dash\r\n-- \r\nlast line  \r\n'
+printf '%s' "$text" > "$cwd/letter.txt"
+head -c 3000 /dev/urandom > "$cwd/data.bin"
+run "$pgp" "" '-eat letter.txt "Second Demo" -o enc.asc +batchmode'
+run "$pgp" "" '-e data.bin "Second Demo" "Corvane Demo" -o enc2.pgp +batchmode'
+run "$pgp" "corvane demo" '-east letter.txt "Second Demo" -u demo@corvane.example -o encsig.asc +batchmode'
+run "$pgp" "corvane demo" '-s data.bin -u demo@corvane.example -o signed.pgp +batchmode'
+run "$pgp" "corvane demo" '-sat letter.txt -u demo@corvane.example +clearsig=off -o signedt.asc +batchmode'
+run "$pgp" "corvane demo" '-sb data.bin -u demo@corvane.example +batchmode'
+run "$pgp" "corvane demo" '-sta letter.txt -u demo@corvane.example -o clear.asc +batchmode'
+run "$pgp" "" '-cat letter.txt -z "conv pass" -o conv.asc +batchmode'
+cp "$demo/otto.asc" "$cwd/otto.asc"
+run "$pgp" "" '-ka otto.asc +batchmode'
+run "$pgp" "" '-eat letter.txt otto -o forotto.asc +batchmode'
+for f in enc.asc enc2.pgp encsig.asc signed.pgp signedt.asc data.sig clear.asc conv.asc forotto.asc; do
+    [ -s "$cwd/$f" ] || fail "the adapter made no $f"
+done
+sed 's/last line/lost line/' "$cwd/clear.asc" > "$cwd/tampered.asc"
+cp "$cwd/data.bin" "$cwd/changed.bin"; printf 'x' >> "$cwd/changed.bin"
+# A folder whose ring lacks the signer's key.
+other="$work/other"; mkdir -p "$other"
+cp "$pgp"/*.exe "$pgp/config.txt" "$pgp/secring.pgp" "$other/"
+run "$pgp" "" '-kxa Second other.asc +batchmode'
+run "$other" "" '-ka other.asc +batchmode'
+
+while read -r way folder pass line output prepare; do
+    [ -n "$way" ] || continue
+    [ "$folder" = other ] && folder="$other" || folder="$pgp"
+    [ "$pass" = - ] && pass=""
+    pass="${pass//\~/ }"
+    line="${line//\~/ }"
+    [ "$prepare" = - ] && prepare=":"
+    prepare="${prepare//\~/ }"
+    same "$way" "$folder" "$pass" "$line" "$output" "$prepare"
+done <<'CASES'
+inproc pgp second~demo enc.asc~-o~m.txt~+batchmode m.txt
+inproc pgp second~demo -p~enc.asc~+batchmode letter.txt mv~"$cwd/letter.txt"~"$work/letter.keep"~2>/dev/null
+inproc pgp corvane~demo enc2.pgp~+batchmode enc2
+inproc pgp second~demo encsig.asc~-o~m.txt~+batchmode m.txt
+inproc pgp not~it enc.asc~-o~m.txt~+batchmode m.txt
+inproc pgp - enc.asc~-o~m.txt~+batchmode m.txt
+inproc pgp second~demo forotto.asc~-o~m.txt~+batchmode m.txt
+inproc pgp second~demo enc.asc~-o~m.txt~+batchmode m.txt echo~x~>~"$cwd/m.txt"
+inproc pgp - signed.pgp~-o~m.bin~+batchmode m.bin
+inproc pgp - signedt.asc~-o~m.txt~+batchmode m.txt
+engine pgp - data.sig~+batchmode data
+inproc pgp - data.sig~data.bin~+batchmode -
+inproc pgp - data.sig~changed.bin~+batchmode -
+inproc pgp - clear.asc~-o~m.txt~+batchmode m.txt
+inproc pgp - tampered.asc~-o~m.txt~+batchmode m.txt
+inproc other - clear.asc~-o~m.txt~+batchmode m.txt
+inproc other - signed.pgp~-o~m.bin~+batchmode m.bin
+inproc other second~demo encsig.asc~-o~m.txt~+batchmode m.txt
+engine pgp - conv.asc~-o~m.txt~-z~"conv~pass"~+batchmode m.txt
+CASES
+[ -f "$work/letter.keep" ] && mv "$work/letter.keep" "$cwd/letter.txt"
+
+# PGP 2.6.3i's own messages on its own rings (IDEA, MD5), read in process as the engine reads them.
+if [ -d "$fixtures/messages" ]; then
+    fx="$work/fixture-pgp"; mkdir -p "$fx"
+    cp "$fixtures/rings/pubring.pgp" "$fixtures/rings/secring.pgp" "$pgp"/*.exe "$fx/"
+    m="$fixtures/messages"
+    cp "$m"/*.asc "$m/data.txt" "$m/data.txt.sig" "$m"/multipart/mp.txt.as? "$cwd/"
+    while read -r way pass line output; do
+        pass="${pass//\~/ }"; [ "$pass" = - ] && pass=""
+        same "$way" "$fx" "$pass" "${line//\~/ }" "$output"
+    done <<'CASES'
+inproc alice~secret enc_alice.asc~-o~m.txt~+batchmode m.txt
+inproc alice~secret -p~enc_alice.asc~+batchmode msg.txt
+inproc alice~secret encsig_alice.asc~-o~m.txt~+batchmode m.txt
+inproc alice~secret encsig_carol.asc~-o~m.txt~+batchmode m.txt
+inproc wrong enc_alice.asc~-o~m.txt~+batchmode m.txt
+inproc alice~secret enc_dave.asc~-o~m.txt~+batchmode m.txt
+inproc alice~secret mp.txt.as1~-o~m.txt~+batchmode m.txt
+inproc - data.txt.sig~+batchmode -
+inproc - clearsig_alice.asc~-o~m.txt~+batchmode m.txt
+inproc - clearsig_oscar.asc~-o~m.txt~+batchmode m.txt
+engine conv~pass conv.asc~-o~m.txt~+batchmode m.txt
+CASES
+else
+    echo "SKIPPED: PGP 2.6.3i's messages (no ../shared/fixtures)"
+fi
+finish
