@@ -11,6 +11,9 @@
 //      Ed25519/Cv25519 pair of today's kind (RNP in the adapter's process) against the same round
 //      trip with a PGP 2.6 RSA 2048 key (the engine's runs); goal: at most 1.0x. Only when
 //      PGPFOLDER's rings hold both (run-adapter-bench.sh makes them).
+//   5. a PGP 2.6 message of clipboard size (2 KiB, RSA) decrypted, and a clear signature checked,
+//      in the adapter's process (RNP) against the same with the engine's run as before
+//      (CORVANE_READ_WITH_ENGINE): the adapter alone and as the clipboard's batch run.
 //   adapter_bench.exe PGPFOLDER WORKFOLDER [rounds]
 // PGPFOLDER holds pgp.exe, gpg.exe, config.txt and the demo rings (build/win/pgp-demo).
 #include <windows.h>
@@ -165,6 +168,60 @@ void TodaysKeys(int rounds) {
     }
 }
 
+// The adapter's read of a file, in process or (engine) with the engine's run.
+double Read(const std::string& line, const char* pass, bool engine) {
+    SetEnvironmentVariableA("PGPPASS", pass);
+    SetEnvironmentVariableA("CORVANE_READ_WITH_ENGINE", engine ? "1" : nullptr);
+    const double took = Run(Pgp(line));
+    SetEnvironmentVariableA("PGPPASS", nullptr);
+    SetEnvironmentVariableA("CORVANE_READ_WITH_ENGINE", nullptr);
+    return took;
+}
+
+std::string ReadBatch(const std::string& name, const std::string& line, bool engine) {
+    const std::string bat = g_work + "\\" + name;
+    WriteFileText(bat, "@echo off\r\nSET PGPPATH=" + g_pgp + "\\\r\nSET TZ=GMT0\r\nSET PGPPASS=second demo\r\n" +
+                           (engine ? "SET CORVANE_READ_WITH_ENGINE=1\r\n" : "") + Q(g_pgp + "\\pgp.exe") + " " + line +
+                           " +batchmode > ~corvane.out\r\nexit\r\n");
+    return bat;
+}
+
+void ReadPgp26(int rounds) {
+    std::string text;
+    for (unsigned i = 0; text.size() < 2048; ++i) text += "Line " + std::to_string(i) + " of a letter on the clipboard.\r\n";
+    text.resize(2048);
+    WriteFileText(g_work + "\\clip.txt", text);
+    Remove("clip.asc");
+    Run(Pgp("-eat clip.txt \"Second Demo\""));
+    SetEnvironmentVariableA("PGPPASS", "corvane demo");
+    Remove("clipsig.asc");
+    Run(Pgp("-sta clip.txt -u demo@corvane.example -o clipsig.asc"));
+    SetEnvironmentVariableA("PGPPASS", nullptr);
+    Pair dec{"decrypt 2 KiB", {}, {}}, check{"check clear signature", {}, {}}, batch{"clipboard decrypt (batch)", {}, {}};
+    const std::string line = "clip.asc -o clip.out";
+    const std::string inProcess = ReadBatch("readin.bat", line, false), byEngine = ReadBatch("readby.bat", line, true);
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    SetCurrentDirectoryA(g_work.c_str());
+    for (int r = 0; r < rounds; ++r) {
+        for (bool engine : {false, true}) {
+            Remove("clip.out");
+            (engine ? dec.engine : dec.adapter).push_back(Read(line, "second demo", engine));
+            if (ReadFileText(g_work + "\\clip.out") != text) std::printf("  (a decryption gave other text)\n");
+            Remove("clip.out");
+            (engine ? check.engine : check.adapter).push_back(Read("clipsig.asc -o clip.out", nullptr, engine));
+            Remove("clip.out");
+            (engine ? batch.engine : batch.adapter).push_back(RunBatch(engine ? byEngine : inProcess));
+        }
+    }
+    SetCurrentDirectoryA(cwd);
+    std::printf("5. PGP 2.6 messages read in the adapter's process against the engine's run, medians of %d:\n", rounds);
+    for (const Pair* p : {&dec, &check, &batch}) {
+        const double a = Median(p->adapter), e = Median(p->engine);
+        std::printf("  %-26s in process %6.3f s  engine's run %6.3f s  saved %6.3f s\n", p->name, a, e, e - a);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -271,5 +328,6 @@ int main(int argc, char** argv) {
     std::printf("  (the same batch run with the output in a file: %.3f s; a batch file that only exits, in its "
                 "console: %.3f s)\n", Median(captured), Median(floor));
     TodaysKeys(rounds);
+    ReadPgp26(rounds);
     return 0;
 }

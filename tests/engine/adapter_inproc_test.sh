@@ -117,6 +117,24 @@ engine pgp - conv.asc~-o~m.txt~-z~"conv~pass"~+batchmode m.txt
 CASES
 [ -f "$work/letter.keep" ] && mv "$work/letter.keep" "$cwd/letter.txt"
 
+# In a console the pass phrase is asked for where PGP asks it: after the key's lines, once.
+run "$pgp" "second demo" 'enc.asc -o m.txt +batchmode'
+batch="$(grep -v '^rc=' <<<"$out")"
+rm -f "$cwd/m.txt"
+printf 'second demo\r\n' > "$cwd/pass.txt"
+run "$pgp" "" 'enc.asc -o m.txt < pass.txt'
+want="$(awk '/^Pass phrase is good/ { print ""; print "You need a pass phrase to unlock your secret key. "; print "Enter pass phrase: " } { print }' <<<"$batch")"
+[ "$(grep -v '^rc=' <<<"$out")" = "$want" ] || fail "console pass phrase: $(diff <(cat -A <<<"$want") <(cat -A <<<"$out"))"
+[ "$rc" = 0 ] && [ "$engine" = no ] || fail "console pass phrase: exit code $rc, engine run: $engine"
+cmp -s "$cwd/m.txt" "$cwd/letter.txt" || fail "console pass phrase: other text"
+rm -f "$cwd/m.txt"
+printf 'not it\r\n' > "$cwd/pass.txt"
+run "$pgp" "" 'enc.asc -o m.txt < pass.txt'
+[ "$rc" = 31 ] && [ "$(grep -c 'Enter pass phrase' <<<"$out")" = 1 ] || fail "console, wrong pass phrase: exit code $rc:"$'\n'"$out"
+expect_match "$out" $'^\aError:  Bad pass phrase\\.$' "console, wrong pass phrase"
+[ -e "$cwd/m.txt" ] && fail "a wrong pass phrase in the console left m.txt"
+rm -f "$cwd/pass.txt"
+
 # PGP 2.6.3i's own messages on its own rings (IDEA, MD5), read in process as the engine reads them.
 if [ -d "$fixtures/messages" ]; then
     fx="$work/fixture-pgp"; mkdir -p "$fx"
@@ -142,4 +160,8 @@ CASES
 else
     echo "SKIPPED: PGP 2.6.3i's messages (no ../shared/fixtures)"
 fi
+# No pass phrase in any file of the folders (RNP's copies and the adapter's are not written).
+for phrase in "corvane demo" "second demo" "alice secret"; do
+    grep -rlF -- "$phrase" "$pgp" "$cwd" "$work/fixture-pgp" 2>/dev/null && fail "a file holds the pass phrase '$phrase'"
+done
 finish

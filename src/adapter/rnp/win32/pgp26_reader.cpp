@@ -43,6 +43,15 @@ struct LazyRing {
     }
 };
 
+// Larger files go to the engine, which streams them: here a message is held whole, more than once.
+const DWORD kLargest = 32u << 20;
+
+bool Small(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a) && a.nFileSizeHigh == 0 &&
+           a.nFileSizeLow <= kLargest;
+}
+
 // The stored file name as the engine's report gives it (its escapes undone later).
 std::string EscapedName(const std::string& name) {
     std::string out;
@@ -107,10 +116,10 @@ private:
 // The message as the engine would be given it; false: not a form read here.
 bool Reader::Take(Reading& m) {
     std::string input;
-    if (!ReadWholeFile(r_.file, input)) return false;
+    if (!Small(r_.file) || !ReadWholeFile(r_.file, input)) return false;
     auto readPart = [](const std::string& name, std::string& data) { return ReadWholeFile(name, data); };
     if (r_.action == PgpAction::CheckDetached) {
-        if (!FileExists(r_.secondFile)) return false;
+        if (!Small(r_.secondFile)) return false;
         PgpInput in = ReadPgpInput(input, r_.file, readPart);
         if (in.kind != PgpInput::Binary && in.kind != PgpInput::Armored) return false;
         m.packets = in.kind == PgpInput::Binary ? input : in.data;
@@ -136,7 +145,7 @@ bool Reader::Take(Reading& m) {
     ZeroText(input);
     if (OnlySignatures(m.packets)) {
         // A separate signature alone, without its text beside it, is the engine's to tell.
-        if (in.kind == PgpInput::MultiPart || !HasExtension(r_.file) || !FileExists(NameStem(r_.file))) return false;
+        if (in.kind == PgpInput::MultiPart || !HasExtension(r_.file) || !Small(NameStem(r_.file))) return false;
         m.detached = true;
         m.signedFile = NameStem(r_.file);
     }
