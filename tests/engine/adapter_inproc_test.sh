@@ -33,7 +33,7 @@ run() {
 }
 
 # same WAY FOLDER PASS OPTIONS OUTPUT [PREPARE]: the case read by the engine, then as it is
-# (WAY: inproc or engine); OUTPUT is the file it writes ("-" for none); PREPARE runs before each.
+# (WAY: inproc, inproc-time for a bad signature whose time only that reading gives, or engine); OUTPUT is the file it writes ("-" for none); PREPARE runs before each.
 same() {
     local way="$1" folder="$2" pass="$3" line="$4" output="$5" prepare="${6:-:}"
     local what="$line"
@@ -46,7 +46,14 @@ same() {
     fi
     eval "$prepare"
     run "$folder" "$pass" "$line"
-    [ "$engine" = "$([ "$way" = inproc ] && echo no || echo yes)" ] || fail "$what: read by the engine: $engine, want $way"
+    [ "$engine" = "$([ "$way" = engine ] && echo yes || echo no)" ] || fail "$what: read by the engine: $engine, want $way"
+    if [ "$way" = inproc-time ]; then
+        # A bad signature's time, which the engine does not report there, is printed as PGP
+        # prints it: right after the verdict.
+        expect_match "$(grep -A1 '^Bad signature from user' <<<"$out" | tail -n1)" '^Signature made [0-9/]+ [0-9:]+ GMT using [0-9]+-bit key, key ID [0-9A-F]{8}$' "$what: the bad signature's time"
+        out="$(grep -v '^Signature made' <<<"$out")"
+        want_out="$(grep -v '^Signature made' <<<"$want_out")"
+    fi
     [ "$out" = "$want_out" ] || fail "$what: the text differs from the engine's:"$'\n'"$(diff <(cat -A <<<"$want_out") <(cat -A <<<"$out"))"
     [ "$rc" = "$want_rc" ] || fail "$what: exit code $rc, the engine's $want_rc"
     if [ "$output" != - ]; then
@@ -79,6 +86,11 @@ for f in enc.asc enc2.pgp encsig.asc signed.pgp signedt.asc data.sig clear.asc c
 done
 sed 's/last line/lost line/' "$cwd/clear.asc" > "$cwd/tampered.asc"
 cp "$cwd/data.bin" "$cwd/changed.bin"; printf 'x' >> "$cwd/changed.bin"
+# Damaged data inside the encryption and inside the compression: a byte changed near the end.
+for f in enc2.pgp signed.pgp; do
+    python3 -c 'import sys; d=bytearray(open(sys.argv[1],"rb").read()); d[len(d)*4//5]^=0x55; open(sys.argv[2],"wb").write(d)' \
+        "$cwd/$f" "$cwd/damaged-$f"
+done
 # A folder whose ring lacks the signer's key.
 other="$work/other"; mkdir -p "$other"
 cp "$pgp"/*.exe "$pgp/config.txt" "$pgp/secring.pgp" "$other/"
@@ -114,6 +126,8 @@ inproc other - clear.asc~-o~m.txt~+batchmode m.txt
 inproc other - signed.pgp~-o~m.bin~+batchmode m.bin
 inproc other second~demo encsig.asc~-o~m.txt~+batchmode m.txt
 engine pgp - conv.asc~-o~m.txt~-z~"conv~pass"~+batchmode m.txt
+inproc pgp corvane~demo damaged-enc2.pgp~-o~m.bin~+batchmode m.bin
+inproc-time pgp - damaged-signed.pgp~-o~m.bin~+batchmode m.bin
 CASES
 [ -f "$work/letter.keep" ] && mv "$work/letter.keep" "$cwd/letter.txt"
 

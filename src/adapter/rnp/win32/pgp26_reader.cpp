@@ -294,7 +294,7 @@ int Reader::Decrypt() {
     RnpInput message(clear ? m.clearText : m.packets);
     ZeroText(m.clearText);
     if (rnp_op_verify_create(&op, ffi_, message.Get(), out.Get()) != RNP_SUCCESS || !op) return ByEngine();
-    rnp_op_verify_execute(op);
+    const rnp_result_t rc = rnp_op_verify_execute(op);
     size_t recipients = 0, symenc = 0;
     rnp_op_verify_get_recipient_count(op, &recipients);
     rnp_op_verify_get_symenc_count(op, &symenc);
@@ -320,7 +320,11 @@ int Reader::Decrypt() {
         known = known && (asked_ > 0 || !secretHeld || (!hasPass_ && r_.batch)) && rep.signatures.empty();
     }
     if (recipients == 0) known = known && !rep.signatures.empty();
-    if (!known && prompted_.empty()) {
+    // What was opened was read to its end: a failure there (damaged data) is the engine's to tell.
+    bool bad = false;
+    for (const EngineSignature& sig : rep.signatures) bad = bad || sig.kind != EngineSignature::Good;
+    if (rep.decryptionOkay || recipients == 0) known = known && (rc == RNP_SUCCESS || (rc == RNP_ERROR_SIGNATURE_INVALID && bad));
+    if (!known) {
         ZeroText(plain);
         return ByEngine();
     }
