@@ -41,8 +41,11 @@ same() {
     run "$folder" "$pass" "$line" CORVANE_READ_WITH_ENGINE=1
     local want_out="$out" want_rc="$rc"
     [ "$engine" = yes ] || fail "$what: the engine did not run when asked to"
+    local optional=no
+    [ "${output#\?}" != "$output" ] && optional=yes && output="${output#\?}"
     if [ "$output" != - ]; then
         if [ -f "$cwd/$output" ]; then mv "$cwd/$output" "$work/want.out"; else rm -f "$work/want.out"; fi
+        [ -f "$work/want.out" ] || [ "$optional" = yes ] || fail "$what: the engine wrote no $output"
     fi
     eval "$prepare"
     run "$folder" "$pass" "$line"
@@ -91,6 +94,11 @@ for f in enc2.pgp signed.pgp; do
     python3 -c 'import sys; d=bytearray(open(sys.argv[1],"rb").read()); d[len(d)*4//5]^=0x55; open(sys.argv[2],"wb").write(d)' \
         "$cwd/$f" "$cwd/damaged-$f"
 done
+# A stored name with a percent sign (the engine's report escapes it) and one that is no file name.
+gpg_on "$pgp" --rfc1991 --trust-model always --set-filename 'a%41.txt' -r second@corvane.example \
+    -o "$(winpath "$cwd/pct.pgp")" -e "$(winpath "$cwd/letter.txt")" >/dev/null
+gpg_on "$pgp" --rfc1991 --trust-model always --set-filename 'CON' -r second@corvane.example \
+    -o "$(winpath "$cwd/dev.pgp")" -e "$(winpath "$cwd/letter.txt")" >/dev/null
 # A folder whose ring lacks the signer's key.
 other="$work/other"; mkdir -p "$other"
 cp "$pgp"/*.exe "$pgp/config.txt" "$pgp/secring.pgp" "$other/"
@@ -111,10 +119,12 @@ inproc pgp second~demo enc.asc~-o~m.txt~+batchmode m.txt
 inproc pgp second~demo -p~enc.asc~+batchmode letter.txt mv~"$cwd/letter.txt"~"$work/letter.keep"~2>/dev/null
 inproc pgp corvane~demo enc2.pgp~+batchmode enc2
 inproc pgp second~demo encsig.asc~-o~m.txt~+batchmode m.txt
-inproc pgp not~it enc.asc~-o~m.txt~+batchmode m.txt
-inproc pgp - enc.asc~-o~m.txt~+batchmode m.txt
-inproc pgp second~demo forotto.asc~-o~m.txt~+batchmode m.txt
+inproc pgp not~it enc.asc~-o~m.txt~+batchmode ?m.txt
+inproc pgp - enc.asc~-o~m.txt~+batchmode ?m.txt
+inproc pgp second~demo forotto.asc~-o~m.txt~+batchmode ?m.txt
 inproc pgp second~demo enc.asc~-o~m.txt~+batchmode m.txt echo~x~>~"$cwd/m.txt"
+inproc pgp second~demo -p~pct.pgp~+batchmode a%41.txt
+inproc pgp second~demo -p~dev.pgp~+batchmode dev
 inproc pgp - signed.pgp~-o~m.bin~+batchmode m.bin
 inproc pgp - signedt.asc~-o~m.txt~+batchmode m.txt
 engine pgp - data.sig~+batchmode data
@@ -126,7 +136,7 @@ inproc other - clear.asc~-o~m.txt~+batchmode m.txt
 inproc other - signed.pgp~-o~m.bin~+batchmode m.bin
 inproc other second~demo encsig.asc~-o~m.txt~+batchmode m.txt
 engine pgp - conv.asc~-o~m.txt~-z~"conv~pass"~+batchmode m.txt
-inproc pgp corvane~demo damaged-enc2.pgp~-o~m.bin~+batchmode m.bin
+inproc pgp corvane~demo damaged-enc2.pgp~-o~m.bin~+batchmode ?m.bin
 inproc-time pgp - damaged-signed.pgp~-o~m.bin~+batchmode m.bin
 CASES
 [ -f "$work/letter.keep" ] && mv "$work/letter.keep" "$cwd/letter.txt"
@@ -163,8 +173,8 @@ inproc alice~secret enc_alice.asc~-o~m.txt~+batchmode m.txt
 inproc alice~secret -p~enc_alice.asc~+batchmode msg.txt
 inproc alice~secret encsig_alice.asc~-o~m.txt~+batchmode m.txt
 inproc alice~secret encsig_carol.asc~-o~m.txt~+batchmode m.txt
-inproc wrong enc_alice.asc~-o~m.txt~+batchmode m.txt
-inproc alice~secret enc_dave.asc~-o~m.txt~+batchmode m.txt
+inproc wrong enc_alice.asc~-o~m.txt~+batchmode ?m.txt
+inproc alice~secret enc_dave.asc~-o~m.txt~+batchmode ?m.txt
 inproc alice~secret mp.txt.as1~-o~m.txt~+batchmode m.txt
 inproc - data.txt.sig~+batchmode -
 inproc - clearsig_alice.asc~-o~m.txt~+batchmode m.txt
