@@ -131,6 +131,9 @@ engine pgp - data.sig~+batchmode data
 inproc pgp - data.sig~data.bin~+batchmode -
 inproc pgp - data.sig~changed.bin~+batchmode -
 inproc pgp - clear.asc~-o~m.txt~+batchmode m.txt
+inproc pgp - clear.asc~-o~m.txt m.txt
+inproc pgp - data.sig~data.bin -
+inproc pgp second~demo enc.asc~-o~nodir\m.txt~+batchmode -
 inproc pgp - tampered.asc~-o~m.txt~+batchmode m.txt
 inproc other - clear.asc~-o~m.txt~+batchmode m.txt
 inproc other - signed.pgp~-o~m.bin~+batchmode m.bin

@@ -178,13 +178,13 @@ void Reader::ProvideKey(rnp_ffi_t ffi, void* ctx, const char* type, const char* 
         ZeroText(packets);
         return in.Get() && rnp_load_keys(ffi, "GPG", in.Get(), flags) == RNP_SUCCESS;
     };
-    // The public key with its certifications first: a secret ring holds none, and a key RNP
-    // finds without them it takes as invalid.
     // A secret key only for a session key packet: a signature is checked with the public ring
     // alone, as the engine checks it.
     bool wanted = false;
     for (const std::string& k : self->secretKeys_) wanted = wanted || k == keyId;
     if (secret && !wanted) return;
+    // The public key with its certifications first: a secret ring holds none, and a key RNP
+    // finds without them it takes as invalid.
     load(self->pubring_, RNP_LOAD_SAVE_PUBLIC_KEYS);
     if (secret && self->secring_.Find(keyId) && !load(self->secring_, RNP_LOAD_SAVE_SECRET_KEYS)) self->refused_ = true;
 }
@@ -317,7 +317,7 @@ int Reader::Decrypt() {
         // Refused only for want of a pass phrase or of a secret key the ring holds.
         bool secretHeld = false;
         for (const std::string& id : rep.encryptedTo) secretHeld = secretHeld || FindKeyById(sec_, id);
-        known = known && (asked_ > 0 || !secretHeld || (!hasPass_ && r_.batch)) && rep.signatures.empty();
+        known = known && (asked_ > 0 || !secretHeld) && rep.signatures.empty();
     }
     if (recipients == 0) known = known && !rep.signatures.empty();
     // What was opened was read to its end: a failure there (damaged data) is the engine's to tell.
