@@ -22,6 +22,22 @@ bool SignatureOk(const std::string& d, const PacketSpan& p) {
            At(d, p.body + 15) == kRsa && At(d, p.body + 16) == kMd5;
 }
 
+// The key ID of a version 2/3 RSA key packet: the low 64 bits of its modulus, in hex.
+std::string KeyIdOf(const std::string& d, const PacketSpan& p) {
+    // version, time, validity, algorithm, the modulus as an MPI (bit count, bytes)
+    static const char digits[] = "0123456789ABCDEF";
+    const size_t b = p.body;
+    if (p.length < 10 || (At(d, b) != 2 && At(d, b) != 3) || At(d, b + 7) < 1 || At(d, b + 7) > 3) return std::string();
+    const size_t bytes = ((size_t(At(d, b + 8)) << 8 | At(d, b + 9)) + 7) / 8;
+    if (bytes < 8 || 10 + bytes > p.length) return std::string();
+    std::string id;
+    for (size_t i = b + 10 + bytes - 8; i < b + 10 + bytes; ++i) {
+        id += digits[At(d, i) >> 4];
+        id += digits[At(d, i) & 15];
+    }
+    return id;
+}
+
 }  // namespace
 
 bool ReadableInProcess(const std::string& packets) {
@@ -67,4 +83,18 @@ std::string ClearSignatureWithHash(const std::string& text) {
     }
     const bool crlf = line >= 2 && text[line - 2] == '\r';
     return text.substr(0, line) + (crlf ? "Hash: MD5\r\n" : "Hash: MD5\n") + text.substr(line);
+}
+
+std::string KeyPackets(const std::string& ring, const std::string& keyId64) {
+    std::string out;
+    bool inKey = false;
+    PacketSpan p;
+    for (size_t at = 0; NextPacket(ring, at, p); at = p.next) {
+        if (p.tag == 5 || p.tag == 6) {
+            if (inKey) break;
+            inKey = !keyId64.empty() && KeyIdOf(ring, p) == keyId64;
+        }
+        if (inKey && p.tag != 12) out.append(ring, at, p.next - at);
+    }
+    return out;
 }

@@ -17,3 +17,8 @@ bool ReadableInProcess(const std::string& packets);
 // means MD5, which that engine then does not assume; the header is put in. Empty when the text
 // has a header already or is not a clear signature.
 std::string ClearSignatureWithHash(const std::string& text);
+
+// The packets of one key in a PGP 2.6 ring (a version 2/3 RSA key, by its 16-digit key ID): its key
+// packet and what follows up to the next key, without the ring's trust packets. Empty when the
+// ring holds no such key. Read without taking the whole ring apart, so a large ring costs no copy.
+std::string KeyPackets(const std::string& ring, const std::string& keyId64);

@@ -74,4 +74,34 @@ TEST(Pgp26MessageForms, AClearSignatureWithoutHashHeaderGetsMd5s) {
     EXPECT_EQ(ClearSignatureWithHash(begin + "\nComment: unended"), "");
 }
 
+// A version 3 RSA key packet whose modulus ends in the 8 bytes given (the key ID's).
+std::string KeyPacket(int tag, const std::string& idBytes, int version = 3, int algorithm = 1) {
+    std::string n = "\xC1" + std::string(7, '\x11') + idBytes;   // 128 bits
+    return Old(tag, Bytes({version}) + "TIME" + Bytes({0, 0, algorithm, 0, 128}) + n + Bytes({0, 5, 17}));
+}
+
+TEST(Pgp26MessageForms, OneKeysPacketsAreTakenFromARingWithoutItsTrust) {
+    const std::string trust = Old(12, Bytes({0x87}));
+    const std::string alice = KeyPacket(6, "\x40\xB7\xB3\x29\x01\x02\x03\x04") + trust + Old(13, "Alice") + trust +
+                              Signature(3, 1, 1) + trust;
+    const std::string bob = KeyPacket(6, "\xAB\xCD\xEF\x01\x3C\x87\x53\x45") + Old(2, "revocation-ish") +
+                            trust + Old(13, "Bob") + trust;
+    const std::string ring = alice + bob + KeyPacket(6, std::string("\0\0\0\0\0\0\0\1", 8), 4);
+    EXPECT_EQ(KeyPackets(ring, "40B7B32901020304"),
+              KeyPacket(6, "\x40\xB7\xB3\x29\x01\x02\x03\x04") + Old(13, "Alice") + Signature(3, 1, 1));
+    EXPECT_EQ(KeyPackets(ring, "ABCDEF013C875345"),
+              KeyPacket(6, "\xAB\xCD\xEF\x01\x3C\x87\x53\x45") + Old(2, "revocation-ish") + Old(13, "Bob"));
+    // A secret ring's key, and keys that are not found: unknown, a version 4 packet, another
+    // algorithm, no ID at all.
+    const std::string secret = KeyPacket(5, "\x11\x22\x33\x44\x55\x66\x77\x88") + Old(13, "Carol");
+    EXPECT_EQ(KeyPackets(ring + secret, "1122334455667788"), secret);
+    EXPECT_EQ(KeyPackets(ring, "1122334455667788"), "");
+    EXPECT_EQ(KeyPackets(ring, "0000000000000001"), "");
+    EXPECT_EQ(KeyPackets(KeyPacket(6, "\x11\x22\x33\x44\x55\x66\x77\x88", 3, 17), "1122334455667788"), "");
+    EXPECT_EQ(KeyPackets(ring, ""), "");
+    // A modulus longer than its packet is no key; the ring's damage ends the search.
+    EXPECT_EQ(KeyPackets(Old(6, Bytes({3}) + "TIME" + Bytes({0, 0, 1, 4, 0}) + "short"), ""), "");
+    EXPECT_EQ(KeyPackets(std::string("\x99\xFF\xFF") + alice, "40B7B32901020304"), "");
+}
+
 }  // namespace

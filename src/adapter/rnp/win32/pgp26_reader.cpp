@@ -27,19 +27,16 @@ std::string Upper(std::string s) {
     return s;
 }
 
-// A ring read as packets only when RNP first asks for one of its keys.
+// A ring read only when RNP first asks for one of its keys.
 struct LazyRing {
     std::string path;
     bool read = false;
-    KeyRing ring;
-    const RingEntry* Find(const std::string& keyId64) {
-        if (!read) {
-            std::string data;
-            if (ReadWholeFile(path, data)) ParseKeyRing(data, ring, nullptr);
-            ZeroText(data);
-            read = true;
-        }
-        return ring.Find(keyId64);
+    std::string data;
+    ~LazyRing() { ZeroText(data); }
+    std::string Find(const std::string& keyId64) {
+        if (!read) ReadWholeFile(path, data);
+        read = true;
+        return KeyPackets(data, keyId64);
     }
 };
 
@@ -171,9 +168,8 @@ void Reader::ProvideKey(rnp_ffi_t ffi, void* ctx, const char* type, const char* 
     if (!type || !id || std::strcmp(type, "keyid") != 0) return;
     const std::string keyId = Upper(id);
     auto load = [&](LazyRing& ring, uint32_t flags) {
-        const RingEntry* entry = ring.Find(keyId);
-        if (!entry) return false;
-        std::string packets = ExportKey(*entry);
+        std::string packets = ring.Find(keyId);
+        if (packets.empty()) return false;
         RnpInput in(packets);
         ZeroText(packets);
         return in.Get() && rnp_load_keys(ffi, "GPG", in.Get(), flags) == RNP_SUCCESS;
@@ -186,7 +182,7 @@ void Reader::ProvideKey(rnp_ffi_t ffi, void* ctx, const char* type, const char* 
     // The public key with its certifications first: a secret ring holds none, and a key RNP
     // finds without them it takes as invalid.
     load(self->pubring_, RNP_LOAD_SAVE_PUBLIC_KEYS);
-    if (secret && self->secring_.Find(keyId) && !load(self->secring_, RNP_LOAD_SAVE_SECRET_KEYS)) self->refused_ = true;
+    if (secret && FindKeyById(self->sec_, keyId) && !load(self->secring_, RNP_LOAD_SAVE_SECRET_KEYS)) self->refused_ = true;
 }
 
 // PGPPASS or -z (one try for each key of the message, as the engine tries them), else typed in
