@@ -32,8 +32,10 @@ run() {
     rm -f "$cwd/proceed.bat" "$cwd/pres.txt" "$folder/engine.log"
 }
 
-# same WAY FOLDER PASS OPTIONS OUTPUT [PREPARE]: the case read by the engine, then as it is
-# (WAY: inproc, inproc-time for a bad signature whose time only that reading gives, or engine); OUTPUT is the file it writes ("-" for none); PREPARE runs before each.
+# same WAY FOLDER PASS OPTIONS OUTPUT [PREPARE]: the case read by the engine, then as it is.
+# WAY: inproc, inproc-time (a bad signature whose time only the reading in process gives) or
+# engine. OUTPUT: the file it writes ("-" for none; "?name" when it may write none). PREPARE runs
+# before each reading.
 same() {
     local way="$1" folder="$2" pass="$3" line="$4" output="$5" prepare="${6:-:}"
     local what="$line"
@@ -105,6 +107,8 @@ cp "$pgp"/*.exe "$pgp/config.txt" "$pgp/secring.pgp" "$other/"
 run "$pgp" "" '-kxa Second other.asc +batchmode'
 run "$other" "" '-ka other.asc +batchmode'
 
+# The cases: WAY, FOLDER (pgp, or other: the signer's key missing), PGPPASS ("-" for none), the
+# options, OUTPUT, PREPARE ("-" for nothing); "~" stands for a blank.
 while read -r way folder pass line output prepare; do
     [ -n "$way" ] || continue
     [ "$folder" = other ] && folder="$other" || folder="$pgp"
