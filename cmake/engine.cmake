@@ -15,7 +15,8 @@ file(GLOB ADAPTER_CORE CONFIGURE_DEPENDS ${SRC}/adapter/*.cpp)
 file(GLOB ADAPTER_WIN32 CONFIGURE_DEPENDS ${SRC}/adapter/win32/*.cpp)
 add_library(pgp_adapter_core STATIC ${ADAPTER_CORE})
 target_include_directories(pgp_adapter_core PUBLIC ${SRC})
-target_link_libraries(pgp_adapter_core PUBLIC z)  # ZIP compression as PGP 2.6 writes it
+# The core's packet header and radix-64 readers; zlib for ZIP compression as PGP 2.6 writes it.
+target_link_libraries(pgp_adapter_core PUBLIC corvane_core z)
 # Today's OpenPGP keys: RNP, linked statically when tools/build-rnp.sh could build it; else a side
 # that says the engine is missing.
 set(CORVANE_RNP_DIR ${CORVANE_ENGINE_DIR}/rnp CACHE PATH "Folder of the static RNP libraries")

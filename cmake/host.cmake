@@ -17,7 +17,8 @@ include(GoogleTest)
 file(GLOB ADAPTER_CORE CONFIGURE_DEPENDS ${SRC}/adapter/*.cpp)
 add_library(pgp_adapter_core STATIC ${ADAPTER_CORE})
 target_include_directories(pgp_adapter_core PUBLIC ${SRC})
-target_link_libraries(pgp_adapter_core PUBLIC z)  # ZIP compression as PGP 2.6 writes it
+# The core's packet header and radix-64 readers; zlib for ZIP compression as PGP 2.6 writes it.
+target_link_libraries(pgp_adapter_core PUBLIC corvane_core z)
 
 file(GLOB HOST_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*_test.cpp)
 add_executable(host_tests ${HOST_TESTS})

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "adapter/pgp_ring.h"
+#include "common/packet_header.h"
 
 #include <zlib.h>
 
@@ -44,60 +45,30 @@ std::string InflateStart(const std::string& raw) {
 
 bool NextPacket(const std::string& d, size_t at, PacketSpan& p) {
     if (at >= d.size()) return false;
-    const uint8_t h = OctetAt(d, at);
-    if (!(h & 0x80)) return false;
-    size_t i = at + 1;
-    p.newFormat = (h & 0x40) != 0;
-    if (!p.newFormat) {
-        p.tag = (h >> 2) & 15;
-        const int type = h & 3;
-        if (type == 3) {
-            p.body = i;
-            p.length = d.size() - i;
-            p.next = d.size();
-            return true;
-        }
-        const size_t n = type == 0 ? 1 : type == 1 ? 2 : 4;
-        if (i + n > d.size()) return false;
-        size_t len = 0;
-        for (size_t k = 0; k < n; ++k) len = (len << 8) | OctetAt(d, i + k);
-        p.body = i + n;
-        p.length = len;
-        if (len > d.size() - p.body) return false;
-        p.next = p.body + len;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(d.data());
+    PacketHeader h;
+    if (!ParsePacketHeader(bytes + at, d.size() - at, h)) return false;
+    p.tag = h.tag;
+    p.newFormat = h.newFormat;
+    size_t i = at + h.headerLength;
+    p.body = i;
+    if (h.indeterminate) {
+        p.length = d.size() - i;
+        p.next = d.size();
         return true;
     }
-    p.tag = h & 63;
-    bool first = true;
+    // Every piece of a partial body must be there; the first one stands for the body.
+    uint64_t len = h.length;
+    bool partial = h.partial;
+    if (len > d.size() - i) return false;
+    p.length = static_cast<size_t>(len);
     for (;;) {
-        if (i >= d.size()) return false;
-        const uint8_t b = OctetAt(d, i);
-        size_t len = 0;
-        bool partial = false;
-        if (b < 192) {
-            len = b;
-            i += 1;
-        } else if (b < 224) {
-            if (i + 1 >= d.size()) return false;
-            len = ((b - 192) << 8) + OctetAt(d, i + 1) + 192;
-            i += 2;
-        } else if (b == 255) {
-            if (i + 4 >= d.size()) return false;
-            for (int k = 1; k <= 4; ++k) len = (len << 8) | OctetAt(d, i + k);
-            i += 5;
-        } else {
-            len = size_t(1) << (b & 31);
-            partial = true;
-            i += 1;
-        }
-        if (len > d.size() - i) return false;
-        if (first) {
-            p.body = i;
-            p.length = len;
-            first = false;
-        }
-        i += len;
+        i += static_cast<size_t>(len);
         if (!partial) break;
+        size_t used = 0;
+        if (!ParseNewFormatLength(bytes + i, d.size() - i, len, used, partial)) return false;
+        i += used;
+        if (len > d.size() - i) return false;
     }
     p.next = i;
     return true;

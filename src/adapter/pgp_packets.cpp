@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "adapter/md5.h"
+#include "common/packet_header.h"
 #include "text/radix64.h"
 
 #include <zlib.h>
@@ -198,29 +199,24 @@ std::string PgpArmorHeaders(const std::string& armored, const std::string* comme
 }
 
 bool OnlySignatures(const std::string& packets) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(packets.data());
     size_t pos = 0;
     while (pos < packets.size()) {
-        const uint8_t ctb = static_cast<uint8_t>(packets[pos]);
-        if (!(ctb & 0x80) || (ctb & 0x40) || ((ctb >> 2) & 15) != 2 || (ctb & 3) == 3) return false;
-        const size_t lenBytes = (ctb & 3) == 0 ? 1 : (ctb & 3) == 1 ? 2 : 4;
-        if (pos + 1 + lenBytes > packets.size()) return false;
-        size_t length = 0;
-        for (size_t i = 0; i < lenBytes; ++i) length = length << 8 | static_cast<uint8_t>(packets[pos + 1 + i]);
-        if (length > packets.size() - pos - 1 - lenBytes) return false;
-        pos += 1 + lenBytes + length;
+        PacketHeader h;
+        if (!ParsePacketHeader(bytes + pos, packets.size() - pos, h)) return false;
+        if (h.newFormat || h.tag != kPacketSignature || h.indeterminate) return false;
+        if (h.length > packets.size() - pos - h.headerLength) return false;
+        pos += h.headerLength + static_cast<size_t>(h.length);
     }
     return !packets.empty();
 }
 
 uint32_t FirstSignatureTime(const std::string& message) {
     const std::string d = Dearmor(message, 64);
-    if (d.size() < 3) return 0;
-    uint8_t ctb = static_cast<uint8_t>(d[0]);
-    if (!(ctb & 0x80) || (ctb & 0x40) || ((ctb >> 2) & 15) != 2) return 0;
-    int lenType = ctb & 3;
-    size_t header = lenType == 0 ? 2 : lenType == 1 ? 3 : lenType == 2 ? 5 : 1;
-    if (d.size() < header + 7) return 0;
-    const std::string b = d.substr(header);
+    PacketHeader h;
+    if (d.size() < 3 || !ParsePacketHeader(reinterpret_cast<const unsigned char*>(d.data()), d.size(), h)) return 0;
+    if (h.newFormat || h.tag != kPacketSignature || d.size() < h.headerLength + 7) return 0;
+    const std::string b = d.substr(h.headerLength);
     if ((b[0] != 2 && b[0] != 3) || b[1] != 5) return 0;
     uint32_t t = 0;
     for (int i = 3; i <= 6; ++i) t = t << 8 | static_cast<uint8_t>(b[i]);
@@ -231,17 +227,16 @@ std::vector<RingKey> ReadRingKeys(const std::string& ring) {
     std::vector<RingKey> keys;
     size_t pos = 0;
     bool inKey = false;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(ring.data());
     while (pos < ring.size()) {
-        uint8_t ctb = static_cast<uint8_t>(ring[pos]);
-        if (!(ctb & 0x80) || (ctb & 0x40)) break;  // PGP 2 rings hold old-format packets only
-        int tag = (ctb >> 2) & 15, lenType = ctb & 3;
-        if (lenType == 3) break;
-        size_t lenBytes = lenType == 0 ? 1 : lenType == 1 ? 2 : 4;
-        if (pos + 1 + lenBytes > ring.size()) break;
-        size_t length = 0;
-        for (size_t i = 0; i < lenBytes; ++i) length = length << 8 | static_cast<uint8_t>(ring[pos + 1 + i]);
-        size_t body = pos + 1 + lenBytes;
-        if (length > ring.size() - body) break;
+        PacketHeader h;
+        if (!ParsePacketHeader(bytes + pos, ring.size() - pos, h)) break;
+        // PGP 2 rings hold old-format packets of a given length only.
+        if (h.newFormat || h.indeterminate) break;
+        const int tag = h.tag;
+        const size_t body = pos + h.headerLength;
+        if (h.length > ring.size() - body) break;
+        const size_t length = static_cast<size_t>(h.length);
         const std::string b = ring.substr(body, length);
         if (tag == 5 || tag == 6) {
             inKey = false;

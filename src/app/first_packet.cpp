@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "keys/packet_header.h"
+#include "common/packet_header.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "common/modern_ring_names.h"
 #include "keys/modern_key_packets.h"
-#include "keys/packet_header.h"
+#include "common/packet_header.h"
 
 const char kKeyRingOpenError[] = "Couldn't open keyring.";
 const char kKeyRingReadError[] = "Error reading keyring.";

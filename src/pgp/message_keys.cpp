@@ -3,18 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/packet_header.h"
 #include "text/radix64.h"
 
 namespace {
 
-constexpr int kSessionKeyTag = 1;
-constexpr int kSignatureTag = 2;
-constexpr int kConventionalSessionKeyTag = 3;
-constexpr int kOnePassTag = 4;
-constexpr int kCompressedTag = 8;
-constexpr int kConventionalDataTag = 9;
-constexpr int kLiteralTag = 11;
-constexpr int kProtectedDataTag = 18;
 constexpr size_t kMaxSessionKeys = 64;
 
 // The radix-64 lines of the first armored message in the text, decoded; empty when there is none.
@@ -61,42 +54,12 @@ struct Packet {
 // The packet header at offset; false when there is none.
 bool ReadHeader(const std::string& d, size_t offset, Packet& p) {
     if (offset >= d.size()) return false;
-    unsigned char ctb = static_cast<unsigned char>(d[offset]);
-    if (!(ctb & 0x80)) return false;
-    auto at = [&](size_t i) { return static_cast<unsigned char>(d[i]); };
-    if (ctb & 0x40) {
-        p.tag = ctb & 0x3F;
-        if (offset + 1 >= d.size()) return false;
-        unsigned first = at(offset + 1);
-        if (first < 192) {
-            p.length = first;
-            p.body = offset + 2;
-        } else if (first < 224) {
-            if (offset + 2 >= d.size()) return false;
-            p.length = ((first - 192) << 8) + at(offset + 2) + 192;
-            p.body = offset + 3;
-        } else if (first == 255) {
-            if (offset + 5 >= d.size()) return false;
-            p.length = (uint64_t(at(offset + 2)) << 24) | (at(offset + 3) << 16) | (at(offset + 4) << 8) | at(offset + 5);
-            p.body = offset + 6;
-        } else {
-            p.open = true;
-            p.body = offset + 2;
-        }
-        return true;
-    }
-    p.tag = (ctb >> 2) & 0x0F;
-    int type = ctb & 3;
-    if (type == 3) {
-        p.open = true;
-        p.body = offset + 1;
-        return true;
-    }
-    size_t bytes = size_t(1) << type;
-    if (offset + bytes >= d.size()) return false;
-    p.length = 0;
-    for (size_t i = 1; i <= bytes; ++i) p.length = (p.length << 8) | at(offset + i);
-    p.body = offset + 1 + bytes;
+    PacketHeader h;
+    if (!ParsePacketHeader(reinterpret_cast<const unsigned char*>(d.data()) + offset, d.size() - offset, h)) return false;
+    p.tag = h.tag;
+    p.body = offset + h.headerLength;
+    p.length = h.length;
+    p.open = h.partial || h.indeterminate;
     return true;
 }
 
@@ -124,7 +87,7 @@ MessageKeys ReadMessageKeys(const std::string& data) {
     size_t offset = 0;
     Packet p;
     while (ReadHeader(*d, offset, p)) {
-        if (p.tag == kSessionKeyTag) {
+        if (p.tag == kPacketPublicKeySession) {
             // Version, then the eight bytes of the key ID, of which PGP shows the last four.
             if (p.open || p.length < 9 || p.length > d->size() - p.body || keys.keyIds.size() >= kMaxSessionKeys) {
                 keys.keyIds.clear();
@@ -135,18 +98,18 @@ MessageKeys ReadMessageKeys(const std::string& data) {
             continue;
         }
         if (!keys.keyIds.empty()) {
-            if (p.tag == kConventionalDataTag || p.tag == kProtectedDataTag) keys.kind = MessageKind::ToKeys;
+            if (p.tag == kPacketSymmetricData || p.tag == kPacketProtectedData) keys.kind = MessageKind::ToKeys;
             else keys.keyIds.clear();
             return keys;
         }
         switch (p.tag) {
-        case kConventionalSessionKeyTag:
-        case kConventionalDataTag:
-        case kProtectedDataTag: keys.kind = MessageKind::Conventional; break;
-        case kSignatureTag:
-        case kOnePassTag:
-        case kCompressedTag:
-        case kLiteralTag: keys.kind = MessageKind::NotEncrypted; break;
+        case kPacketSymmetricSession:
+        case kPacketSymmetricData:
+        case kPacketProtectedData: keys.kind = MessageKind::Conventional; break;
+        case kPacketSignature:
+        case kPacketOnePassSignature:
+        case kPacketCompressed:
+        case kPacketLiteral: keys.kind = MessageKind::NotEncrypted; break;
         default: break;
         }
         return keys;

@@ -1,4 +1,4 @@
-#include "keys/packet_header.h"
+#include "common/packet_header.h"
 
 bool ParseNewFormatLength(const unsigned char* data, size_t size, uint64_t& length, size_t& used, bool& partial) {
     if (size < 1) return false;
