@@ -18,6 +18,12 @@ public:
     // previous setting. For tests of both ways.
     static bool UseProcessorRounds(bool use);
 
+    // The digests of count messages, each given whole: the same as one Sha1 each, but with the
+    // processor's rounds two messages go through them side by side, which keeps its SHA unit
+    // busy while one message's rounds wait on each other.
+    static void DigestEach(const unsigned char* const* messages, const size_t* sizes, size_t count,
+                           unsigned char (*digests)[kDigestSize]);
+
 private:
     void Block(const unsigned char* block);
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "common/modern_ring_names.h"
-#include "keys/modern_key_packets.h"
 #include "common/packet_header.h"
+#include "common/sha1.h"
+#include "keys/modern_key_packets.h"
 
 const char kKeyRingOpenError[] = "Couldn't open keyring.";
 const char kKeyRingReadError[] = "Error reading keyring.";
@@ -231,9 +232,18 @@ bool CKeyRingReader::ReadIntoCombo(KeyRingSink& combo, KeyRingSource* source, bo
 namespace {
 
 // A version 4 key read so far: its rows wait until the key ends, since the self-signature
-// that tells its expiry follows its user IDs.
+// that tells its expiry follows its user IDs, and then until a few more keys have ended, so
+// that their fingerprints are hashed side by side.
 struct ModernKeyState {
     enum class Section { Key, UserId, Other };
+    // A v4 certification that binds a user ID or the key itself: whether it is the key's own
+    // is known once the fingerprint is.
+    struct Binding {
+        uint32_t created = 0;
+        bool expires = false;
+        uint32_t expiry = 0;
+        unsigned char issuer[8] = {};
+    };
 
     bool active = false;  // the latest key packet was a version 4 key
     bool skip = false;    // of an algorithm or form this reader cannot show: no rows
@@ -248,9 +258,12 @@ struct ModernKeyState {
     uint32_t expiry = 0;
     uint32_t selfSignedAt = 0;
     bool selfSigned = false;
-    std::string keyText, size;
+    std::string size;
+    std::vector<unsigned char> hashed;  // what the fingerprint is the hash of
+    std::vector<Binding> bindings;
+    size_t bindingCount = 0;
     std::vector<KeyRingEntry> rows;
-    size_t rowCount = 0;  // rows in use; the others keep their room
+    size_t rowCount = 0;  // rows and bindings in use; the others keep their room
 
     void Start() {
         active = true;
@@ -264,13 +277,38 @@ struct ModernKeyState {
         selfSignedAt = 0;
         selfSigned = false;
         rowCount = 0;
+        bindingCount = 0;
     }
     KeyRingEntry& NewRow() {
         if (rowCount == rows.size()) rows.emplace_back();
         return rows[rowCount++];
     }
+    Binding& NewBinding() {
+        if (bindingCount == bindings.size()) bindings.emplace_back();
+        return bindings[bindingCount++];
+    }
+    // The fingerprint known: the key ID, the rows' key ID text, and the latest of the key's own
+    // bindings, whose expiry counts.
+    void Fingerprinted(const unsigned char (&fingerprint)[20]) {
+        std::memcpy(keyId, fingerprint + 12, 8);
+        for (size_t i = 0; i < rowCount; ++i) {
+            if (i == 0) FingerprintText(fingerprint, rows[0].keyId);
+            else rows[i].keyId = rows[0].keyId;
+        }
+        for (size_t i = 0; i < bindingCount; ++i) {
+            const Binding& b = bindings[i];
+            if (std::memcmp(b.issuer, keyId, 8) != 0 || (selfSigned && b.created < selfSignedAt)) continue;
+            selfSigned = true;
+            selfSignedAt = b.created;
+            expires = b.expires;
+            expiry = b.expiry;
+        }
+    }
     bool Expired(int64_t now) const { return expires && expiry != 0 && int64_t(created) + expiry <= now; }
 };
+
+// Keys of today's kind whose rows wait for their fingerprints.
+constexpr size_t kFingerprintBatch = 64;
 
 }  // namespace
 
@@ -287,35 +325,73 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
     KeyRingEntry row;  // one entry for every row, so that its texts keep their room
     bool isPublic = false, disabled = false, revoked = false;
     bool take = false;
-    ModernKeyState modern;
+    // The version 4 key being read is the first free one of those waiting for their fingerprints.
+    std::vector<ModernKeyState> waiting(kFingerprintBatch);
+    size_t waitingCount = 0;
+    ModernKeyState* modern = &waiting[0];
     std::vector<unsigned char> copied;  // a version 4 key or signature body not shown by the source
     const unsigned char* piece = nullptr;
     size_t pieceLength = 0;
 
     Cursor c(*source);
-    // The rows of a version 4 key, once it has ended.
-    auto flush = [&]() {
-        if (!modern.active) return;
-        for (size_t i = 0; i < modern.rowCount; ++i) {
-            KeyRingEntry& r = modern.rows[i];
-            if (listPath) {
-                r.trust = modern.isPublic ? TrustWord(modern.trustByte) : "n/a";
-                if (modern.isPublic && modern.revoked) r.kind = KeyKind::Revoked;
-                else if (modern.trustByte & kDisabledBit) r.kind = KeyKind::Disabled;
-                else if (modern.isPublic && modern.Expired(now)) r.kind = KeyKind::Expired;
-                else r.kind = modern.isPublic ? KeyKind::ModernPublic : KeyKind::ModernSecret;
-            } else {
-                r.kind = modern.isPublic ? KeyKind::ModernPublic : KeyKind::ModernSecret;
-            }
-            sink.Add(r);
+    // The rows of the version 4 keys that have ended, in their order (the key being read, if
+    // any, is given up).
+    auto addWaiting = [&]() {
+        if (waitingCount == 0) return;
+        const unsigned char* messages[kFingerprintBatch];
+        size_t sizes[kFingerprintBatch];
+        unsigned char fingerprints[kFingerprintBatch][20];
+        for (size_t k = 0; k < waitingCount; ++k) {
+            messages[k] = waiting[k].hashed.data();
+            sizes[k] = waiting[k].hashed.size();
         }
-        modern.active = false;
-        modern.rowCount = 0;
+        Sha1::DigestEach(messages, sizes, waitingCount, fingerprints);
+        for (size_t k = 0; k < waitingCount; ++k) {
+            ModernKeyState& key = waiting[k];
+            key.Fingerprinted(fingerprints[k]);
+            for (size_t i = 0; i < key.rowCount; ++i) {
+                KeyRingEntry& r = key.rows[i];
+                if (listPath) {
+                    r.trust = key.isPublic ? TrustWord(key.trustByte) : "n/a";
+                    if (key.isPublic && key.revoked) r.kind = KeyKind::Revoked;
+                    else if (key.trustByte & kDisabledBit) r.kind = KeyKind::Disabled;
+                    else if (key.isPublic && key.Expired(now)) r.kind = KeyKind::Expired;
+                    else r.kind = key.isPublic ? KeyKind::ModernPublic : KeyKind::ModernSecret;
+                } else {
+                    r.kind = key.isPublic ? KeyKind::ModernPublic : KeyKind::ModernSecret;
+                }
+                sink.Add(r);
+            }
+        }
+        waitingCount = 0;
+        modern = &waiting[0];
+        modern->active = false;
+        modern->rowCount = 0;
+    };
+    // A version 4 key has ended: its rows wait with the others' (a key without rows needs no
+    // fingerprint).
+    auto flush = [&]() {
+        if (!modern->active) return;
+        if (modern->rowCount > 0) {
+            if (++waitingCount == kFingerprintBatch) addWaiting();
+            else modern = &waiting[waitingCount];
+        }
+        modern->active = false;
+        modern->rowCount = 0;
+    };
+    // Every row so far added to the sink.
+    auto flushAll = [&]() {
+        flush();
+        addWaiting();
     };
     auto fail = [&]() {
-        if (listPath && !append) sink.Clear();
-        else flush();
-        modern.active = false;
+        if (listPath && !append) {
+            sink.Clear();
+            waitingCount = 0;
+        } else {
+            flushAll();
+        }
+        modern->active = false;
         sink.Add(MessageRow(kKeyRingReadError));
         return false;
     };
@@ -335,13 +411,13 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
 
     for (;;) {
         if (c.AtEnd()) {
-            flush();
+            flushAll();
             return true;
         }
         unsigned char tag;
         if (!c.All(c.pos, &tag, 1)) return fail();
         if (tag == kEndOfFileMark) {
-            flush();
+            flushAll();
             return true;
         }
         Packet packet;
@@ -368,7 +444,7 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
                     if (!partial) break;
                 }
                 if (at > c.size()) return fail();
-                modern.expectTrust = false;
+                modern->expectTrust = false;
                 c.pos = at;
                 continue;
             }
@@ -390,36 +466,33 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
         if (packet == Packet::Key && length >= 1 && !c.All(body, &version, 1)) return fail();
         if (packet == Packet::Key && version >= 4) {
             flush();
-            modern.Start();
-            modern.isPublic = IsPublicKeyTag(tag);
+            modern->Start();
+            modern->isPublic = IsPublicKeyTag(tag);
             ModernKey key;
-            unsigned char fingerprint[20];
             // Later versions, unknown algorithms and keys whose numbers do not fit are passed over.
             auto readable = [&]() {
                 if (version != 4 || length > kLongestModernKey || !readPiece(body, length, kLongestModernKey)) return false;
                 if (!ParseModernKey(piece, pieceLength, key) || !key.known) return false;
                 // A public key packet is hashed whole; of a secret one only its public part.
-                size_t hashed = modern.isPublic ? pieceLength : key.publicLength;
-                return ModernFingerprint(piece, hashed, fingerprint);
+                size_t hashed = modern->isPublic ? pieceLength : key.publicLength;
+                return ModernFingerprintInput(piece, hashed, modern->hashed);
             };
             if (!readable()) {
-                modern.skip = true;
+                modern->skip = true;
             } else {
-                modern.created = key.created;
-                std::memcpy(modern.keyId, fingerprint + 12, 8);
-                FingerprintText(fingerprint, modern.keyText);
-                modern.size = std::to_string(key.bits);
+                modern->created = key.created;
+                modern->size = std::to_string(key.bits);
             }
             c.pos = bodyEnd;
-            take = !modern.skip;
+            take = !modern->skip;
             continue;
         }
 
-        bool expectTrust = modern.expectTrust;
-        modern.expectTrust = false;
+        bool expectTrust = modern->expectTrust;
+        modern->expectTrust = false;
         switch (packet) {
         case Packet::Key: {
-            flush();
+            flushAll();
             // Bit count at offset 8, key ID = the last four bytes of the modulus; both must
             // lie inside this packet.
             uint32_t bits, id;
@@ -445,20 +518,20 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
             size_t shown = length < sizeof text ? static_cast<size_t>(length) : sizeof text;
             if (!c.All(body, text, shown)) return fail();
             c.pos = bodyEnd;
-            if (modern.active) modern.section = ModernKeyState::Section::UserId;
-            if (modern.active && modern.skip) break;
+            if (modern->active) modern->section = ModernKeyState::Section::UserId;
+            if (modern->active && modern->skip) break;
             if (allUserIds || take) {
                 const void* nul = std::memchr(text, 0, shown);
                 size_t n = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - text) : shown;
-                KeyRingEntry& r = modern.active ? modern.NewRow() : row;
+                KeyRingEntry& r = modern->active ? modern->NewRow() : row;
                 r.userId.assign(reinterpret_cast<const char*>(text), n);
                 if (namesOnly) r.userId = NameOnly(r.userId);
-                if (modern.active) {
-                    r.keyId = modern.keyText;
-                    r.size = modern.size;
+                if (modern->active) {
+                    r.size = modern->size;
                     take = false;
                     break;
                 }
+                addWaiting();
                 row.keyId = keyId;
                 row.size = size;
                 if (listPath) {
@@ -476,34 +549,34 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
             break;
         }
         case Packet::Trust:
-            if (modern.active && expectTrust && length >= 1) {
+            if (modern->active && expectTrust && length >= 1) {
                 unsigned char t;
                 if (!c.All(body, &t, 1)) return fail();
-                modern.trustByte = t;
+                modern->trustByte = t;
             }
             c.pos = bodyEnd;
             break;
         case Packet::Signature:
-            if (modern.active && !modern.skip && listPath && modern.section != ModernKeyState::Section::Other) {
+            if (modern->active && !modern->skip && listPath && modern->section != ModernKeyState::Section::Other) {
                 if (!readPiece(body, length, 4096)) return fail();
                 ModernSignature sig = ParseModernSignature(piece, pieceLength);
-                bool self = sig.hasIssuer && std::memcmp(sig.issuer, modern.keyId, 8) == 0;
-                bool atKey = modern.section == ModernKeyState::Section::Key;
-                if (atKey && sig.signatureClass == kKeyCompromiseClass) modern.revoked = true;
+                bool atKey = modern->section == ModernKeyState::Section::Key;
+                if (atKey && sig.signatureClass == kKeyCompromiseClass) modern->revoked = true;
                 bool binds = (atKey && sig.signatureClass == 0x1F) ||
                              (!atKey && sig.signatureClass >= 0x10 && sig.signatureClass <= 0x13);
-                if (self && binds && sig.version == 4 && (!modern.selfSigned || sig.created >= modern.selfSignedAt)) {
-                    modern.selfSigned = true;
-                    modern.selfSignedAt = sig.created;
-                    modern.expires = sig.expires;
-                    modern.expiry = sig.keyExpiry;
+                if (sig.hasIssuer && binds && sig.version == 4) {
+                    ModernKeyState::Binding& b = modern->NewBinding();
+                    b.created = sig.created;
+                    b.expires = sig.expires;
+                    b.expiry = sig.keyExpiry;
+                    std::memcpy(b.issuer, sig.issuer, 8);
                 }
             }
             c.pos = bodyEnd;
             break;
         case Packet::Subkey:
         case Packet::Attribute:
-            if (modern.active) modern.section = ModernKeyState::Section::Other;
+            if (modern->active) modern->section = ModernKeyState::Section::Other;
             c.pos = bodyEnd;
             break;
         case Packet::Skipped:

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "common/sha1.h"
-
 namespace {
 
 // Skips one MPI at pos; its bit count in bits when asked.
@@ -93,25 +91,24 @@ bool ParseModernKey(const unsigned char* body, size_t length, ModernKey& key) {
     return true;
 }
 
-bool ModernFingerprint(const unsigned char* publicPart, size_t length, unsigned char (&fingerprint)[20]) {
+bool ModernFingerprintInput(const unsigned char* publicPart, size_t length, std::vector<unsigned char>& input) {
     if (length > 0xFFFF) return false;
-    unsigned char head[3] = {0x99, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length)};
-    Sha1 sha;
-    sha.Update(head, sizeof head);
-    sha.Update(publicPart, length);
-    sha.Final(fingerprint);
+    input.resize(3 + length);
+    input[0] = 0x99;
+    input[1] = static_cast<unsigned char>(length >> 8);
+    input[2] = static_cast<unsigned char>(length);
+    if (length) std::memcpy(input.data() + 3, publicPart, length);
     return true;
 }
 
 void FingerprintText(const unsigned char (&fingerprint)[20], std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
-    text.resize(42);
-    text[0] = '0';
-    text[1] = 'x';
+    char digits[42] = {'0', 'x'};
     for (size_t i = 0; i < 20; ++i) {
-        text[2 + 2 * i] = kHex[fingerprint[i] >> 4];
-        text[3 + 2 * i] = kHex[fingerprint[i] & 0xF];
+        digits[2 + 2 * i] = kHex[fingerprint[i] >> 4];
+        digits[3 + 2 * i] = kHex[fingerprint[i] & 0xF];
     }
+    text.assign(digits, sizeof digits);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ModernKey {
     bool known = false;        // an algorithm and curve this reader can size
@@ -20,9 +21,10 @@ struct ModernKey {
 // curve of unknown size, gives true with known false.
 bool ParseModernKey(const unsigned char* body, size_t length, ModernKey& key);
 
-// SHA-1 over 0x99, the two-byte length and the public part: the fingerprint, whose last eight
-// bytes are the key ID. False when the public part is too long for the two-byte length.
-bool ModernFingerprint(const unsigned char* publicPart, size_t length, unsigned char (&fingerprint)[20]);
+// What the fingerprint is the SHA-1 of (0x99, the two-byte length and the public part), written
+// over input (whose room is kept); the fingerprint's last eight bytes are the key ID. False when
+// the public part is too long for the two-byte length.
+bool ModernFingerprintInput(const unsigned char* publicPart, size_t length, std::vector<unsigned char>& input);
 
 // "0x" and the fingerprint's 40 upper-case hex digits, written over text (whose room is kept).
 void FingerprintText(const unsigned char (&fingerprint)[20], std::string& text);

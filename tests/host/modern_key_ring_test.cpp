@@ -81,6 +81,36 @@ TEST(Sha1, KnownDigestsWholeAndInPieces) {
     }
 }
 
+TEST(Sha1, ManyMessagesAtOnceGiveEachOnesDigest) {
+    // Lengths around the block and padding edges, in one call, so that the lanes end at
+    // different blocks and take up the next message as they do.
+    std::vector<std::string> texts;
+    for (size_t n : {0, 1, 55, 56, 63, 64, 65, 119, 120, 128, 272, 1000, 3, 54, 54, 54, 272, 54})
+        texts.push_back(std::string(n, char('a' + texts.size())));
+    std::vector<const unsigned char*> messages;
+    std::vector<size_t> sizes;
+    for (const std::string& t : texts) {
+        messages.push_back(reinterpret_cast<const unsigned char*>(t.data()));
+        sizes.push_back(t.size());
+    }
+    for (bool processor : {true, false}) {
+        bool before = Sha1::UseProcessorRounds(processor);
+        for (size_t count : {texts.size(), size_t(1), size_t(5)}) {
+            std::vector<unsigned char[20]> digests(count);
+            Sha1::DigestEach(messages.data(), sizes.data(), count, digests.data());
+            for (size_t i = 0; i < count; ++i) {
+                Sha1 one;
+                one.Update(texts[i].data(), texts[i].size());
+                unsigned char d[20];
+                one.Final(d);
+                EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(digests[i]), 20)), Hex(std::string(reinterpret_cast<char*>(d), 20)))
+                    << "message " << i << " of " << count << (processor ? ", processor" : ", portable");
+            }
+        }
+        Sha1::UseProcessorRounds(before);
+    }
+}
+
 // The same key in every header form a ring may hold gives the same row.
 TEST(ModernKeyRing, EveryPacketFormGivesTheSameRow) {
     const std::string body = EdDsaKeyBody(kCreated, 1);
@@ -309,6 +339,56 @@ TEST(ModernKeyRing, MixedWithPgp26KeysAndPrimaryOnly) {
     ASSERT_EQ(newHeader.rows.size(), 1u);
     EXPECT_EQ(newHeader.rows[0].keyId, "0x0BADCAFE");
     EXPECT_EQ(int(newHeader.rows[0].kind), int(KeyKind::Public));
+}
+
+// Rows of today's keys wait for their fingerprints in groups: a long ring gives each key the rows
+// it gives alone, in ring order, with PGP 2.6 keys among them, and damage after many keys
+// still leaves the drop-down every row before it.
+TEST(ModernKeyRing, ALongRingGivesEveryKeyItsOwnRows) {
+    const uint32_t year = 365 * 86400;
+    std::vector<std::string> entries;
+    for (uint32_t i = 0; i < 300; ++i) {
+        if (i % 37 == 5) {
+            entries.push_back(PublicKeyRingEntry(0x10000000 + i, "Old " + std::to_string(i)));
+            continue;
+        }
+        ModernKeyData key;
+        key.body = i % 4 == 3 ? RsaKeyBody(kCreated + i, 2048, i) : EdDsaKeyBody(kCreated + i, i);
+        if (i % 29 != 7) key.userIds.push_back("Key " + std::to_string(i));  // else a key without rows
+        if (i % 3 == 0) key.userIds.push_back("Second " + std::to_string(i));
+        key.keyExpiry = i % 5 == 0 ? year : 0;
+        key.revoked = i % 11 == 0;
+        key.secret = i % 13 == 0;
+        entries.push_back(ModernKeyBlock(key));
+    }
+    std::string ring;
+    for (const std::string& e : entries) ring += e;
+    for (bool list : {true, false}) {
+        SCOPED_TRACE(list ? "list" : "drop-down");
+        std::vector<KeyRingEntry> alone;
+        for (const std::string& e : entries) {
+            Rows one;
+            ASSERT_TRUE(Read(e, one, true, list));
+            alone.insert(alone.end(), one.rows.begin(), one.rows.end());
+        }
+        Rows all;
+        ASSERT_TRUE(Read(ring, all, true, list));
+        ASSERT_EQ(all.rows.size(), alone.size());
+        for (size_t i = 0; i < alone.size(); ++i) {
+            SCOPED_TRACE(alone[i].userId);
+            EXPECT_EQ(all.rows[i].userId, alone[i].userId);
+            EXPECT_EQ(all.rows[i].keyId, alone[i].keyId);
+            EXPECT_EQ(all.rows[i].size, alone[i].size);
+            EXPECT_EQ(all.rows[i].trust, alone[i].trust);
+            EXPECT_EQ(int(all.rows[i].kind), int(alone[i].kind));
+        }
+        // A cut packet at the end: the list shows the error alone, the drop-down every row first.
+        Rows damaged;
+        EXPECT_FALSE(Read(ring + OldPacket(13, "cut").substr(0, 3), damaged, true, list));
+        ASSERT_EQ(damaged.rows.size(), list ? 1u : alone.size() + 1);
+        EXPECT_EQ(damaged.rows.back().userId, kKeyRingReadError);
+        if (!list) EXPECT_EQ(damaged.rows[alone.size() - 1].keyId, alone.back().keyId);
+    }
 }
 
 // ---- rings made by gpg 2.2 itself ----
