@@ -20,5 +20,5 @@ fi
 "${CXX:-clang++}" -std=c++17 -O2 -DNDEBUG -Wall -Wextra -Werror -I "$root/src" \
     "$root/bench/keyring_bench.cpp" "$root/src/keys/key_ring_reader.cpp" "$root/src/keys/key_ring_source.cpp" \
     "$root/src/keys/modern_key_packets.cpp" "$root/src/common/packet_header.cpp" "$root/src/common/sha1.cpp" \
-    -o "$out/keyring_bench"
+    -pthread -o "$out/keyring_bench"
 exec "$out/keyring_bench" "$@"

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "common/modern_ring_names.h"
@@ -307,8 +310,76 @@ struct ModernKeyState {
     bool Expired(int64_t now) const { return expires && expiry != 0 && int64_t(created) + expiry <= now; }
 };
 
-// Keys of today's kind whose rows wait for their fingerprints.
+// Keys of today's kind whose fingerprints are hashed at once.
 constexpr size_t kFingerprintBatch = 64;
+// Keys of today's kind whose rows wait together: while one group's fingerprints are hashed
+// on a thread of their own, the next group is read.
+constexpr size_t kFingerprintGroup = 4096;
+
+void Fingerprint(ModernKeyState* keys, size_t count) {
+    for (size_t from = 0; from < count; from += kFingerprintBatch) {
+        const size_t n = count - from < kFingerprintBatch ? count - from : kFingerprintBatch;
+        const unsigned char* messages[kFingerprintBatch];
+        size_t sizes[kFingerprintBatch];
+        unsigned char fingerprints[kFingerprintBatch][20];
+        for (size_t k = 0; k < n; ++k) {
+            messages[k] = keys[from + k].hashed.data();
+            sizes[k] = keys[from + k].hashed.size();
+        }
+        Sha1::DigestEach(messages, sizes, n, fingerprints);
+        for (size_t k = 0; k < n; ++k) keys[from + k].Fingerprinted(fingerprints[k]);
+    }
+}
+
+// The thread that fingerprints a group of keys while the reader goes on; started with the
+// first group, so that a small ring never starts it.
+class GroupFingerprints {
+public:
+    ~GroupFingerprints() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    void Start(ModernKeyState* keys, size_t count) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            keys_ = keys;
+            count_ = count;
+            busy_ = true;
+        }
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        else changed_.notify_all();
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return busy_ || stop_; });
+            if (!busy_) return;
+            lock.unlock();
+            Fingerprint(keys_, count_);
+            lock.lock();
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    ModernKeyState* keys_ = nullptr;
+    size_t count_ = 0;
+    bool busy_ = false, stop_ = false;
+};
 
 }  // namespace
 
@@ -325,30 +396,31 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
     KeyRingEntry row;  // one entry for every row, so that its texts keep their room
     bool isPublic = false, disabled = false, revoked = false;
     bool take = false;
-    // The version 4 key being read is the first free one of those waiting for their fingerprints.
-    std::vector<ModernKeyState> waiting(kFingerprintBatch);
-    size_t waitingCount = 0;
-    ModernKeyState* modern = &waiting[0];
+    // The version 4 key being read is the first free one of its group; the other group, when
+    // handed over, is being fingerprinted. Groups grow as keys come: a small ring costs little.
+    std::vector<ModernKeyState> groups[2] = {std::vector<ModernKeyState>(1), std::vector<ModernKeyState>()};
+    int group = 0;
+    size_t waitingCount = 0, handedOver = 0;
+    ModernKeyState* modern = &groups[0][0];
+    auto nextFree = [&]() {
+        std::vector<ModernKeyState>& keys = groups[group];
+        if (waitingCount == keys.size()) {
+            // Room for a few keys first, then for a whole group, so that keys are seldom moved.
+            if (keys.size() == keys.capacity()) keys.reserve(keys.size() < 64 ? 64 : kFingerprintGroup);
+            keys.emplace_back();
+        }
+        modern = &keys[waitingCount];
+    };
+    GroupFingerprints background;
     std::vector<unsigned char> copied;  // a version 4 key or signature body not shown by the source
     const unsigned char* piece = nullptr;
     size_t pieceLength = 0;
 
     Cursor c(*source);
-    // The rows of the version 4 keys that have ended, in their order (the key being read, if
-    // any, is given up).
-    auto addWaiting = [&]() {
-        if (waitingCount == 0) return;
-        const unsigned char* messages[kFingerprintBatch];
-        size_t sizes[kFingerprintBatch];
-        unsigned char fingerprints[kFingerprintBatch][20];
-        for (size_t k = 0; k < waitingCount; ++k) {
-            messages[k] = waiting[k].hashed.data();
-            sizes[k] = waiting[k].hashed.size();
-        }
-        Sha1::DigestEach(messages, sizes, waitingCount, fingerprints);
-        for (size_t k = 0; k < waitingCount; ++k) {
-            ModernKeyState& key = waiting[k];
-            key.Fingerprinted(fingerprints[k]);
+    // The rows of fingerprinted keys.
+    auto addRows = [&](std::vector<ModernKeyState>& keys, size_t count) {
+        for (size_t k = 0; k < count; ++k) {
+            ModernKeyState& key = keys[k];
             for (size_t i = 0; i < key.rowCount; ++i) {
                 KeyRingEntry& r = key.rows[i];
                 if (listPath) {
@@ -363,18 +435,45 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
                 sink.Add(r);
             }
         }
+    };
+    auto restartGroup = [&]() {
         waitingCount = 0;
-        modern = &waiting[0];
+        nextFree();
         modern->active = false;
         modern->rowCount = 0;
+    };
+    // The group handed over, once its fingerprints are there.
+    auto addHandedOver = [&]() {
+        if (handedOver == 0) return;
+        background.Wait();
+        addRows(groups[group ^ 1], handedOver);
+        handedOver = 0;
+    };
+    // A full group goes to the thread; the other one, done by then, gives its rows and is read
+    // into next.
+    auto handOver = [&]() {
+        addHandedOver();
+        background.Start(groups[group].data(), waitingCount);
+        handedOver = waitingCount;
+        group ^= 1;
+        restartGroup();
+    };
+    // The rows of every version 4 key that has ended, in their order (the key being read, if
+    // any, is given up).
+    auto addWaiting = [&]() {
+        addHandedOver();
+        if (waitingCount == 0) return;
+        Fingerprint(groups[group].data(), waitingCount);
+        addRows(groups[group], waitingCount);
+        restartGroup();
     };
     // A version 4 key has ended: its rows wait with the others' (a key without rows needs no
     // fingerprint).
     auto flush = [&]() {
         if (!modern->active) return;
         if (modern->rowCount > 0) {
-            if (++waitingCount == kFingerprintBatch) addWaiting();
-            else modern = &waiting[waitingCount];
+            if (++waitingCount == kFingerprintGroup) handOver();
+            else nextFree();
         }
         modern->active = false;
         modern->rowCount = 0;
@@ -386,8 +485,9 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
     };
     auto fail = [&]() {
         if (listPath && !append) {
+            if (handedOver) background.Wait();
+            handedOver = waitingCount = 0;
             sink.Clear();
-            waitingCount = 0;
         } else {
             flushAll();
         }

@@ -341,12 +341,13 @@ TEST(ModernKeyRing, MixedWithPgp26KeysAndPrimaryOnly) {
     EXPECT_EQ(int(newHeader.rows[0].kind), int(KeyKind::Public));
 }
 
-// Rows of today's keys wait for their fingerprints in groups: a long ring gives each key the rows
-// it gives alone, in ring order, with PGP 2.6 keys among them, and damage after many keys
-// still leaves the drop-down every row before it.
+// Rows of today's keys wait for their fingerprints in groups, and a long ring's groups are
+// fingerprinted on a thread of their own: every key still gets the rows it gives alone, in ring
+// order, with PGP 2.6 keys among them, and damage after many keys still leaves the drop-down
+// every row before it.
 TEST(ModernKeyRing, ALongRingGivesEveryKeyItsOwnRows) {
     const uint32_t year = 365 * 86400;
-    std::vector<std::string> entries;
+    std::vector<std::string> entries, modernOnly;
     for (uint32_t i = 0; i < 300; ++i) {
         if (i % 37 == 5) {
             entries.push_back(PublicKeyRingEntry(0x10000000 + i, "Old " + std::to_string(i)));
@@ -360,27 +361,41 @@ TEST(ModernKeyRing, ALongRingGivesEveryKeyItsOwnRows) {
         key.revoked = i % 11 == 0;
         key.secret = i % 13 == 0;
         entries.push_back(ModernKeyBlock(key));
+        modernOnly.push_back(entries.back());
     }
+    // Between two stretches with PGP 2.6 keys, some 8,500 of today's keys with rows: more than
+    // two whole groups, and a part of one.
+    const int kRepeats = 30;
     std::string ring;
+    for (const std::string& e : entries) ring += e;
+    for (int r = 0; r < kRepeats; ++r)
+        for (const std::string& e : modernOnly) ring += e;
     for (const std::string& e : entries) ring += e;
     for (bool list : {true, false}) {
         SCOPED_TRACE(list ? "list" : "drop-down");
-        std::vector<KeyRingEntry> alone;
-        for (const std::string& e : entries) {
-            Rows one;
-            ASSERT_TRUE(Read(e, one, true, list));
-            alone.insert(alone.end(), one.rows.begin(), one.rows.end());
-        }
+        auto rowsAlone = [&](const std::vector<std::string>& keys) {
+            std::vector<KeyRingEntry> rows;
+            for (const std::string& e : keys) {
+                Rows one;
+                EXPECT_TRUE(Read(e, one, true, list));
+                rows.insert(rows.end(), one.rows.begin(), one.rows.end());
+            }
+            return rows;
+        };
+        const std::vector<KeyRingEntry> mixed = rowsAlone(entries), modernRows = rowsAlone(modernOnly);
+        std::vector<KeyRingEntry> alone = mixed;
+        for (int r = 0; r < kRepeats; ++r) alone.insert(alone.end(), modernRows.begin(), modernRows.end());
+        alone.insert(alone.end(), mixed.begin(), mixed.end());
         Rows all;
         ASSERT_TRUE(Read(ring, all, true, list));
         ASSERT_EQ(all.rows.size(), alone.size());
         for (size_t i = 0; i < alone.size(); ++i) {
-            SCOPED_TRACE(alone[i].userId);
-            EXPECT_EQ(all.rows[i].userId, alone[i].userId);
-            EXPECT_EQ(all.rows[i].keyId, alone[i].keyId);
-            EXPECT_EQ(all.rows[i].size, alone[i].size);
-            EXPECT_EQ(all.rows[i].trust, alone[i].trust);
-            EXPECT_EQ(int(all.rows[i].kind), int(alone[i].kind));
+            SCOPED_TRACE("row " + std::to_string(i) + ", " + alone[i].userId);
+            ASSERT_EQ(all.rows[i].userId, alone[i].userId);
+            ASSERT_EQ(all.rows[i].keyId, alone[i].keyId);
+            ASSERT_EQ(all.rows[i].size, alone[i].size);
+            ASSERT_EQ(all.rows[i].trust, alone[i].trust);
+            ASSERT_EQ(int(all.rows[i].kind), int(alone[i].kind));
         }
         // A cut packet at the end: the list shows the error alone, the drop-down every row first.
         Rows damaged;
