@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "common/packet_header.h"
 #include "text/radix64.h"
 
 namespace {
@@ -73,14 +74,14 @@ bool ParseKeyRing(const std::string& data, KeyRing& ring, std::string* error) {
         const uint8_t ctb = static_cast<uint8_t>(data[pos]);
         if (ctb == 0x1A) break;  // a DOS end-of-file mark ends the ring
         if (!(ctb & 0x80) || (ctb & 0x40)) return fail("a packet PGP 2.x does not write");
-        const int tag = (ctb >> 2) & 15, lenType = ctb & 3;
-        if (lenType == 3) return fail("a packet of unknown length");
-        const size_t lenBytes = lenType == 0 ? 1 : lenType == 1 ? 2 : 4;
-        if (pos + 1 + lenBytes > data.size()) return fail("the ring ends inside a packet");
-        size_t length = 0;
-        for (size_t i = 0; i < lenBytes; ++i) length = length << 8 | static_cast<uint8_t>(data[pos + 1 + i]);
-        const size_t bodyAt = 1 + lenBytes;
-        if (length > data.size() - pos - bodyAt) return fail("the ring ends inside a packet");
+        PacketHeader h;
+        const bool read = ParsePacketHeader(reinterpret_cast<const unsigned char*>(data.data()) + pos, data.size() - pos, h);
+        if (read && h.indeterminate) return fail("a packet of unknown length");
+        if (!read) return fail("the ring ends inside a packet");
+        const int tag = h.tag;
+        const size_t bodyAt = h.headerLength;
+        if (h.length > data.size() - pos - bodyAt) return fail("the ring ends inside a packet");
+        const size_t length = static_cast<size_t>(h.length);
         const std::string packet = data.substr(pos, bodyAt + length);
         pos += packet.size();
         if (tag == kTagPublic || tag == kTagSecret) {

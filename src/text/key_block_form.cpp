@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/packet_header.h"
 #include "text/radix64.h"
 
 namespace {
@@ -61,17 +62,16 @@ bool PacketsInPgp26Form(const std::string& packets, std::string& out) {
     std::string result;
     result.reserve(packets.size() + 16);
     size_t pos = 0;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(packets.data());
     while (pos < packets.size()) {
-        unsigned char ctb = static_cast<unsigned char>(packets[pos]);
-        if ((ctb & 0xC0) != 0x80) return false;  // no packet, or a new-format one
-        int type = (ctb >> 2) & 0x0F;
-        int form = ctb & 3;
-        if (form == 3) return false;  // no length: the packet's end cannot be found
-        size_t width = size_t(1) << form;
-        if (packets.size() - pos - 1 < width) return false;
-        uint32_t length = 0;
-        for (size_t i = 0; i < width; ++i) length = length << 8 | static_cast<unsigned char>(packets[pos + 1 + i]);
-        size_t body = pos + 1 + width;
+        PacketHeader h;
+        if (!ParsePacketHeader(bytes + pos, packets.size() - pos, h)) return false;
+        // A new-format packet is no PGP 2.6 one; without a length its end cannot be found.
+        if (h.newFormat || h.indeterminate) return false;
+        const int type = h.tag;
+        const uint32_t length = static_cast<uint32_t>(h.length);
+        const size_t width = h.headerLength - 1;
+        size_t body = pos + h.headerLength;
         if (packets.size() - body < length) return false;
         bool key = type == kTypePublicKey || type == kTypeSecretKey;
         if (key && (length == 0 || static_cast<unsigned char>(packets[body]) >= 4)) return false;
