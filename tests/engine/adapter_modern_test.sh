@@ -86,9 +86,54 @@ if [ -f "$demo/otto.asc" ]; then
     pgpdump "$pgp/pubring.pgp" | grep -q 'Otto Outsider' || fail "-ka of both kinds: the PGP 2.6 key is not in pubring.pgp"
 fi
 # A file it cannot use never ends with 0.
-printf 'no keys here\n' > "$cwd/junk.asc"
-a "" -ka "$(w "$cwd/junk.asc")" +batchmode
-[ "$rc" != 0 ] || fail "-ka of a file without keys ended with 0"
+for bad in junk missing cut; do
+    case $bad in
+    junk) printf 'no keys here\n' > "$cwd/bad.asc" ;;
+    missing) rm -f "$cwd/bad.asc" ;;
+    cut) head -c 300 "$cwd/rhea.gpg" > "$cwd/bad.asc" ;;
+    esac
+    a "" -ka "$(w "$cwd/bad.asc")" +batchmode
+    [ "$rc" != 0 ] || fail "-ka of a file it could not use ($bad) ended with 0: $out"
+done
+# Curve keys are listed with their curve's size.
+for curve in nistp256:256 nistp384:384 nistp521:521 brainpoolP256r1:256; do
+    g --passphrase '' --quick-gen-key "Curve ${curve%:*} <${curve%:*}@example.org>" "${curve%:*}" sign 0 >/dev/null
+    g --export "${curve%:*}@example.org" > "$cwd/curve.gpg"
+    a "" -ka "$(w "$cwd/curve.gpg")" +batchmode
+    expect_match "$out" "^pub +${curve#*:}/[0-9A-F]{8} [0-9/]{10}  Curve ${curve%:*} " "-ka of a ${curve%:*} key"
+done
+# A photo ID (a user attribute packet) is kept but not shown; a secret key in binary is added; a
+# key its owner revoked is listed as revoked and refused as a recipient.
+g --passphrase 'pia pass' --quick-gen-key 'Pia Photo <pia@example.org>' ed25519 sign 0 >/dev/null
+pia="$(g --with-colons --list-keys pia@example.org | awk -F: '/^fpr/{print $10; exit}')"
+g --passphrase 'pia pass' --quick-add-key "$pia" cv25519 encr 0 >/dev/null
+printf '\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xff\xd9' > "$homes/pia.jpg"
+printf 'addphoto\n%s\nsave\n' "$homes/pia.jpg" |
+    g --passphrase 'pia pass' --command-fd 0 --edit-key "$pia" >/dev/null
+g --export-secret-keys --passphrase 'pia pass' "$pia" > "$cwd/pia.gpg"
+pgpdump "$cwd/pia.gpg" | grep -q 'User Attribute Packet' || fail "gpg 2.2 made no photo ID for the test"
+a "" -ka "$(w "$cwd/pia.gpg")" +batchmode
+expect_rc 0 "-ka of a binary secret key with a photo ID"
+a "" -kvv Pia +batchmode
+expect_match "$out" '^pub   255/.* Pia Photo <pia@example.org>$' "-kvv of a key with a photo ID"
+grep -Eiq '\(photo\)|jpeg|attribute|\[image' <<<"$out" && fail "-kvv shows the photo ID: $out"
+a "" -kxa Pia "$(w "$cwd/pia-out")" +batchmode
+grep -Eq '\(photo\)|Also known as' <<<"$out" && fail "-kxa names the photo ID as a user ID: $out"
+pgpdump "$cwd/pia-out.asc" | grep -q 'User Attribute Packet' || fail "-kxa left the photo ID out"
+printf 'For Pia\n' > "$cwd/p.txt"
+g -r "$pia" -o "$cwd/p.gpg" -e "$cwd/p.txt" >/dev/null
+a 'pia pass' p.gpg +batchmode
+cmp -s "$cwd/p" "$cwd/p.txt" || fail "the binary secret key does not decrypt: $out"
+g --passphrase '' --quick-gen-key 'Rex Revoked <rex@example.org>' rsa2048 default 0 >/dev/null
+rex="$(g --with-colons --list-keys rex@example.org | awk -F: '/^fpr/{print $10; exit}')"
+sed 's/^:-----BEGIN/-----BEGIN/' "$GNUPGHOME/openpgp-revocs.d/$rex.rev" | g --import >/dev/null
+g -a --export "$rex" > "$cwd/rex.asc"
+a "" -ka "$(w "$cwd/rex.asc")" +batchmode
+expect_rc 0 "-ka of a revoked key"
+a "" -kv Rex +batchmode
+expect_match "$out" '\*\*\* KEY REVOKED \*\*\*' "-kv of a revoked key"
+a "" -ea p.txt Rex +batchmode
+[ "$rc" != 0 ] && [ ! -e "$cwd/p.asc" ] || fail "encrypting to a revoked key: exit $rc: $out"
 
 # -- listings and extraction
 a "" -kv Eddie +batchmode
@@ -249,8 +294,32 @@ g --passphrase 'sym pass' -o "$cwd/g5.gpg" -c "$cwd/g.txt" >/dev/null
 a "" g5.gpg -z 'sym pass' +batchmode
 expect_match "$out" 'File is conventionally encrypted' "gpg's conventional message"
 cmp -s "$cwd/g5" "$cwd/g.txt" || fail "gpg's conventional message decrypted to another text"
+g --passphrase 'sym pass' --s2k-cipher-algo AES256 --s2k-digest-algo SHA512 --compress-algo BZIP2 \
+    -o "$cwd/g7.gpg" -c "$cwd/g.txt" >/dev/null
+a "" g7.gpg -z 'sym pass' +batchmode
+cmp -s "$cwd/g7" "$cwd/g.txt" || fail "gpg's AES-256, SHA-512 conventional message decrypted to another text: $out"
 a "" g1.asc -o g1-again +batchmode
 [ "$rc" != 0 ] && [ ! -s "$cwd/g1-again" ] || fail "decrypting without a pass phrase gave text"
+
+# Every compression today's programs use, and every hash that is not weak, read and checked.
+for z in ZIP ZLIB BZIP2; do
+    rm -f "$cwd/z.gpg" "$cwd/z"
+    g --compress-algo "$z" -r "$ed" -o "$cwd/z.gpg" -e "$cwd/g.txt" >/dev/null
+    a 'ed pass' z.gpg +batchmode
+    cmp -s "$cwd/z" "$cwd/g.txt" || fail "a $z-compressed message from gpg decrypted to another text: $out"
+done
+for h in SHA224 SHA256 SHA384 SHA512 MD5; do
+    rm -f "$cwd/g.txt.sig"
+    g --passphrase 'rsa pass' -u "$rsa" --digest-algo "$h" -o "$cwd/g.txt.sig" -b "$cwd/g.txt" >/dev/null
+    a "" g.txt.sig +batchmode
+    if [ "$h" = MD5 ]; then
+        expect_match "$out" '^WARNING: Weak signature from user "Rhea Today' "an MD5 signature is weak"
+        grep -q 'Bad signature' <<<"$out" && fail "an MD5 signature was called bad"
+    else
+        expect_rc 0 "a $h signature"
+        expect_match "$out" '^Good signature from user "Rhea Today' "a $h signature is good"
+    fi
+done
 
 # A changed message, and one without integrity protection, give no text and a clear error.
 g -r "$ed" -o "$cwd/t.gpg" -e "$cwd/g.txt" >/dev/null

@@ -80,7 +80,7 @@ int CertifyUserId(const PgpRequest& r, const ModernRings& rings, const ModernKey
         return Say("\n\aKey signature error. \n");
     PassSource source{pass, r.batch};
     rnp_ffi_set_pass_provider(rings.Ffi(), &GivePass, &source);
-    const rnp_result_t rc = corvane_rnp_certify_uid(signerKey.Get(), target.Get(), which);
+    const rnp_result_t rc = corvane_rnp_certify_uid(signerKey.Get(), target.Get(), RnpUidIndex(target.Get(), which));
     rnp_ffi_set_pass_provider(rings.Ffi(), nullptr, nullptr);
     if (rc == RNP_ERROR_BAD_PASSWORD) return Say("\n\aError:  Bad pass phrase.\nKey signature error. \n");
     if (rc != RNP_SUCCESS) return Say("\n\aKey signature error. \n");

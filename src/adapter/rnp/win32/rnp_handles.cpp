@@ -44,6 +44,25 @@ std::string RnpOutput::Take() {
     return data;
 }
 
+// A photo (user attribute) is kept with the key but is no user ID: lists and questions skip it.
+static bool IsUserId(rnp_uid_handle_t uid) {
+    uint32_t type = 0;
+    return rnp_uid_get_type(uid, &type) == RNP_SUCCESS && type == RNP_USER_ID;
+}
+
+size_t RnpUidIndex(rnp_key_handle_t key, size_t nth) {
+    size_t uids = 0;
+    rnp_key_get_uid_count(key, &uids);
+    for (size_t i = 0; i < uids; ++i) {
+        rnp_uid_handle_t uid = nullptr;
+        if (rnp_key_get_uid_handle_at(key, i, &uid) != RNP_SUCCESS) continue;
+        const bool counts = IsUserId(uid);
+        rnp_uid_handle_destroy(uid);
+        if (counts && nth-- == 0) return i;
+    }
+    return uids;
+}
+
 namespace {
 
 bool LoadFile(rnp_ffi_t ffi, const std::string& path, uint32_t flags) {
@@ -81,8 +100,11 @@ RingEntry Entry(rnp_key_handle_t key, const RingKey& view, CheckMarks& marks) {
         RingUid u;
         RnpText text;
         rnp_uid_handle_t uid = nullptr;
-        if (rnp_key_get_uid_at(key, i, text.Out()) != RNP_SUCCESS || rnp_key_get_uid_handle_at(key, i, &uid) != RNP_SUCCESS)
+        if (rnp_key_get_uid_handle_at(key, i, &uid) != RNP_SUCCESS) continue;
+        if (!IsUserId(uid) || rnp_key_get_uid_at(key, i, text.Out()) != RNP_SUCCESS) {
+            rnp_uid_handle_destroy(uid);
             continue;
+        }
         u.text = text.Str();
         size_t sigs = 0;
         rnp_uid_get_signature_count(uid, &sigs);
@@ -125,7 +147,11 @@ RingKey View(rnp_key_handle_t key) {
     rnp_key_get_uid_count(key, &uids);
     for (size_t i = 0; i < uids; ++i) {
         RnpText uid;
-        if (rnp_key_get_uid_at(key, i, uid.Out()) == RNP_SUCCESS) k.userIds.push_back(uid.Str());
+        rnp_uid_handle_t handle = nullptr;
+        if (rnp_key_get_uid_handle_at(key, i, &handle) != RNP_SUCCESS) continue;
+        const bool counts = IsUserId(handle);
+        rnp_uid_handle_destroy(handle);
+        if (counts && rnp_key_get_uid_at(key, i, uid.Out()) == RNP_SUCCESS) k.userIds.push_back(uid.Str());
     }
     return k;
 }

@@ -66,6 +66,9 @@ private:
 };
 
 // An RNP context on today's ring pair (missing files are empty rings).
+// RNP's index of the key's nth user ID, photos passed over (the uid count when there is none).
+size_t RnpUidIndex(rnp_key_handle_t key, size_t nth);
+
 class ModernRings {
 public:
     ModernRings(const std::string& pubring, const std::string& secring);
