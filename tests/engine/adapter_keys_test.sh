@@ -131,6 +131,10 @@ clean_folder "a failed -kg"
 k "3\r\n\r\nKay Gen <kay@example.org>\r\nkay secret\r\nkay secret\r\n" -kg
 expect_rc 0 "-kg"
 expect_match "$out" '^Generating an RSA key with a 2048-bit modulus\.$' "-kg suggests 2048 bits"
+# The size menu offers only what the engine makes, and calls no size "good security".
+[ "$(grep -E '^ +[0-9]\) ' <<<"$out" | tail -n 2 | tr -s ' ')" = $' 1) 1024 bits\n 2) 2048 bits' ] ||
+    fail "-kg's size menu: $out"
+grep -qi 'security' <<<"$out" && fail "-kg's size menu speaks of security: $out"
 expect_match "$out" '^Key generation completed\.$' "-kg completes"
 [ "$(layout "$pgp/pubring.pgp" | cut -d' ' -f1-9)" = "key trust 87 uid trust 03 sig trust c7" ] ||
     fail "-kg public ring: $(layout "$pgp/pubring.pgp")"

@@ -349,6 +349,7 @@ a "" -ea m.txt Rhea 'Second Demo' +batchmode
 expect_rc 22 "recipients of both kinds"
 expect_match "$out" "^  D1EC7047 Second Demo|^  [0-9A-F]{8} Second Demo" "the PGP 2.6 key is named"
 expect_match "$out" "^  $rsaId Rhea Today" "today's key is named"
+expect_match "$out" '^Encrypt to each kind separately\.$' "recipients of both kinds: the way out"
 [ ! -e "$cwd/m.asc" ] || fail "recipients of both kinds: a file was written"
 
 # -- -kg makes today's key first: Ed25519 with a Cv25519 subkey (Enter), or RSA 3072 (2)
