@@ -343,6 +343,18 @@ a "" -ea m.txt Olga +batchmode
 expect_rc 21 "encrypting to an expired key"
 expect_match "$out" 'Sorry, the key of "Olga Expired <olga@example.org>" expired on 2020/12/31\.$' "the expiry is the reason"
 [ ! -e "$cwd/m.asc" ] || fail "encrypting to an expired key wrote a file"
+# A key whose only encryption subkey expired, and one for signatures only, each with its reason.
+g --faked-system-time 20200101T000000! --passphrase '' --quick-gen-key 'Sue Sub <sue@example.org>' ed25519 sign 0 >/dev/null
+sue="$(g --with-colons --list-keys sue@example.org | awk -F: '/^fpr/{print $10; exit}')"
+g --faked-system-time 20200101T000000! --passphrase '' --quick-add-key "$sue" cv25519 encr 1y >/dev/null
+g -a --export "$sue" > "$cwd/sue.asc"
+a "" -ka "$(w "$cwd/sue.asc")" +batchmode
+for no in 'Sue:can no longer encrypt: its encryption subkey expired' 'nistp256:is for signatures only'; do
+    a "" -ea m.txt "${no%%:*}" +batchmode
+    expect_rc 21 "encrypting to ${no%%:*}"
+    expect_match "$out" "Sorry, the key of \".*\" ${no#*:}" "encrypting to ${no%%:*}: the reason"
+    [ ! -e "$cwd/m.asc" ] || fail "encrypting to ${no%%:*} wrote a file"
+done
 
 # -- recipients of both kinds: refused before anything is written
 a "" -ea m.txt Rhea 'Second Demo' +batchmode

@@ -63,6 +63,25 @@ size_t RnpUidIndex(rnp_key_handle_t key, size_t nth) {
     return uids;
 }
 
+static void CountEncryptionKey(rnp_key_handle_t key, EncryptionKeys& found) {
+    bool allows = false, valid = false;
+    if (rnp_key_allows_usage(key, "encrypt", &allows) != RNP_SUCCESS || !allows) return;
+    found.any = true;
+    if (rnp_key_is_valid(key, &valid) == RNP_SUCCESS && valid) found.usable = true;
+}
+
+EncryptionKeys FindEncryptionKeys(rnp_key_handle_t key) {
+    EncryptionKeys found;
+    CountEncryptionKey(key, found);
+    size_t subkeys = 0;
+    rnp_key_get_subkey_count(key, &subkeys);
+    for (size_t i = 0; i < subkeys; ++i) {
+        RnpKey sub;
+        if (rnp_key_get_subkey_at(key, i, sub.Out()) == RNP_SUCCESS) CountEncryptionKey(sub.Get(), found);
+    }
+    return found;
+}
+
 namespace {
 
 bool LoadFile(rnp_ffi_t ffi, const std::string& path, uint32_t flags) {

@@ -69,6 +69,12 @@ private:
 // RNP's index of the key's nth user ID, photos passed over (the uid count when there is none).
 size_t RnpUidIndex(rnp_key_handle_t key, size_t nth);
 
+// Whether the key (primary or subkey) has an encryption key at all, and one still valid.
+struct EncryptionKeys {
+    bool any = false, usable = false;
+};
+EncryptionKeys FindEncryptionKeys(rnp_key_handle_t key);
+
 class ModernRings {
 public:
     ModernRings(const std::string& pubring, const std::string& secring);

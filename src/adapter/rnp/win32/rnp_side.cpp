@@ -150,17 +150,23 @@ int RnpSide::Encrypt() {
     if (!ResolveRecipients(r_.userIds, keys_.publicKeys, rings_.PublicPath(), ids, text))
         return Fail(text.out, text.exitCode);
     std::fputs(text.out.c_str(), stdout);
-    // An expired key is refused with that reason, before anything is written.
+    // A key that expired, or whose encryption subkeys did or are gone, is refused with that reason,
+    // before anything is written.
     for (const std::string& id : ids) {
         RnpKey key;
         bool expired = false;
         uint32_t till = 0;
-        if (!rings_.Locate(id, key) || rnp_key_is_expired(key.Get(), &expired) != RNP_SUCCESS || !expired) continue;
+        if (!rings_.Locate(id, key)) continue;
+        if (rnp_key_is_expired(key.Get(), &expired) != RNP_SUCCESS) expired = false;
+        const EncryptionKeys enc = FindEncryptionKeys(key.Get());
+        if (!expired && enc.usable) continue;
         rnp_key_valid_till(key.Get(), &till);
+        const std::string why = expired    ? " expired on " + PgpDate(till) + "."
+                                : enc.any  ? " can no longer encrypt: its encryption subkey expired or was revoked."
+                                           : " is for signatures only: it has no encryption subkey.";
         const RingKey* k = FindKeyById(keys_.publicKeys, id);
-        return Fail("\n\aSorry, the key of \"" + (k && !k->userIds.empty() ? k->userIds[0] : id) + "\" expired on " +
-                        PgpDate(till) + ".\nThis user will not be able to decrypt this message.\n\aEncryption error\n" +
-                        kUsageHint,
+        return Fail("\n\aSorry, the key of \"" + (k && !k->userIds.empty() ? k->userIds[0] : id) + "\"" + why +
+                        "\nThis user will not be able to decrypt this message.\n\aEncryption error\n" + kUsageHint,
                     kExitRsaEncrypt);
     }
     RnpKey signer;
