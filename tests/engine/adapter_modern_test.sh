@@ -298,8 +298,17 @@ g --passphrase 'sym pass' --s2k-cipher-algo AES256 --s2k-digest-algo SHA512 --co
     -o "$cwd/g7.gpg" -c "$cwd/g.txt" >/dev/null
 a "" g7.gpg -z 'sym pass' +batchmode
 cmp -s "$cwd/g7" "$cwd/g.txt" || fail "gpg's AES-256, SHA-512 conventional message decrypted to another text: $out"
-a "" g1.asc -o g1-again +batchmode
-[ "$rc" != 0 ] && [ ! -s "$cwd/g1-again" ] || fail "decrypting without a pass phrase gave text"
+# Without the key's pass phrase, or without the key (a recipient gpg hid), PGP's reason: nothing
+# was changed.
+g -r "$ed" --throw-keyids -o "$cwd/hidden.gpg" -e "$cwd/g.txt" >/dev/null
+for no in 'g1.asc::Bad pass phrase' 'g1.asc:wrong:Bad pass phrase' 'hidden.gpg:ed pass:You do not have the secret key' \
+          'g5.gpg:-z wrong:You need a pass phrase to decrypt'; do
+    IFS=: read -r file pass want <<<"$no"
+    if [ "${pass#-z }" != "$pass" ]; then a "" "$file" -o none-out -z "${pass#-z }" +batchmode; else a "$pass" "$file" -o none-out +batchmode; fi
+    [ "$rc" != 0 ] && [ ! -s "$cwd/none-out" ] || fail "$file without its key or pass phrase gave text"
+    expect_match "$out" "$want" "$file ($pass): the reason"
+    grep -q 'integrity' <<<"$out" && fail "$file ($pass) was called changed: $out"
+done
 
 # Every compression today's programs use, and every hash that is not weak, read and checked.
 for z in ZIP ZLIB BZIP2; do

@@ -360,7 +360,9 @@ int RnpSide::Decrypt() {
         bool valid = false;
         rnp_op_verify_get_protection_info(op, mode.Out(), cipher.Out(), &valid);
         const bool encrypted = recipients > 0 || symenc > 0;
-        integrity = !encrypted || (mode.Str() != "cfb" && valid);
+        // Without the session key (no secret key, a wrong pass phrase) nothing was checked yet.
+        const bool locked = rc == RNP_ERROR_BAD_PASSWORD || rc == RNP_ERROR_NO_SUITABLE_KEY;
+        integrity = !encrypted || locked || (mode.Str() != "cfb" && valid);
         RnpText name;
         uint32_t mtime = 0;
         if (rnp_op_verify_get_file_info(op, name.Out(), &mtime) == RNP_SUCCESS) rep.literalName = name.Str();
