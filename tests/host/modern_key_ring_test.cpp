@@ -417,6 +417,11 @@ TEST(ModernKeyRingGpg, KeysExportedByGpgListWithItsFingerprints) {
     ASSERT_TRUE(home.Gpg("--quick-add-key " + fp[0].substr(2) + " cv25519 encr 0"));
     ASSERT_TRUE(home.Gpg("--quick-add-uid " + fp[0].substr(2) + " 'Eddie at work <ed@work.example.org>'"));
     ASSERT_TRUE(home.Gpg("--quick-gen-key 'Rita <rita@example.org>' rsa2048 default 0"));
+    // A photo ID (user attribute packet) after the user ID: kept in the ring, no row of its own.
+    std::ofstream(home.dir + "/photo.jpg", std::ios::binary) << std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0\xFF\xD9", 14);
+    std::ofstream(home.dir + "/photo.cmd") << "addphoto\n" << home.dir << "/photo.jpg\nsave\n";
+    ASSERT_TRUE(
+        home.Gpg("--command-fd 0 --edit-key " + home.Fingerprints()[1].substr(2) + " < '" + home.dir + "/photo.cmd'"));
     ASSERT_TRUE(home.Gpg("--faked-system-time 20200101T000000 --quick-gen-key 'Old <old@example.org>' ed25519 sign 1y"));
     ASSERT_TRUE(home.Gpg("--quick-gen-key 'Gone <gone@example.org>' nistp256 sign 0"));
     fp = home.Fingerprints();
@@ -429,6 +434,8 @@ TEST(ModernKeyRingGpg, KeysExportedByGpgListWithItsFingerprints) {
     std::ofstream(home.dir + "/gone.rev", std::ios::binary) << rev;
     ASSERT_TRUE(home.Gpg("--import '" + home.dir + "/gone.rev'"));
     ASSERT_TRUE(home.Gpg("--export --output '" + home.dir + "/pub.gpg'"));
+    ASSERT_NE(home.Output("--list-packets '" + home.dir + "/pub.gpg'").find(":attribute packet:"), std::string::npos)
+        << "gpg made no photo ID";
     ASSERT_TRUE(home.Gpg("--export-secret-keys --output '" + home.dir + "/sec.gpg'"));
 
     Rows pub;
