@@ -81,6 +81,14 @@ bool HoldsModernKeys(const std::string& packets) {
     return false;
 }
 
+bool OnlyModernSignatures(const std::string& packets) {
+    PacketSpan p;
+    size_t at = 0, count = 0;
+    for (; NextPacket(packets, at, p); at = p.next, ++count)
+        if (p.tag != 2 || p.length == 0 || OctetAt(packets, p.body) != 4) return false;
+    return count > 0 && at == packets.size();
+}
+
 std::string KeyFilePackets(const std::string& file) {
     if (file.find("-----BEGIN PGP") == std::string::npos) return file;
     std::string all;

@@ -20,6 +20,9 @@ bool NextPacket(const std::string& data, size_t at, PacketSpan& packet);
 // Whether the packets hold a key of today's kind (a public or secret key or subkey of version 4
 // or later).
 bool HoldsModernKeys(const std::string& packets);
+// Signatures of today's kind and nothing else (a revocation certificate as today's programs
+// issue it, or certifications): for keys already in today's ring.
+bool OnlyModernSignatures(const std::string& packets);
 
 // The packets of a key file: every armored block in it decoded (a public and a private key block
 // one after the other, as today's programs export them), or its bytes when it holds no armor.

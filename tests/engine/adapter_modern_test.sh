@@ -423,6 +423,24 @@ expect_match "$out" 'This signing key has been revoked' "-ks by a revoked key"
 say='y\n' a "" -kd Rhea
 [ "$rc" != 0 ] || fail "-kd of someone else's key of today's kind ended with 0"
 
+# -- a revocation certificate as gpg 2.2 issues it (a lone signature) revokes the key it is for;
+# one for a key the ring does not hold is a file it cannot use
+sed 's/^:-----BEGIN/-----BEGIN/' "$GNUPGHOME/openpgp-revocs.d/$rsa.rev" > "$cwd/rhea.rev"
+a "" -ka "$(w "$cwd/rhea.rev")" +batchmode
+expect_rc 0 "-ka of a revocation certificate"
+expect_match "$out" '^Key has been revoked\.$' "-ka of a revocation certificate"
+expect_match "$out" '^ +1 new revocation\(s\)$' "-ka of a revocation certificate counts it"
+a "" -kv Rhea +batchmode
+expect_match "$out" "^pub  2048/$rsaId [0-9/]{10} \*\*\* KEY REVOKED \*\*\*\$" "-kv after the revocation certificate"
+a "" -ka "$(w "$cwd/rhea.rev")" +batchmode
+expect_rc 0 "-ka of a known revocation"
+expect_match "$out" '^No new keys or signatures in keyfile\.$' "-ka of a known revocation"
+g --passphrase '' --quick-gen-key 'Vic Elsewhere <vic@example.org>' ed25519 sign 0 >/dev/null
+vic="$(g --with-colons --list-keys vic@example.org | awk -F: '/^fpr/{print $10; exit}')"
+sed 's/^:-----BEGIN/-----BEGIN/' "$GNUPGHOME/openpgp-revocs.d/$vic.rev" > "$cwd/vic.rev"
+a "" -ka "$(w "$cwd/vic.rev")" +batchmode
+[ "$rc" != 0 ] || fail "-ka of a revocation for a key the ring does not hold ended with 0: $out"
+
 # -- removing: of a key with two user IDs the one chosen, then a whole key with its secret key
 say='n\nn\ny\n' a "" -kr Rhea
 expect_rc 0 "-kr of a user ID"

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (p.next <= at || p.next > in.size() || p.body + p.length > in.size()) std::abort();
     ReadMessageTraits(in);
     HoldsModernKeys(in);
+    OnlyModernSignatures(in);
     std::string old, modern;
     SplitKeyPackets(in, old, modern);
     if (old.size() + modern.size() != in.size()) std::abort();

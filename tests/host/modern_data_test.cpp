@@ -48,6 +48,14 @@ TEST(ModernData, KeyFilesOfBothKindsAreSplitKeyByKey) {
     EXPECT_TRUE(HoldsModernKeys(v4));
     EXPECT_TRUE(HoldsModernKeys(Key(5, 4)));
     EXPECT_TRUE(HoldsModernKeys(v3 + New(14, std::string("\x04", 1) + "sub")));
+    // A lone revocation certificate of today's kind (old or new header) goes to today's ring; PGP
+    // 2.6's, a key, or anything cut or unreadable does not.
+    const std::string v4sig = std::string("\x04\x20", 2) + "sig";
+    EXPECT_TRUE(OnlyModernSignatures(Old(2, v4sig)));
+    EXPECT_TRUE(OnlyModernSignatures(New(2, v4sig) + Old(2, v4sig)));
+    for (const std::string& no : {std::string(), Old(2, "\x03sig"), Old(2, v4sig) + Old(2, "\x03sig"), Old(2, v4sig) + v4,
+                                  Old(2, v4sig) + "\x88", Old(2, "")})
+        EXPECT_FALSE(OnlyModernSignatures(no)) << no.size();
     std::string old, modern;
     SplitKeyPackets(v4 + v3 + v4, old, modern);
     EXPECT_EQ(old, v3);

@@ -203,6 +203,10 @@ std::unique_ptr<MessageEngine> ChooseEngine(AdapterSession&& session) {
         break;
     case PgpAction::KeyAdd: {
         const std::string packets = KeyFilePackets(FileText(r.file));
+        if (OnlyModernSignatures(packets)) {
+            side = Side::Modern;
+            break;
+        }
         if (!HoldsModernKeys(packets)) break;
         std::string old, modern;
         SplitKeyPackets(packets, old, modern);

@@ -444,18 +444,20 @@ struct Imported {
     std::string fingerprint, publicPart, secretPart;
 };
 
-std::vector<Imported> ReadImportReport(const std::string& json) {
+// Of keys: "keys" and "fingerprint"; of signatures: "sigs" and "signer fingerprint" (their key).
+std::vector<Imported> ReadImportReport(const std::string& json, const char* list = "keys",
+                                       const char* key = "fingerprint") {
     std::vector<Imported> out;
     json_object* root = json_tokener_parse(json.c_str());
     json_object* keys = nullptr;
-    if (root && json_object_object_get_ex(root, "keys", &keys) && json_object_is_type(keys, json_type_array)) {
+    if (root && json_object_object_get_ex(root, list, &keys) && json_object_is_type(keys, json_type_array)) {
         for (size_t i = 0; i < json_object_array_length(keys); ++i) {
             json_object* k = json_object_array_get_idx(keys, i);
             auto field = [&](const char* name) {
                 json_object* v = nullptr;
                 return json_object_object_get_ex(k, name, &v) ? std::string(json_object_get_string(v)) : std::string();
             };
-            out.push_back({field("fingerprint"), field("public"), field("secret")});
+            out.push_back({field(key), field("public"), field("secret")});
         }
     }
     if (root) json_object_put(root);
@@ -467,18 +469,25 @@ int RnpSide::Add() {
     if (!FileExists(file)) return Fail("\n\aKey file '" + file + "' does not exist.\n", kExitKeyAdd);
     std::string data, old, modern;
     ReadWholeFile(file, data);
-    SplitKeyPackets(KeyFilePackets(data), old, modern);
+    std::string packets = KeyFilePackets(data);
+    const bool signatures = OnlyModernSignatures(packets);
+    SplitKeyPackets(packets, old, modern);
     ZeroText(data);
     if (!ReadyRings()) return kExitKeyAdd;
-    RnpInput in(modern);
+    RnpInput in(signatures ? packets : modern);
     ZeroText(modern);
+    ZeroText(packets);
     RnpText report;
-    if (rnp_import_keys(rings_.Ffi(), in.Get(), RNP_LOAD_SAVE_PUBLIC_KEYS | RNP_LOAD_SAVE_SECRET_KEYS, report.Out()) !=
-        RNP_SUCCESS)
+    if ((signatures ? rnp_import_signatures(rings_.Ffi(), in.Get(), 0, report.Out())
+                    : rnp_import_keys(rings_.Ffi(), in.Get(), RNP_LOAD_SAVE_PUBLIC_KEYS | RNP_LOAD_SAVE_SECRET_KEYS,
+                                      report.Out())) != RNP_SUCCESS)
         return Fail("\n\aCould not read key from file '" + file + "'.\n", kExitKeyAdd);
     AddCount added;
     int secrets = 0;
-    for (const Imported& i : ReadImportReport(report.Str())) {
+    const auto imported = signatures ? ReadImportReport(report.Str(), "sigs", "signer fingerprint")
+                                     : ReadImportReport(report.Str());
+    bool known = false;
+    for (const Imported& i : imported) {
         RnpKey key;
         bool primary = false;
         if (rnp_locate_key(rings_.Ffi(), "fingerprint", i.fingerprint.c_str(), key.Out()) != RNP_SUCCESS || !key.Get() ||
@@ -486,7 +495,12 @@ int RnpSide::Add() {
             continue;
         RnpText id;
         rnp_key_get_keyid(key.Get(), id.Out());
-        if (i.publicPart == "new") {
+        known = true;
+        bool revoked = false;
+        if (signatures && i.publicPart == "new") {
+            added.updatedKeys.push_back(id.Str());
+            ++(rnp_key_is_revoked(key.Get(), &revoked) == RNP_SUCCESS && revoked ? added.revocations : added.sigs);
+        } else if (i.publicPart == "new") {
             added.newKeys.push_back(id.Str());
             ++added.keys;
         } else if (i.publicPart == "updated" || i.secretPart == "new" || i.secretPart == "updated") {
@@ -494,6 +508,10 @@ int RnpSide::Add() {
         }
         if (i.secretPart == "new") ++secrets;
     }
+    if (signatures && !known)
+        return Fail("\n\aThe signatures in file '" + file + "' are for no key in key ring '" + rings_.PublicPath() +
+                        "'.\n",
+                    kExitKeyAdd);
     const ModernKeys now = rings_.Keys();
     const KeyRing view = ViewRing(now.publicKeys, false);
     if (added.newKeys.empty() && added.updatedKeys.empty())
