@@ -110,6 +110,7 @@ g --passphrase 'pia pass' --quick-add-key "$pia" cv25519 encr 0 >/dev/null
 printf '\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xff\xd9' > "$homes/pia.jpg"
 printf 'addphoto\n%s\nsave\n' "$homes/pia.jpg" |
     g --passphrase 'pia pass' --command-fd 0 --edit-key "$pia" >/dev/null
+g --passphrase 'pia pass' --quick-add-uid "$pia" 'Pia Second <pia2@example.org>' >/dev/null
 g --export-secret-keys --passphrase 'pia pass' "$pia" > "$cwd/pia.gpg"
 pgpdump "$cwd/pia.gpg" | grep -q 'User Attribute Packet' || fail "gpg 2.2 made no photo ID for the test"
 a "" -ka "$(w "$cwd/pia.gpg")" +batchmode
@@ -118,7 +119,7 @@ a "" -kvv Pia +batchmode
 expect_match "$out" '^pub   255/.* Pia Photo <pia@example.org>$' "-kvv of a key with a photo ID"
 grep -Eiq '\(photo\)|jpeg|attribute|\[image' <<<"$out" && fail "-kvv shows the photo ID: $out"
 a "" -kxa Pia "$(w "$cwd/pia-out")" +batchmode
-grep -Eq '\(photo\)|Also known as' <<<"$out" && fail "-kxa names the photo ID as a user ID: $out"
+grep -q '(photo)' <<<"$out" && fail "-kxa names the photo ID as a user ID: $out"
 pgpdump "$cwd/pia-out.asc" | grep -q 'User Attribute Packet' || fail "-kxa left the photo ID out"
 printf 'For Pia\n' > "$cwd/p.txt"
 g -r "$pia" -o "$cwd/p.gpg" -e "$cwd/p.txt" >/dev/null
@@ -177,6 +178,12 @@ for want in 'Ver 4 - new' 'Sig type - Generic certification of a User ID and Pub
     'Hashed Sub: signature creation time'; do
     expect_match "$cert" "$want" "-ks's certification"
 done
+# A user ID after a photo ID: the certification goes to that user ID, not to the photo.
+say='y\n' a 'ed pass' -ks 'pia2@' -u Eddie
+expect_rc 0 "-ks of a user ID after a photo ID"
+expect_match "$out" '^Key for user ID: Pia Second <pia2@example\.org>$' "-ks of a user ID after a photo ID"
+expect_match "$(pgpdump "$pgp/pubring.gpg" | sed -n '/Pia Second/,/Public Subkey Packet/p')" "Key ID - 0x${ed: -16}" \
+    "-ks certified the user ID after the photo ID"
 # As Corvane's signatures window asks for them (the key named by its fingerprint).
 a "" -kc "0x$rsa" +batchmode
 expect_match "$out" "^sig!      $edId [0-9/]{10}  Eddie Modern <eddie@example.org>\$" "-kc checks today's certification"
