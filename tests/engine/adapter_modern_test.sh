@@ -359,6 +359,12 @@ a "" -ea m.txt Olga +batchmode
 expect_rc 21 "encrypting to an expired key"
 expect_match "$out" 'Sorry, the key of "Olga Expired <olga@example.org>" expired on 2020/12/31\.$' "the expiry is the reason"
 [ ! -e "$cwd/m.asc" ] || fail "encrypting to an expired key wrote a file"
+g --faked-system-time 20200101T000000! --passphrase 'xan pass' --quick-gen-key 'Xan Expired <xan@example.org>' ed25519 sign 1y >/dev/null
+g --passphrase 'xan pass' -a --export-secret-keys xan@example.org > "$cwd/xan.asc"
+a "" -ka "$(w "$cwd/xan.asc")" +batchmode
+a 'xan pass' -sb m.txt -o xan.sig -u Xan +batchmode
+expect_rc 20 "-sb by an expired key"
+expect_match "$out" 'This key expired on 2020/12/31: it makes no more signatures\.$' "-sb by an expired key"
 # A key whose only encryption subkey expired, and one for signatures only, each with its reason.
 g --faked-system-time 20200101T000000! --passphrase '' --quick-gen-key 'Sue Sub <sue@example.org>' ed25519 sign 0 >/dev/null
 sue="$(g --with-colons --list-keys sue@example.org | awk -F: '/^fpr/{print $10; exit}')"
@@ -424,6 +430,10 @@ expect_match "$out" "^pub   255/$edId [0-9/]{10} \*\*\* KEY REVOKED \*\*\*\$" "-
 a "" -kxa Eddie "$(w "$cwd/eddie-revoked")" +batchmode
 res="$(g --import "$cwd/eddie-revoked.asc"; g --with-colons --list-keys "$ed")"
 expect_match "$res" '^pub:r:' "gpg 2.2 takes the revocation"
+a 'ed new' -sb m.txt -o revoked.sig -u Eddie +batchmode
+expect_rc 20 "-sb by a revoked key"
+expect_match "$out" 'This key has been revoked: it makes no more signatures\.$' "-sb by a revoked key"
+grep -q 'Bad pass phrase' <<<"$out" && fail "-sb by a revoked key was told as a wrong pass phrase"
 say='y\n' a 'ed new' -ks 'New Today' -u Eddie
 expect_rc 18 "-ks by a revoked key"
 expect_match "$out" 'This signing key has been revoked' "-ks by a revoked key"

@@ -128,7 +128,18 @@ bool RnpSide::Signer(RnpKey& key) {
         std::fputs(SignerKeyLines(*k).c_str() + (lineOpen_ ? 0 : 1), stdout);
         lineOpen_ = false;
     }
-    return rings_.Locate(id, key);
+    if (!rings_.Locate(id, key)) return false;
+    // A revoked or expired key is refused for what it is, not as a wrong pass phrase.
+    bool revoked = false, expired = false;
+    uint32_t till = 0;
+    rnp_key_is_revoked(key.Get(), &revoked);
+    rnp_key_is_expired(key.Get(), &expired);
+    if (!revoked && !expired) return true;
+    rnp_key_valid_till(key.Get(), &till);
+    std::printf("\n\aThis key %s: it makes no more signatures.\nSignature error\n%s",
+                revoked ? "has been revoked" : ("expired on " + PgpDate(till)).c_str(), kUsageHint);
+    lineOpen_ = false;
+    return false;
 }
 
 int RnpSide::SignError(rnp_result_t rc) {
