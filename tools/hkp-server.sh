@@ -4,31 +4,19 @@
 # Run:     tools/hkp-server.sh DIR KEYFILE...  serves in the foreground until interrupted.
 
 SKS_BIN="${SKS_BIN:-/usr/sbin/sks}"
-
-# A loopback port that nothing listens on, with the one below it (sks's reconciliation port) free too.
-_hkp_free_port() {
-    local p i
-    for i in $(seq 1 50); do
-        p=$(( 20000 + (RANDOM * 32768 + RANDOM) % 40000 ))
-        if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null && ! (exec 3<>"/dev/tcp/127.0.0.1/$((p - 1))") 2>/dev/null; then
-            echo "$p"
-            return 0
-        fi
-    done
-    return 1
-}
+# shellcheck source=tools/loopback-server.sh
+. "$(dirname "${BASH_SOURCE[0]}")/loopback-server.sh"
 
 # HTTP status of a lookup that cannot match, or 000 while the server is not ready.
-_hkp_probe() {
-    curl -s -o /dev/null -m 2 -w '%{http_code}' "http://127.0.0.1:$1/pks/lookup?op=get&search=0x00000000" 2>/dev/null
-}
+_hkp_probe() { loopback_http_status "http://127.0.0.1:$1/pks/lookup?op=get&search=0x00000000"; }
 
 start_hkp_server() {
     local dir="$1"; shift
-    local attempt port pid i code=""
+    local attempt port
     [ -x "$SKS_BIN" ] || { echo "sks is not installed (tools/install-deps.sh installs it)" >&2; return 1; }
     for attempt in 1 2 3 4 5; do
-        port="$(_hkp_free_port)" || return 1
+        # sks reconciles on the port below its own.
+        loopback_free_port port -1 || return 1
         rm -rf "$dir"
         mkdir -p "$dir/etc/sks" "$dir/var/lib/sks" "$dir/var/run/sks" "$dir/var/log/sks" \
                  "$dir/var/spool/sks/messages" "$dir/var/spool/sks/failed_messages"
@@ -44,18 +32,8 @@ CONF
         : > "$dir/etc/sks/membership"
         : > "$dir/etc/sks/mailsync"
         (cd "$dir" && "$SKS_BIN" build -basedir "$dir" >"$dir/build.log" 2>&1) || { cat "$dir/build.log" >&2; return 1; }
-        # Started directly, so that $! is sks itself.
-        "$SKS_BIN" db -basedir "$dir" -stdoutlog -hkp_address 127.0.0.1 -hkp_port "$port" \
-            -recon_address 127.0.0.1 -recon_port "$((port - 1))" >"$dir/sks.log" 2>&1 </dev/null &
-        pid=$!
-        for i in $(seq 1 100); do
-            kill -0 "$pid" 2>/dev/null || break
-            code="$(_hkp_probe "$port")"
-            [ "$code" = "404" ] && break
-            sleep 0.1
-        done
-        if kill -0 "$pid" 2>/dev/null && [ "$code" = "404" ]; then
-            HKP_PID="$pid"
+        if loopback_start HKP_PID _hkp_probe "$port" "$SKS_BIN" db -basedir "$dir" -stdoutlog -hkp_address 127.0.0.1 \
+            -hkp_port "$port" -recon_address 127.0.0.1 -recon_port "$((port - 1))" >"$dir/sks.log" 2>&1; then
             HKP_PORT="$port"
             local key
             for key in "$@"; do
@@ -65,19 +43,12 @@ CONF
             done
             return 0
         fi
-        kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
     done
     echo "hkp-server: sks did not start (see $dir/sks.log)" >&2
     return 1
 }
 
-stop_hkp_server() {
-    if [ -n "${HKP_PID:-}" ]; then
-        kill "$HKP_PID" 2>/dev/null
-        wait "$HKP_PID" 2>/dev/null
-        HKP_PID=""
-    fi
-}
+stop_hkp_server() { loopback_stop HKP_PID; }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -u

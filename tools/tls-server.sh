@@ -15,22 +15,13 @@
 NGINX_BIN="${NGINX_BIN:-/usr/sbin/nginx}"
 NGINX_STREAM_MODULE="${NGINX_STREAM_MODULE:-/usr/lib/nginx/modules/ngx_stream_module.so}"
 
-_tls_taken=()
-# A loopback port nothing listens on that this script has not handed out yet.
-_tls_free_port() {
-    local p i t used
-    for i in $(seq 1 100); do
-        p=$(( 20000 + (RANDOM * 32768 + RANDOM) % 40000 ))
-        used=""
-        for t in "${_tls_taken[@]}"; do [ "$t" = "$p" ] && used=1; done
-        [ -n "$used" ] && continue
-        if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
-            _tls_taken+=("$p")
-            echo "$p"
-            return 0
-        fi
-    done
-    return 1
+# shellcheck source=tools/loopback-server.sh
+. "$(dirname "${BASH_SOURCE[0]}")/loopback-server.sh"
+
+# HTTP status of a lookup that cannot match through the good certificate's server, 000 while not
+# ready (its authority is in $_tls_dir).
+_tls_probe() {
+    loopback_http_status "https://localhost:$1/pks/lookup?op=get&search=0x00000000" --cacert "$_tls_dir/ca.pem"
 }
 
 make_test_certificates() {
@@ -103,15 +94,16 @@ PY
 }
 
 start_tls_server() {
-    local d="$1" sks="$2" attempt i code user=""
+    local d="$1" sks="$2" attempt user=""
     [ -x "$NGINX_BIN" ] || { echo "nginx is not installed (tools/install-deps.sh installs it)" >&2; return 1; }
     [ "$(id -u)" -eq 0 ] && user="user root;"
     for attempt in 1 2 3; do
-        _tls_taken=()
-        TLS_PORT="$(_tls_free_port)" && TLS_WRONG_NAME_PORT="$(_tls_free_port)" &&
-            TLS_SELF_SIGNED_PORT="$(_tls_free_port)" && TLS_EXPIRED_PORT="$(_tls_free_port)" &&
-            TLS_SCRIPTED_PORT="$(_tls_free_port)" && FAULT_PORT="$(_tls_free_port)" &&
-            HKP6_PORT="$(_tls_free_port)" || return 1
+        loopback_forget_ports
+        local var
+        for var in TLS_PORT TLS_WRONG_NAME_PORT TLS_SELF_SIGNED_PORT TLS_EXPIRED_PORT TLS_SCRIPTED_PORT FAULT_PORT \
+            HKP6_PORT; do
+            loopback_free_port "$var" || return 1
+        done
         mkdir -p "$d/logs" "$d/temp"
         rm -f "$d"/logs/*.log
         local servers="" name port cert
@@ -162,29 +154,15 @@ stream {
     }
 }
 CONF
-        "$NGINX_BIN" -p "$d" -c "$d/nginx.conf" </dev/null >"$d/logs/nginx.out" 2>&1 &
-        TLS_PID=$!
-        for i in $(seq 1 100); do
-            kill -0 "$TLS_PID" 2>/dev/null || break
-            code="$(curl -s -o /dev/null -m 2 -w '%{http_code}' --cacert "$d/ca.pem" \
-                "https://localhost:$TLS_PORT/pks/lookup?op=get&search=0x00000000" 2>/dev/null)"
-            [ "$code" = "404" ] && break
-            sleep 0.1
-        done
-        if kill -0 "$TLS_PID" 2>/dev/null && [ "$code" = "404" ]; then
+        _tls_dir="$d"
+        if loopback_start TLS_PID _tls_probe "$TLS_PORT" "$NGINX_BIN" -p "$d" -c "$d/nginx.conf" \
+            >"$d/logs/nginx.out" 2>&1; then
             rm -f "$d"/logs/good.log && kill -USR1 "$TLS_PID"  # the probe is no test's request
             return 0
         fi
-        stop_tls_server
     done
     echo "tls-server: nginx did not start (see $d/logs/error.log)" >&2
     return 1
 }
 
-stop_tls_server() {
-    if [ -n "${TLS_PID:-}" ]; then
-        kill "$TLS_PID" 2>/dev/null
-        wait "$TLS_PID" 2>/dev/null
-        TLS_PID=""
-    fi
-}
+stop_tls_server() { loopback_stop TLS_PID; }
