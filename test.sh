@@ -13,5 +13,5 @@ if [ -x "$root/tools/run-fuzzers.sh" ]; then
     "$root/tools/run-fuzzers.sh" "$root/build/host" || status=1
 fi
 echo "== Wine and end-to-end tests"
-"$root/tools/ctest-wine.sh" "$root/build/win" -j "$(nproc)" || status=1
+"$root/tools/ctest-wine.sh" --sessions "${CORVANE_WINE_SESSIONS:-3}" "$root/build/win" -j "$(nproc)" || status=1
 exit $status

@@ -59,12 +59,16 @@ start_display() {
             [ -e "/tmp/.X11-unix/X$n" ] && break
             sleep 0.1
         done
-        if kill -0 "$pid" 2>/dev/null; then
+        # Ours only when the display's lock names our Xvfb: one started at the same moment by
+        # another session may have taken the number.
+        if kill -0 "$pid" 2>/dev/null && [ "$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null)" = "$pid" ]; then
             SESSION_PIDS+=("$pid")
             export DISPLAY=":$n"
             STARTED_XVFB=1
             return 0
         fi
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
     done
     echo "Could not start Xvfb" >&2
     return 1
