@@ -41,6 +41,10 @@ TEST_F(BusyWindow, AnswersWhileTheConsoleWaitsAndRefusesEverySecondRun) {
     gui::PostCommand(app.Main(), kDecrypt);
     ASSERT_TRUE(WaitRuns(1));
     EXPECT_EQ(Runs()[0].console, "visible");
+    // A second run would write its own batch file before it starts.
+    const std::string batch = work + "\\proceed.bat";
+    std::string written;
+    ASSERT_TRUE(gui::ReadFileText(batch, written));
     // The console the user types into says what it is for.
     EXPECT_TRUE(gui::WaitUntil([] {
         for (HWND w : gui::FindWindows({}))
@@ -62,9 +66,12 @@ TEST_F(BusyWindow, AnswersWhileTheConsoleWaitsAndRefusesEverySecondRun) {
     ::PostMessageA(app.Main(), WM_SYSCOMMAND, 120, 0);
     ASSERT_TRUE(gui::DropFiles(app.Main(), {dropped}));
     ::PostMessageA(app.Main(), WM_CLOSE, 0, 0);
-    EXPECT_EQ(gui::SendTimed(app.Main(), WM_NULL, 0, 0, 2000), 0);
-    gui::Sleep(800);
+    HWND toolbar = gui::Child(app.Main(), kToolbarId);
+    ASSERT_TRUE(gui::WaitPostedHandled(toolbar, TB_SETINSERTMARKCOLOR, TB_GETINSERTMARKCOLOR))
+        << "the window did not get through what was sent to it";
     EXPECT_EQ(Runs().size(), 1u);
+    std::string now;
+    EXPECT_TRUE(gui::ReadFileText(batch, now) && now == written) << "a refused request rewrote proceed.bat";
     gui::WindowQuery any;
     any.pid = app.Pid();
     any.visibleOnly = true;
@@ -77,7 +84,10 @@ TEST_F(BusyWindow, AnswersWhileTheConsoleWaitsAndRefusesEverySecondRun) {
     ASSERT_TRUE(corvane::AnswerConsolePause(app.Pid()));
     EXPECT_TRUE(gui::WaitUntil([&] { return Clipboard() == kDecrypted; })) << Clipboard();
     EXPECT_TRUE(gui::WaitUntil([&] { return ButtonsEnabled(true); })) << "buttons stayed grey";
-    gui::Sleep(500);
+    // Work held during the run is taken up at its end: by the time a message posted now is handled,
+    // a second run would have started its batch (or ended and been recorded).
+    ASSERT_TRUE(gui::WaitPostedHandled(toolbar, TB_SETINSERTMARKCOLOR, TB_GETINSERTMARKCOLOR));
+    EXPECT_TRUE(gui::ChildProcesses(app.Pid(), "cmd.exe").empty()) << "a refused request runs after all";
     EXPECT_EQ(Runs().size(), 1u) << "a refused request ran after all";
     EXPECT_TRUE(gui::FileExists(dropped));
 }

@@ -238,14 +238,10 @@ TEST_F(FileAndKeyCommands, KeyListCommandsDuringItsExtractRunAreRefused) {
     const Choice choices[] = {{2, 32820, "Enable"},      {0, 32821, "Disable"},   {0, 32840, "Extract"},
                               {0, 32822, "Remove"},      {0, 32823, "Sign"},      {0, 32824, "Edit trust"},
                               {0, 32827, "Fingerprint"}, {0, 32828, "Signatures"}, {0, 32838, "New key"}};
-    COLORREF marker = RGB(1, 2, 3);
     for (const Choice& choice : choices) {
         ASSERT_TRUE(ChooseOnRow(window, list, choice.row, choice.id)) << choice.name;
         // Handled after the command the menu posted: once the list shows it, the command is over.
-        marker += 1;
-        ::PostMessageA(list, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(marker));
-        ASSERT_TRUE(gui::WaitUntil([&] { return gui::SendTimed(list, LVM_GETBKCOLOR) == static_cast<LRESULT>(marker); }))
-            << choice.name;
+        ASSERT_TRUE(gui::WaitPostedHandled(list, LVM_SETBKCOLOR, LVM_GETBKCOLOR)) << choice.name;
         EXPECT_EQ(Runs().size(), 1u) << choice.name << " started a second run";
         std::string now;
         EXPECT_TRUE(gui::ReadFileText(batch, now) && now == written) << choice.name << " rewrote proceed.bat";

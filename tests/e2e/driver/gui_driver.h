@@ -128,6 +128,10 @@ void PostCommand(HWND window, WORD id, WORD code = 0, HWND control = nullptr);
 // SendMessage that gives up after the time-out (-1 then); for messages without pointers.
 LRESULT SendTimed(HWND window, UINT msg, WPARAM wp = 0, LPARAM lp = 0, DWORD timeoutMs = kTimeoutMs);
 LRESULT SendCommand(HWND window, WORD id, DWORD timeoutMs = kTimeoutMs);
+// Waits until the control's thread has handled what was posted to it (and to its other windows)
+// before: a colour posted now, with setColour, must come back from getColour. For a colour that
+// nothing else sets, e.g. LVM_SETBKCOLOR / LVM_GETBKCOLOR.
+bool WaitPostedHandled(HWND control, UINT setColour, UINT getColour);
 // Posts BM_CLICK (a click that opens a modal dialog does not block the driver).
 bool Click(HWND button);
 bool ClickChild(HWND dialog, int id);

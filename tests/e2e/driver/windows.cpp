@@ -140,6 +140,13 @@ LRESULT SendCommand(HWND window, WORD id, DWORD timeoutMs) {
     return SendTimed(window, WM_COMMAND, MAKEWPARAM(id, 0), 0, timeoutMs);
 }
 
+bool WaitPostedHandled(HWND control, UINT setColour, UINT getColour) {
+    static COLORREF marker = RGB(1, 2, 3);
+    COLORREF now = ++marker;
+    if (!::PostMessageA(control, setColour, 0, static_cast<LPARAM>(now))) return false;
+    return WaitUntil([&] { return SendTimed(control, getColour) == static_cast<LRESULT>(now); });
+}
+
 bool Click(HWND button) { return button && ::PostMessageA(button, BM_CLICK, 0, 0); }
 
 bool ClickChild(HWND dialog, int id) { return Click(Child(dialog, id)); }
