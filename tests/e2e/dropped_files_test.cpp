@@ -2,6 +2,7 @@
 // the invalid-name message ending the drop, paths no procedure could work on, and the current
 // folder switched to each file's folder and back.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,40 @@ TEST_F(DroppedFiles, ExtensionsDecideTheProcedureAndIgnoreKeysSendsAKeyFileToDec
     EXPECT_EQ(runs[1].args, (Strings{"-p", ShortLower(keys), "+batchmode"}));
     for (const StubRun& run : runs) EXPECT_EQ(run.cwd, folder);
     EXPECT_EQ(FolderOfNextClipboardRun(), work);
+}
+
+// The report of a dropped file is open (the main window only disabled): a second drop would start
+// its run inside the first drop's handling; it is refused, and so is nothing of the first.
+TEST_F(DroppedFiles, ASecondDropWhileTheFirstsReportIsOpenIsRefused) {
+    gui::WriteFileText(pgp + "pgpstub.txt", "quiet\nwhen letter.pgp\nout \\aYou do not have the secret key needed to "
+                                            "decrypt this file.\nexit 31\nwhen\n");
+    std::string folder = gui::FreshDir("e2e-drop-report-open");
+    std::string letter = File(folder, "letter.pgp", kArmored);
+    std::string other = File(folder, "other.pgp", kArmored);
+    Start();
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {letter}));
+    gui::WindowQuery report;
+    report.pid = app.Pid();
+    report.title = "Decrypt file";
+    ASSERT_TRUE(gui::WaitForWindow(report)) << "no report of the first file";
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }));
+
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {other}));
+    HWND toolbar = gui::Child(app.Main(), 1);
+    ASSERT_TRUE(gui::WaitPostedHandled(toolbar, TB_SETINSERTMARKCOLOR, TB_GETINSERTMARKCOLOR));
+    EXPECT_TRUE(gui::ChildProcesses(app.Pid(), "cmd.exe").empty()) << "the second drop runs PGP";
+    EXPECT_EQ(Runs().size(), 1u);
+    EXPECT_EQ(gui::FindWindows(report).size(), 1u);
+
+    EXPECT_EQ(corvane::ReadAndCloseResults(app.Pid(), "Decrypt file"),
+              "You do not have the secret key needed to decrypt this file.");
+    ASSERT_TRUE(gui::WaitPostedHandled(toolbar, TB_SETINSERTMARKCOLOR, TB_GETINSERTMARKCOLOR));
+    EXPECT_TRUE(gui::ChildProcesses(app.Pid(), "cmd.exe").empty());
+    EXPECT_EQ(Runs().size(), 1u) << "the refused drop was handled after all";
+    // The window takes drops again.
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {other}));
+    ASSERT_TRUE(WaitRuns(2));
+    EXPECT_EQ(Runs()[1].args, (Strings{"-p", ShortLower(other), "+batchmode"}));
 }
 
 TEST_F(DroppedFiles, AFailedDecryptionEndsTheDrop) {

@@ -1,6 +1,8 @@
 // While PGP runs the main window keeps answering, but nothing may start a second run or pull the
 // run's state away (the pass phrase, the window itself): such requests are refused with a beep.
-// A downloaded key and the hot key are held by their own handlers until the run is over.
+// A downloaded key and the hot key are held by their own handlers until the run is over. A drop is
+// refused too while a command, a drop or a procedure is in hand (its report or question open), in
+// whose middle it would start.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -23,7 +25,7 @@ void CMainDialog::ShowRunState(bool running) {
 
 bool CMainDialog::RefusedDuringRun(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     (void)lp;
-    if (!PgpRunning) return false;
+    if (!PgpRunning && !(msg == WM_DROPFILES && Busy())) return false;
     switch (msg) {
     case WM_COMMAND:
         if (LOWORD(wp) == ID_HELP_INDEX) return false;
