@@ -3,9 +3,10 @@
 # build tree, own Xvfb, own wineserver, own key servers), so several trees can be tested side by side.
 #   tools/ctest-wine.sh [--sessions N] BUILD_DIR [ctest arguments...]
 # The tests that need the session to themselves (windows, clipboard, hot keys) run one at a time.
-# --sessions N deals the tests out to N such sessions side by side, every Nth test of the tree's
-# order to each, with a temporary folder of its own; each session's output is kept in a log and
-# shown when all are done, then the failures of all. Fails when any session fails.
+# --sessions N deals the tests out to N such sessions side by side (by their times in earlier
+# runs, see deal_tests), each with its own temporary folder and copy of the programs; each
+# session's output is kept in a log and shown when all are done, then the failures of all. Fails
+# when any session fails.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sessions=1
@@ -82,6 +83,51 @@ if make_todays_test_keys "$v4_dir"; then
     export CORVANE_HKP_V4_KEYS="$v4_dir"
 fi
 
+# deal_tests N FOLDER: writes FOLDER/K.tests, the -I selection of session K of N. The tests that
+# hold the session's lock are dealt by their times in earlier runs (every session's cost data), the
+# longest first, each to the session with the least so far; the others, which run beside them, and
+# tests of no earlier run go round. Without earlier times every Nth test goes to each session.
+deal_tests() {
+    local n="$1" folder="$2" k
+    ctest --test-dir "$build" --show-only=json-v1 >"$folder/tests.json" 2>/dev/null &&
+        python3 - "$n" "$folder" "$build/Testing/Temporary/CTestCostData.txt" \
+            "$build"/wine-session*/Testing/Temporary/CTestCostData.txt <<'PY' && return 0
+import json, os, sys
+n, folder, costs = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
+tests = json.load(open(os.path.join(folder, "tests.json"))).get("tests", [])
+known = {}
+for path in sorted((p for p in costs if os.path.isfile(p)), key=os.path.getmtime):
+    for line in open(path, errors="replace"):
+        if line.startswith("---"):
+            break
+        parts = line.rstrip("\n").rsplit(" ", 2)
+        try:
+            known[parts[0]] = float(parts[2])
+        except (IndexError, ValueError):
+            pass
+if not known:
+    sys.exit(1)
+load, dealt, turn = [0.0] * n, [[] for _ in range(n)], 0
+def locked(test):
+    return any(p.get("name") == "RESOURCE_LOCK" for p in test.get("properties", []))
+timed = []
+for number, test in enumerate(tests, 1):
+    if locked(test) and test["name"] in known:
+        timed.append((known[test["name"]], number))
+    else:
+        dealt[turn % n].append(number)
+        turn += 1
+for cost, number in sorted(timed, key=lambda t: (-t[0], t[1])):
+    k = min(range(n), key=lambda i: (load[i], i))
+    load[k] += cost
+    dealt[k].append(number)
+for k in range(n):
+    with open(os.path.join(folder, "%d.tests" % (k + 1)), "w") as out:
+        out.write(("0,0,0," + ",".join(map(str, sorted(dealt[k])))) if dealt[k] else "none")
+PY
+    for k in $(seq 1 "$n"); do echo "$k,,$n" >"$folder/$k.tests"; done
+}
+
 # run_session K CTEST_ARGUMENTS...: one session, in a subshell of its own (its traps end what it
 # started). Session 1 makes the tree's test lists (the test programs list their tests under Wine
 # when they are newer than their lists) before it tells the others, through DISCOVERED, to begin.
@@ -118,16 +164,21 @@ run_session() {
                 CORVANE_HKP6_PORT="$HKP6_PORT" CORVANE_TLS_LOGS="$hkp_dir/tls/logs"
         fi
     fi
+    local selection=()
     if [ -n "${DISCOVERED:-}" ]; then
         if [ "$k" -eq 1 ]; then
-            ctest --test-dir "$build" -N >/dev/null 2>&1
+            deal_tests "$sessions" "$logs"
             touch "$DISCOVERED"
         else
             while [ ! -e "$DISCOVERED" ]; do sleep 0.2; done
         fi
+        local dealt
+        dealt="$(cat "$logs/$k.tests" 2>/dev/null || echo "$k,,$sessions")"
+        [ "$dealt" = none ] && { echo "No test was dealt to this session."; return 0; }
+        selection=(-I "$dealt")
     fi
     # In the background, so that an interruption reaches this shell while ctest runs.
-    ctest --test-dir "$(session_dir "$k")" --output-on-failure "$@" &
+    ctest --test-dir "$(session_dir "$k")" --output-on-failure "${selection[@]}" "$@" &
     ctest_pid=$!
     wait "$ctest_pid"
     local status=$?
@@ -154,9 +205,9 @@ done
 stop_all() { [ "${#pids[@]}" -eq 0 ] || kill "${pids[@]}" 2>/dev/null; wait; }
 trap 'stop_all; exit 130' INT TERM
 for k in $(seq 1 "$sessions"); do
-    (run_session "$k" -I "$k,,$sessions" "$@") >"$logs/$k.log" 2>&1 &
+    (run_session "$k" "$@") >"$logs/$k.log" 2>&1 &
     pids+=("$!")
-    echo "Wine session $k of $sessions: tests #$k, #$((k + sessions)), #$((k + 2 * sessions)), ...; output in $logs/$k.log"
+    echo "Wine session $k of $sessions: output in $logs/$k.log"
 done
 # A session whose setup failed before the lists were made still lets the others begin.
 wait "${pids[0]}"
