@@ -4,6 +4,7 @@
 // key added from the clipboard shows in the key ring window, and a key made with "Generate a new
 // key..." is listed and used at once.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -150,8 +151,13 @@ protected:
         return text;
     }
     // Commands are refused while a PGP run lasts: the next one waits for its end.
+    // Ended once Corvane has taken the end in, too: until then a command is refused as during the run.
     bool RunEnded() {
-        return gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }, 60000);
+        HWND toolbar = gui::Child(app.Main(), 1);
+        return gui::WaitUntil([&] {
+            return gui::ChildProcesses(app.Pid(), "cmd.exe").empty() &&
+                   gui::SendTimed(toolbar, TB_ISBUTTONENABLED, 32785, 0, 2000) > 0;   // "Encrypt"
+        }, 60000);
     }
     // The open-file dialog with that title, answered with the name.
     void ChooseFile(const char* title, const std::string& name) {
