@@ -59,17 +59,25 @@ HWND FindConsoleWindow() {
     return found;
 }
 
-// A visible run is waited for without limit. Its window gone while the interpreter still runs, or
-// already gone when it has just ended (the console closes only after its last program when it
-// ends by itself), means the user closed it: PGP's exit code does not tell under every system.
+// A visible run is waited for without limit. Its window gone while the interpreter still runs
+// means the user closed it: PGP's exit code does not tell under every system. Gone only once
+// the interpreter has ended is the same, unless the interpreter ended with a code of its own:
+// a console closes by itself just after its last program, and on a busy machine that can come
+// before this look. A console closed by the user ends its programs with 0 or STATUS_CONTROL_C_EXIT.
 bool WaitForConsoleRun(HANDLE process, bool* closed) {
     bool seen = false, gone = false;
     while (!ui::WaitHandlingMessages(process, kConsoleLookMs)) {
         bool shown = FindConsoleWindow() != nullptr;
         seen = seen || shown;
-        gone = gone || (seen && !shown);
+        // Gone counts only if the interpreter still ran after the look: it may have ended just
+        // before it, and its console closed by itself, while this thread waited for its turn.
+        if (seen && !shown && ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT) gone = true;
     }
-    if (closed) *closed = gone || (seen && FindConsoleWindow() == nullptr);
+    if (closed) {
+        DWORD code = 0;
+        bool killedCode = !::GetExitCodeProcess(process, &code) || code == 0 || code == 0xC000013AUL;
+        *closed = gone || (seen && killedCode && FindConsoleWindow() == nullptr);
+    }
     return true;
 }
 
