@@ -32,6 +32,14 @@ inline std::string ShownKeyId(std::string_view keyId) {
     return "0x" + std::string(keyId.substr(kFingerprintIdLength - 8));
 }
 
+// The kind a list names in words beside the icons (whose grey and red stand for disabled and
+// revoked keys of either kind): "v4" for today's keys, "PGP 2.6" for the others, "" on rows
+// without a key (groups, the reader's messages).
+inline const char* KeyKindText(std::string_view keyId) {
+    if (keyId.empty()) return "";
+    return IsFingerprintId(keyId) ? "v4" : "PGP 2.6";
+}
+
 struct KeyRingEntry {
     std::string userId; // at most 255 bytes, taken as they are in the ring
     std::string keyId;  // "0x" and eight upper-case hex digits (40 for today's keys); empty on message rows

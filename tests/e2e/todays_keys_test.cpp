@@ -63,9 +63,12 @@ TEST_F(TodaysKeys, TheKeyRingWindowListsThemAfterPgp26sKeysAndTheFingerprintGoes
     ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(list) == 11; })) << gui::ListViewCount(list);
     std::vector<Strings> rows = gui::ReadListView(list);
     EXPECT_EQ(rows[0][1], "0x25E49B99");  // PGP 2.6's keys first, as before
-    EXPECT_EQ(rows[8], (Strings{"Eddie Today <ed@example.org>", ShortId(kEddie), "Undefined", "255"}));
-    EXPECT_EQ(rows[9], (Strings{"Rita Rsa <rita@example.org>", ShortId(kRita), "Undefined", "2048"}));
-    EXPECT_EQ(rows[10], (Strings{"Old Expired <old@example.org>", ShortId(kOld), "Undefined", "255"}));
+    // A fifth column names the kind, as the icons of disabled and revoked keys cannot.
+    EXPECT_EQ(rows[0].size(), 5u);
+    EXPECT_EQ(rows[0].back(), "PGP 2.6");
+    EXPECT_EQ(rows[8], (Strings{"Eddie Today <ed@example.org>", ShortId(kEddie), "Undefined", "255", "v4"}));
+    EXPECT_EQ(rows[9], (Strings{"Rita Rsa <rita@example.org>", ShortId(kRita), "Undefined", "2048", "v4"}));
+    EXPECT_EQ(rows[10], (Strings{"Old Expired <old@example.org>", ShortId(kOld), "Undefined", "255", "v4"}));
     // Their own icons: today's public key, and the expired one.
     EXPECT_EQ(gui::ListViewImage(list, 0), 0);
     EXPECT_EQ(gui::ListViewImage(list, 8), 5);

@@ -89,6 +89,34 @@ void CKeyListCtrl::InstallColumns() {
     Send(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
 }
 
+void CKeyListCtrl::ShowKindColumn(bool shown) {
+    HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER));
+    if (!header) return;
+    const int columns = Header_GetItemCount(header);
+    if (columns < kKeyListColumns || (columns > kKeyListColumns) == shown) return;
+    const int first = static_cast<int>(Send(LVM_GETCOLUMNWIDTH, 0));
+    if (shown) {
+        LVCOLUMNA c = {};
+        c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        c.fmt = LVCFMT_LEFT;
+        c.cx = kKindColumnWidth;
+        c.pszText = const_cast<char*>("Kind");
+        c.iSubItem = kKindColumn;
+        Send(LVM_INSERTCOLUMNA, static_cast<WPARAM>(kKindColumn), reinterpret_cast<LPARAM>(&c));
+        if (first > 60 + kKindColumnWidth) Send(LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(first - kKindColumnWidth, 0));
+    } else {
+        const int width = KindColumnWidth();
+        Send(LVM_DELETECOLUMN, static_cast<WPARAM>(kKindColumn));
+        Send(LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(first + width, 0));
+    }
+}
+
+int CKeyListCtrl::KindColumnWidth() const {
+    HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER));
+    if (!header || Header_GetItemCount(header) <= kKeyListColumns) return 0;
+    return static_cast<int>(Send(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(kKindColumn)));
+}
+
 void CKeyListCtrl::ShowSortArrow(bool sorted) {
     HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER));
     if (!header) return;
@@ -127,6 +155,7 @@ void CKeyListCtrl::SetStyle(DWORD bits, bool on) {
 void CKeyListCtrl::Clear() {
     m_rows.clear();
     m_order.clear();
+    m_anyModern = false;
 }
 
 void CKeyListCtrl::ReserveOrderRoom() {
@@ -145,6 +174,7 @@ void CKeyListCtrl::Add(const KeyRingEntry& entry) {
     const std::string_view texts[kKeyListColumns] = {entry.userId, entry.keyId, entry.trust, entry.size};
     m_rows.Append(texts, static_cast<unsigned char>(entry.kind));
     m_order.push_back(static_cast<uint32_t>(m_rows.size() - 1));
+    m_anyModern = m_anyModern || IsFingerprintId(entry.keyId);
 }
 
 std::string_view CKeyListCtrl::Text(int row, int column) const {
@@ -155,6 +185,7 @@ std::string_view CKeyListCtrl::Text(int row, int column) const {
 std::string CKeyListCtrl::ItemText(int row, int column) const { return std::string(Text(row, column)); }
 
 std::string_view CKeyListCtrl::ShownText(int row, int column, std::string& room) const {
+    if (column == kKindColumn) return row >= 0 && row < Count() ? KeyKindText(Text(row, 1)) : "";
     std::string_view text = Text(row, column);
     if (column != 1 || !IsFingerprintId(text)) return text;
     room = ShownKeyId(text);
@@ -173,6 +204,10 @@ void CKeyListCtrl::RefreshCount() {
 
 int CKeyListCtrl::AppendRow(const KeyListRow& row) {
     PushRow(row);
+    if (!m_anyModern && IsFingerprintId(row.texts[1])) {
+        m_anyModern = true;
+        ShowKindColumn(true);
+    }
     int index = Count() - 1;
     RefreshCount();
     if (row.state & kRowStateBits) SelectRow(index, (row.state & LVIS_FOCUSED) != 0);
@@ -305,6 +340,7 @@ bool CKeyListCtrl::Reload() {
         }
     }
     hotRow = -1;
+    ShowKindColumn(m_anyModern);
     RefreshCount();
     ShowSortArrow(false);  // the rows are in the ring's order again
     return ok;

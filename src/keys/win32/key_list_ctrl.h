@@ -40,6 +40,13 @@ public:
 
     // The four columns "User ID", "Key ID", "Trust", "Size"; the first gets what the others leave.
     void InstallColumns();
+    // The fifth column, "Kind", shown while the list holds one of today's keys: it is taken from
+    // the first column's room and given back when it goes.
+    static constexpr int kKindColumn = kKeyListColumns;
+    static constexpr int kKindColumnWidth = 55;
+    void ShowKindColumn(bool shown);
+    // The width of the columns after "Size" (0 when there are none).
+    int KindColumnWidth() const;
     // The arrow in the header of the column the rows are sorted by; none when they are not.
     void ShowSortArrow(bool sorted);
     void SetImageList(HIMAGELIST images);
@@ -158,6 +165,7 @@ private:
     static constexpr DWORD kTypingPauseMs = 1000;  // a longer pause starts a new search
     std::string m_typed;
     DWORD m_typedAt = 0;
+    bool m_anyModern = false;          // some row holds one of today's keys
 };
 
 // The image list every window that shows keys gives its lists: the five key icons, 16 by 16,

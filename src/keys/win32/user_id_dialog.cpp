@@ -117,7 +117,7 @@ void CUserIdDialog::Layout() {
         // The user ID column takes what the window gained or lost.
         RECT inner = {};
         ::GetClientRect(list.Handle(), &inner);
-        int first = static_cast<int>(inner.right) - m_fixedColumnsWidth;
+        int first = static_cast<int>(inner.right) - m_fixedColumnsWidth - list.KindColumnWidth();
         if (first > 60) ListView_SetColumnWidth(list.Handle(), 0, first);
     }
 }
