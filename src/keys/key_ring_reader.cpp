@@ -430,7 +430,9 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
                     else if (key.isPublic && key.Expired(now)) r.kind = KeyKind::Expired;
                     else r.kind = key.isPublic ? KeyKind::ModernPublic : KeyKind::ModernSecret;
                 } else {
-                    r.kind = key.isPublic ? KeyKind::ModernPublic : KeyKind::ModernSecret;
+                    // The drop-down refuses expired recipients too.
+                    r.kind = !key.isPublic ? KeyKind::ModernSecret
+                                           : key.Expired(now) ? KeyKind::Expired : KeyKind::ModernPublic;
                 }
                 sink.Add(r);
             }
@@ -657,7 +659,7 @@ bool CKeyRingReader::Read(KeyRingSink& sink, KeyRingSource* source, bool namesOn
             c.pos = bodyEnd;
             break;
         case Packet::Signature:
-            if (modern->active && !modern->skip && listPath && modern->section != ModernKeyState::Section::Other) {
+            if (modern->active && !modern->skip && modern->section != ModernKeyState::Section::Other) {
                 if (!readPiece(body, length, 4096)) return fail();
                 ModernSignature sig = ParseModernSignature(piece, pieceLength);
                 bool atKey = modern->section == ModernKeyState::Section::Key;

@@ -27,7 +27,8 @@ public:
     bool ReadIntoList(KeyRingSink& list, KeyRingSource* source, bool namesOnly) const;
 
     // User ID and key ID (and size) only; trust, revocation and the disabled bit are not
-    // examined. On a damaged ring the rows read so far stay and the error row follows them.
+    // examined, but an expired key of today's kind is marked Expired (the drop-down refuses it as
+    // a recipient). On a damaged ring the rows read so far stay and the error row follows them.
     bool ReadIntoCombo(KeyRingSink& combo, KeyRingSource* source, bool namesOnly) const;
 
     // Reads a second ring after the first one's rows, clearing nothing: a damaged ring leaves the

@@ -79,17 +79,29 @@ void UserIdPairs::Clear() {
     m_userIds.clear();
     m_keyIds.clear();
     m_anyFingerprint = false;
+    m_expired.clear();
 }
 
-void UserIdPairs::Add(const std::string& userId, const std::string& keyId) {
+void UserIdPairs::Add(const std::string& userId, const std::string& keyId, bool expired) {
     m_userIds.push_back(std::string(userId));
     try {
         m_keyIds.push_back(std::string(keyId));
         m_anyFingerprint = m_anyFingerprint || IsFingerprintId(keyId);
+        if (expired) m_expired.push_back({int(KeyKind::Expired), userId, keyId});
     } catch (...) {
         m_userIds.pop_back();  // the two stay the same length
+        if (m_keyIds.size() > m_userIds.size()) m_keyIds.pop_back();
         throw;
     }
+}
+
+std::string UserIdPairs::ExpiredRefusal(const std::string& handedText) const {
+    for (const SelectedKeyRow& key : m_expired) {
+        if (handedText == key.keyId || handedText == key.userId ||
+            CompareTextNoCase(handedText, ShownKeyId(key.keyId)) == 0)
+            return ExpiredRecipientsMessage({key});
+    }
+    return std::string();
 }
 
 std::string UserIdPairs::TextFor(const std::string& editText, bool useKeyIds) const {

@@ -37,7 +37,8 @@ void AppendQuoted(std::string& result, const std::string& text);
 class UserIdPairs {
 public:
     void Clear();
-    void Add(const std::string& userId, const std::string& keyId);
+    // expired: the key is one of today's past its expiry date, refused as a recipient.
+    void Add(const std::string& userId, const std::string& keyId, bool expired = false);
     bool Empty() const { return m_userIds.empty(); }
     size_t Count() const { return m_userIds.size(); }
 
@@ -54,12 +55,16 @@ public:
     const std::string& UserIdAt(size_t index) const { return m_userIds[index]; }
     // The user ID of the first pair with that key ID (case-sensitive), "" when none has it.
     std::string KeyIdToUserId(const std::string& keyId) const;
+    // The refusal (ExpiredRecipientsMessage) of a text TextFor handed on that names an expired
+    // key: its fingerprint, its short key ID (any case) or its user ID; "" for any other text.
+    std::string ExpiredRefusal(const std::string& handedText) const;
 
 private:
     // In blocks: a million pairs are read without copying them as the store grows.
     BlockStore<std::string> m_userIds;
     BlockStore<std::string> m_keyIds;
     bool m_anyFingerprint = false;  // some pair names one of today's keys
+    std::vector<SelectedKeyRow> m_expired;  // few: kept apart from the pairs
 };
 
 // The pairs of a drop-down too long to list whole, sorted by user ID with case ignored (stable),

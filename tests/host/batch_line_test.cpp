@@ -226,6 +226,21 @@ TEST(UserIdResult, ExpiredKeysAreRefusedAsRecipientsByName) {
     EXPECT_EQ(ExpiredRecipientsMessage({{int(KeyKind::Group), "Team", ""}}, groups, {}), "");
 }
 
+// The drop-down refuses an expired key however it was named; other texts pass.
+TEST(UserIdResult, TheDropDownRefusesAnExpiredKeyByAnyOfItsNames) {
+    const std::string fp = "0x46C181E18D8A4B3E94E859F2DA44C6BFB7DFD2A8";
+    const std::string refusal = "This key has expired and cannot be used to encrypt:\nOld <o@x> (0xB7DFD2A8)\n"
+                                "Choose another key, or ask its owner for a renewed one.";
+    UserIdPairs pairs;
+    pairs.Add("Eddie <ed@example.org>", "0x" + std::string(40, 'E'));
+    pairs.Add("Old <o@x>", fp, true);
+    for (const char* text : {"0x46C181E18D8A4B3E94E859F2DA44C6BFB7DFD2A8", "Old <o@x>", "0xb7dfd2a8"})
+        EXPECT_EQ(pairs.ExpiredRefusal(text), refusal) << text;
+    for (const char* text : {"Eddie <ed@example.org>", "Old", "0xB7DFD2A", ""}) EXPECT_EQ(pairs.ExpiredRefusal(text), "") << text;
+    pairs.Clear();
+    EXPECT_EQ(pairs.ExpiredRefusal(fp), "");
+}
+
 TEST(BatchLine, RegistryTextsThatWouldLeaveTheirQuotesAreRefused) {
     // Group members and DefaultUserID come from the registry.
     struct { std::string members; bool ok; } groups[] = {

@@ -240,10 +240,13 @@ TEST(ModernKeyRing, ExpiryAndRevocation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rows rows;
-        ASSERT_TRUE(Read(key + c.after, rows, true, true, c.now));
-        ASSERT_EQ(rows.rows.size(), 1u);
-        EXPECT_EQ(int(rows.rows[0].kind), int(c.kind));
+        // The drop-down's reading finds the same expiry.
+        for (bool list : {true, false}) {
+            Rows rows;
+            ASSERT_TRUE(Read(key + c.after, rows, true, list, c.now));
+            ASSERT_EQ(rows.rows.size(), 1u);
+            EXPECT_EQ(int(rows.rows[0].kind), int(c.kind)) << list;
+        }
     }
     Rows revoked;
     ASSERT_TRUE(Read(ModernKeyBlock({body, {"K"}, 0, true}), revoked));

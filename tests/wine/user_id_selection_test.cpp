@@ -175,23 +175,38 @@ TEST_F(AskUserIdsTest, SimpleDialogAnotherTwiceThenOk) {
 }
 
 // Today's keys from the ring beside PGP 2.6's join the drop-down, and one chosen goes by its whole
-// fingerprint whether key IDs are asked for or not.
+// fingerprint whether key IDs are asked for or not; an expired one is refused as a recipient, by
+// "OK" and by "Another", and the dialog stays for another choice.
 TEST_F(AskUserIdsTest, SimpleDialogListsTodaysKeysAndNamesThemByFingerprint) {
     const std::string folder = TempFolder() + "\\todays-rings\\";
     ::CreateDirectoryA(folder.c_str(), nullptr);
     ASSERT_TRUE(::CopyFileA(pubring.c_str(), (folder + "pubring.pgp").c_str(), FALSE));
     const std::string body = modern_rings::EdDsaKeyBody(1600000000, 0xED);
-    ASSERT_TRUE(WriteFileBytes(folder + "pubring.gpg", modern_rings::ModernKeyBlock({body, {"Eddie <ed@example.org>"}})));
+    const std::string old = modern_rings::EdDsaKeyBody(1600000000, 0x01D);
+    ASSERT_TRUE(WriteFileBytes(folder + "pubring.gpg",
+                               modern_rings::ModernKeyBlock({body, {"Eddie <ed@example.org>"}}) +
+                                   modern_rings::ModernKeyBlock({old, {"Old <old@example.org>"}, 365 * 86400})));
     main.Pubring = folder + "pubring.pgp";
     main.SimpleUserIdDialog = 1;
     for (int useKeyIds : {1, 0}) {
         main.UseKeyIds = useKeyIds;
         std::string result;
         int conventional = 0;
+        ErrorCapture errors;
         Driver driver([&] {
             HWND dialog = WaitForDialog("Recipient");
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(::SendMessageA(Combo(dialog), CB_GETCOUNT, 0, 0), 9);
+            EXPECT_EQ(::SendMessageA(Combo(dialog), CB_GETCOUNT, 0, 0), 10);
+            Pick(dialog, "Old <old@example.org>");
+            ::SendMessageA(::GetDlgItem(dialog, IDC_ANOTHER), BM_CLICK, 0, 0);
+            EXPECT_EQ(::SendMessageA(Combo(dialog), CB_GETCOUNT, 0, 0), 10);  // not taken
+            ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+            EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(dialog) != FALSE; }));
+            ASSERT_EQ(errors.Texts().size(), 2u);
+            for (const std::string& text : errors.Texts())
+                EXPECT_EQ(text, "This key has expired and cannot be used to encrypt:\nOld <old@example.org> (0x" +
+                                    modern_rings::FingerprintId(old).substr(34) +
+                                    ")\nChoose another key, or ask its owner for a renewed one.");
             Pick(dialog, "Eddie <ed@example.org>");
             ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         });

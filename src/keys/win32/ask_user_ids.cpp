@@ -37,6 +37,7 @@ bool CMainDialog::AskUserIds(std::string& result, bool publicRing, bool multiple
     dialog.useKeyIds = UseKeyIds != 0;
     dialog.primaryOnly = PrimaryUserIdsOnly != 0;
     dialog.multiple = multiple;
+    dialog.recipients = conventional != nullptr;
     if (dialog.DoModal() != IDOK) return false;
     result = dialog.result;
     return true;

@@ -45,9 +45,17 @@ bool CSimpleUserIdDialog::OnCommand(WORD id, WORD code, HWND control) {
     return CDialog::OnCommand(id, code, control);
 }
 
+bool CSimpleUserIdDialog::Takes(const std::string& text) {
+    if (!PassableText(m_hWnd, text)) return false;
+    const std::string refusal = recipients ? combo.ExpiredRefusal(text) : std::string();
+    if (refusal.empty()) return true;
+    ShowStopMessage(m_hWnd, refusal);
+    return false;
+}
+
 void CSimpleUserIdDialog::OnAnother() {
     std::string text = combo.GetText();
-    if (text.empty() || !PassableText(m_hWnd, text)) return;
+    if (text.empty() || !Takes(text)) return;
     AppendQuoted(result, text);
     combo.TakeSelected();
     // The collected text leaves the edit field, so that "OK" cannot add it a second time.
@@ -58,7 +66,7 @@ void CSimpleUserIdDialog::OnOK() {
     Show(SW_HIDE);
     std::string text = combo.GetText();
     if (!text.empty()) {
-        if (!PassableText(m_hWnd, text)) {
+        if (!Takes(text)) {
             Show(SW_SHOW);
             return;
         }

@@ -18,6 +18,7 @@ public:
     bool multiple = false;
     bool useKeyIds = true;
     bool primaryOnly = true;
+    bool recipients = false;  // the texts chosen are recipients: an expired key is refused
 
     CUserIdCombo combo;
 
@@ -28,4 +29,6 @@ protected:
 
 private:
     void OnAnother();
+    // Whether the text may be taken: one PGP gets as one argument, and no expired recipient.
+    bool Takes(const std::string& text);
 };

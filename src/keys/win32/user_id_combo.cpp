@@ -14,7 +14,7 @@ void CUserIdCombo::Clear() {
 // The list is filled once the ring is read (FollowText), not entry by entry: a long ring lists
 // only part of its entries, and a short one is listed in one go.
 void CUserIdCombo::Add(const KeyRingEntry& entry) {
-    m_pairs.Add(entry.userId, entry.keyId);
+    m_pairs.Add(entry.userId, entry.keyId, entry.kind == KeyKind::Expired);
     m_filled = false;
     m_indexed = false;
 }

@@ -34,6 +34,8 @@ public:
     void FollowText();
 
     const UserIdPairs& Pairs() const { return m_pairs; }
+    // The refusal of the text GetText gave when it names an expired key, else "".
+    std::string ExpiredRefusal(const std::string& text) const { return m_pairs.ExpiredRefusal(text); }
     // Whether the list holds only the entries that match the typed text.
     bool Partial() const { return m_partial; }
 
