@@ -65,8 +65,11 @@ PassPhraseSubject SubjectForMessage(const MessageKeys& message, const std::vecto
     }
     for (const std::string& id : message.keyIds)
         if (const KeyRingEntry* key = FindById(secretKeys, id)) return KeySubject(*key);
-    // The secret ring could not be read: PGP may still know the key.
+    // The secret ring could not be read: PGP may still know the key. Today's keys take messages
+    // with their encryption subkeys, whose key IDs the rows do not show: one of them may hold it.
     if (secretKeys.empty()) return s;
+    for (const KeyRingEntry& key : secretKeys)
+        if (IsFingerprintId(key.keyId)) return s;
     s.kind = PassPhraseSubject::NoSecretKey;
     for (size_t i = 0; i < message.keyIds.size(); ++i) {
         const KeyRingEntry* key = FindById(publicKeys, message.keyIds[i]);

@@ -97,6 +97,11 @@ TEST(PassPhraseSubject, TheKeyOfTheSecretRingTheMessageIsFor) {
     // A secret ring that could not be read tells nothing: PGP may know the key.
     EXPECT_EQ(SubjectForMessage(keys, {}, kPublic).kind, PassPhraseSubject::Unknown);
     EXPECT_EQ(SubjectForMessage(ReadMessageKeys(kEncrypted), kSecret, kPublic).kind, PassPhraseSubject::Conventional);
+    // Nor does one that holds a key of today's kind: the message may be for one of its subkeys.
+    std::vector<KeyRingEntry> withTodays = kSecret;
+    withTodays.push_back({"Mia Today <mia@today.example>", "0x" + std::string(32, 'A') + "5F08CAC2", "n/a", "255",
+                          KeyKind::ModernSecret});
+    EXPECT_EQ(SubjectForMessage(keys, withTodays, kPublic).kind, PassPhraseSubject::Unknown);
 }
 
 TEST(PassPhraseSubject, TheSigningKeyIsFoundAsPgpFindsIt) {

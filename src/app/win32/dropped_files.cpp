@@ -116,9 +116,8 @@ bool CMainDialog::HandleDroppedFile(const std::string& path) {
         }
         text.resize(std::char_traits<char>::length(text.c_str()));  // text ends at a NUL
         if (!IgnoreKeys && (HasPublicKeyBlock(text) || HasPrivateKeyBlock(text))) {
-            bool secret = false;
-            FirstKeyBlock(text, &secret);
-            if (secret && !SecretKeyAddConfirmed("in " + path)) return true;
+            // PGP is given the whole file: a private block after a public one is added as well.
+            if (HasPrivateKeyBlock(text) && !SecretKeyAddConfirmed("in " + path)) return true;
             return AddDroppedKeys(path);
         }
         RunProcedure(PROC_FILE_DECRYPT, path, std::string(), conventional);
