@@ -10,6 +10,7 @@
 #include "pgp/batch_file.h"
 #include "key_windows_support.h"
 #include "keys/key_ring_reader.h"
+#include "modern_rings.h"
 #include "procedure_test_support.h"
 #include "procedures/procedure_code.h"
 #include "runner_test_support.h"
@@ -145,6 +146,20 @@ TEST_F(KeyCommand, EachConsoleCommandReachesPgpInAVisibleConsole) {
     EXPECT_TRUE(d.Recipients.empty());
     EXPECT_TRUE(capture.messages().empty());
     ExpectNoTempFiles();
+
+    // A key of today's kind is certified by the newest secret key of its kind (today's ring
+    // keeps them in the order they came), with or without a PGP 2.6 default user.
+    const std::string older = modern_rings::EdDsaKeyBody(1600000000, 0x01), newer = modern_rings::EdDsaKeyBody(1600000000, 0x02);
+    ASSERT_TRUE(keys_test::WriteFileBytes(stub.pgpFolder + "secring.gpg",
+                                          modern_rings::ModernKeyBlock({older, {"Mia Old"}, 0, false, true}) +
+                                              modern_rings::ModernKeyBlock({newer, {"Mia New"}, 0, false, true})));
+    const std::string todays = modern_rings::FingerprintId(modern_rings::EdDsaKeyBody(1600000000, 0x03));
+    for (int defaultUser : {0, 1}) {
+        d.DefaultUserAvailable = defaultUser;
+        PauseAnswerer answerer(stub, ++runs + 1);
+        EXPECT_TRUE(Run(PROC_KEY_SIGN, "\"" + todays + "\""));
+        EXPECT_EQ(stub.Runs().back().args, (Strings{"-ks", todays, "-u", modern_rings::FingerprintId(newer)})) << defaultUser;
+    }
 }
 
 TEST_F(KeyCommand, RemoveDisableAndRevokeChangeTheRingAsPgpDoes) {

@@ -143,6 +143,8 @@ public:
     // start of a file) or the signer and the key rings; sets NextRunSubject.
     void NameKeyOfMessage(const std::string& message);
     void NameSigningKey(const std::string& signer);
+    // The signer's text for certifying that key (the default user or today's newest key), "" for PGP's choice.
+    std::string CertifyingKey(const std::string& certified);
     // The names of the keys a user ID text names, as the public or the secret ring has them.
     std::string KeyNames(const std::string& userIds, bool publicRing);
     // Why the last run failed, in one sentence ("" when Corvane cannot tell).

@@ -6,6 +6,7 @@
 
 #include "app/win32/main_dialog.h"
 #include "keys/key_ring_reader.h"
+#include "procedures/certifying_key.h"
 #include "procedures/clipboard_done_text.h"
 
 namespace {
@@ -42,6 +43,11 @@ void CMainDialog::NameKeyOfMessage(const std::string& message) {
 
 void CMainDialog::NameSigningKey(const std::string& signer) {
     NextRunSubject = SubjectForSigner(signer, KeysOf(Secring));
+}
+
+std::string CMainDialog::CertifyingKey(const std::string& certified) {
+    const std::string defaultUser = DefaultUserAvailable ? DefaultUserID : std::string();
+    return ::CertifyingKey(certified, defaultUser, KeysOf(Secring));
 }
 
 std::string CMainDialog::KeyNames(const std::string& userIds, bool publicRing) {

@@ -48,7 +48,10 @@ bool KeyProcedure(CMainDialog& d, ProcedureRun& run, int code) {
     if (form->mode == KeyRunMode::Extract) return ExtractKeyProcedure(d, run, d.Recipients);
 
     std::string signer;
-    if (code == PROC_KEY_SIGN && d.DefaultUserAvailable && !UserIdsPiece(d, d.DefaultUserID, signer)) return false;
+    if (code == PROC_KEY_SIGN) {
+        const std::string certifier = d.CertifyingKey(userIds);
+        if (!certifier.empty() && !UserIdsPiece(d, certifier, signer)) return false;
+    }
     std::string line = KeyCommandLine(*form, userIds, signer);
     if (form->mode == KeyRunMode::Report && !d.ShowDosWindow) {
         if (code == PROC_KEY_FINGERPRINT) return d.ShowKeyReport(line, "Key fingerprint", "E12", 11);
