@@ -58,6 +58,21 @@ std::string FirstKeyBlock(const std::string& text, bool* secret)
     return block;
 }
 
+std::string KeyBlocksToAdd(const std::string& text, bool* secret)
+{
+    bool firstSecret = false;
+    std::string blocks = FirstKeyBlock(text, &firstSecret);
+    if (secret) *secret = firstSecret;
+    const std::size_t pub = text.find("-----BEGIN PGP PUBLIC KEY BLOCK");
+    if (firstSecret || pub == std::string::npos) return blocks;
+    const std::size_t priv = text.find("-----BEGIN PGP PRIVATE KEY BLOCK", pub);
+    if (priv == std::string::npos || !HasPrivateKeyBlock(text.substr(priv))) return blocks;
+    if (!blocks.empty() && blocks.back() != '\n') blocks += '\n';
+    blocks += FirstKeyBlock(text.substr(priv));
+    if (secret) *secret = true;
+    return blocks;
+}
+
 bool HasClearSignedMessage(const std::string& text)
 {
     return Contains(text, "-----BEGIN PGP SIGNED MESSAGE") &&

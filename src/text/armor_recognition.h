@@ -24,6 +24,11 @@ struct ClipboardClassification {
 // "-----BEGIN" to the end of its "-----END" line and one character more; the whole text when it
 // holds no key block. secret tells whether that block is a private one.
 std::string FirstKeyBlock(const std::string& text, bool* secret = nullptr);
+// The blocks a text's keys are added from: the first key block and, when that is a public one, the
+// first private block after it (today's programs export a key pair as its public block followed
+// by its private one, and the secret key must not be left out). secret tells whether a private
+// block is among them.
+std::string KeyBlocksToAdd(const std::string& text, bool* secret = nullptr);
 
 // Classifies text that was read from the clipboard (the caller handles "no text format",
 // ClipNoText, itself). Key blocks never change the kind: a text holding only a key block is

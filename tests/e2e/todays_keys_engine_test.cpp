@@ -1,7 +1,7 @@
 // Today's (version 4) keys in the real Corvane.exe with the real adapter, against Debian's gpg 2.2
 // run natively in a home of the test's own: correspondents' keys added from a dropped file and
-// from the clipboard and a message to them that gpg reads; one's own key brought from gpg, its
-// messages decrypted and its clear signature checked; a key made with "Generate a new key...",
+// from the clipboard and a message to them that gpg reads; one's own key pair brought from gpg on
+// the clipboard, its messages decrypted and its clear signature checked; a key made with "Generate a new key...",
 // signed with and checked by gpg.
 #include <windows.h>
 
@@ -68,18 +68,6 @@ protected:
         while (!text.empty() && text.back() == '\n') text.pop_back();
         return text;
     }
-    // Adds the key file dropped on the main window, answering a secret key's warning with Yes.
-    void DropKeyFile(const std::string& path, bool secret) {
-        ASSERT_TRUE(gui::DropFiles(app.Main(), {path}));
-        if (secret) {
-            gui::MessageBoxInfo box;
-            ASSERT_TRUE(gui::WaitForMessageBox(app.Pid(), box, 30000));
-            EXPECT_EQ(box.text.rfind("PGP private key was found in ", 0), 0u) << box.text;
-            ASSERT_TRUE(gui::AnswerMessageBox(box.window, IDYES));
-        }
-        EXPECT_TRUE(corvane::AnswerBatchPause(app.Pid(), 60000));
-        ASSERT_TRUE(RunEnded());
-    }
     static int IndexOf(const std::vector<std::vector<std::string>>& rows, const std::string& userId) {
         for (size_t i = 0; i < rows.size(); ++i)
             if (!rows[i].empty() && rows[i][0] == userId) return static_cast<int>(i);
@@ -119,7 +107,9 @@ TEST_F(TodaysKeysEngine, CorrespondentsKeysFromADroppedFileAndTheClipboardAndAMe
     // Ann's binary key file, dropped as today's programs name it.
     const std::string file = work + "\\ann.gpg";
     ASSERT_TRUE(::CopyFileA(peer.Win("ann.gpg").c_str(), file.c_str(), FALSE));
-    ASSERT_NO_FATAL_FAILURE(DropKeyFile(file, false));
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {file}));
+    EXPECT_TRUE(corvane::AnswerBatchPause(app.Pid(), 60000));
+    ASSERT_TRUE(RunEnded());
     // Rob's armored key, pasted into a mail's text.
     ASSERT_TRUE(gui::SetClipboardText("Rob's key:\r\n" + Crlf(peer.Read("rob.asc")) + "Regards\r\n"));
     LetTheViewerSee();
@@ -170,10 +160,15 @@ TEST_F(TodaysKeysEngine, OnesOwnKeyFromGpgDecryptsItsMessagesAndItsClearSignatur
          "printf 'I agree to the plan.\\n' | g --passphrase 'mia pass' --digest-algo SHA512 --clearsign > signed.asc\n");
     Start(nullptr);
 
-    // Her key as another program exports it, public and secret block in one file.
-    const std::string file = work + "\\mia.asc";
-    ASSERT_TRUE(gui::WriteFileText(file, Crlf(peer.Read("mia.asc"))));
-    ASSERT_NO_FATAL_FAILURE(DropKeyFile(file, true));
+    // Her key pair as another program exports it, the public block and then the private one,
+    // copied to the clipboard: added whole, after the secret key warning.
+    ASSERT_TRUE(gui::SetClipboardText(Crlf(peer.Read("mia.asc"))));
+    LetTheViewerSee();
+    gui::PostCommand(app.Main(), kEncrypt);
+    std::string warning = gui::AnswerNextMessageBox(app.Pid(), IDYES);
+    EXPECT_EQ(warning.rfind("PGP private key was found on clipboard.", 0), 0u) << warning;
+    EXPECT_TRUE(corvane::AnswerBatchPause(app.Pid(), 60000));
+    ASSERT_TRUE(RunEnded());
     const auto secret = KeyRingRows(kPrivateKeyRing, "Private key ring", 3);
     EXPECT_EQ(Cell(RowOf(secret, "Mia Today <mia@today.example>"), kKindColumn), "v4") << "her secret key is not listed";
 

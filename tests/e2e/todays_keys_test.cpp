@@ -127,8 +127,12 @@ TEST_F(TodaysKeys, DroppedGpgFilesAreAddedOrDecryptedAsTheirFirstPacketSays) {
     std::string secretKey = file("mine.gpg", ModernKeyBlock({kRita, {"Rita Rsa <rita@example.org>"}, 0, false, true}));
     std::string junk = file("junk.gpg", "not OpenPGP at all\r\n");
     std::string letter = file("letter.gpg", Bytes({0x84, 0x0C, 3}) + std::string(12, 'x'));
+    // A key pair as today's programs export it: the private block after the public one.
+    std::string pair = file("pair.asc", "-----BEGIN PGP PUBLIC KEY BLOCK-----\r\n\r\nmDMEZ\r\n"
+                                        "-----END PGP PUBLIC KEY BLOCK-----\r\n-----BEGIN PGP PRIVATE KEY BLOCK-----\r\n"
+                                        "\r\nlFgEZ\r\n-----END PGP PRIVATE KEY BLOCK-----\r\n");
     Start();
-    ASSERT_TRUE(gui::DropFiles(app.Main(), {publicKey, secretKey, junk, letter}));
+    ASSERT_TRUE(gui::DropFiles(app.Main(), {publicKey, secretKey, junk, pair, letter}));
 
     ASSERT_TRUE(WaitRuns(1));
     EXPECT_EQ(Runs()[0].args, (Strings{"-ka", ShortLower(publicKey)}));
@@ -142,8 +146,13 @@ TEST_F(TodaysKeys, DroppedGpgFilesAreAddedOrDecryptedAsTheirFirstPacketSays) {
     EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid()));
     EXPECT_EQ(NextMessage(), "This file holds neither an OpenPGP message nor a key:\n" + ShortLower(junk) +
                                  "\nNothing was done with it.");
+    warning = NextMessage(IDYES);
+    EXPECT_EQ(warning.substr(0, warning.find('\n')), "PGP private key was found in " + ShortLower(pair) + ".");
     ASSERT_TRUE(WaitRuns(3));
-    EXPECT_EQ(Runs()[2].args, (Strings{"-p", ShortLower(letter), "+batchmode"}));
+    EXPECT_EQ(Runs()[2].args, (Strings{"-ka", ShortLower(pair)}));
+    EXPECT_TRUE(corvane::AnswerConsolePause(app.Pid()));
+    ASSERT_TRUE(WaitRuns(4));
+    EXPECT_EQ(Runs()[3].args, (Strings{"-p", ShortLower(letter), "+batchmode"}));
 }
 
 // A private key block on the clipboard is offered as a key to add, with the warning first; PGP

@@ -48,6 +48,29 @@ TEST(TodaysClipboard, PrivateKeyBlocksAreKeysWithTheirSecretTold) {
     }
 }
 
+// A key pair exported as its public block and then its private one is added whole.
+TEST(TodaysClipboard, APrivateBlockAfterThePublicOneIsAddedToo) {
+    const std::string pub = kPublicBlock, priv = kPrivateBlock;
+    const std::string crlfPub = "-----BEGIN PGP PUBLIC KEY BLOCK-----\r\n\r\nmDMEZ\r\n-----END PGP PUBLIC KEY BLOCK-----\r\n";
+    struct Case {
+        const char* name;
+        std::string text, blocks;
+        bool secret;
+    } cases[] = {
+        {"public block alone", "my key:\n" + pub + "bye\n", pub, false},
+        {"public, then private", "x\n" + pub + "y\n" + priv + "z\n", pub + priv, true},
+        {"public, then private, CR LF", crlfPub + priv, crlfPub + priv, true},
+        {"private, then public: the private one", priv + pub, priv, true},
+        {"public, then a private block without its end", pub + priv.substr(0, 50), pub, false},
+        {"a second public block is not added", pub + pub, pub, false},
+    };
+    for (const Case& c : cases) {
+        bool secret = !c.secret;
+        EXPECT_EQ(KeyBlocksToAdd(c.text, &secret), c.blocks) << c.name;
+        EXPECT_EQ(secret, c.secret) << c.name;
+    }
+}
+
 TEST(TodaysDrops, GpgFilesGoByTheirFirstPacket) {
     EXPECT_EQ(DropActionFor("C:\\mail\\letter.gpg"), DropAction::ByFirstPacket);
     EXPECT_EQ(DropActionFor("C:\\mail\\KEYS.GPG"), DropAction::ByFirstPacket);

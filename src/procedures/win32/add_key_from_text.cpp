@@ -25,7 +25,7 @@ bool CMainDialog::SecretKeyAddConfirmed(const std::string& where) {
 
 int CMainDialog::AddKeyFromText(const std::string& text, bool askFirst) {
     bool secret = false;
-    std::string block = FirstKeyBlock(text, &secret);
+    std::string block = KeyBlocksToAdd(text, &secret);
     if (secret) {
         // Asked whether or not the command asked for it: a secret key is worth a second thought.
         if (!SecretKeyAddConfirmed("on clipboard")) return askFirst ? 1 : 0;
