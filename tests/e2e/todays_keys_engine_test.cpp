@@ -85,6 +85,19 @@ protected:
     static std::vector<std::string> Shown(const std::vector<std::string>* row) {
         return {Cell(row, 1), Cell(row, 3), Cell(row, kKindColumn)};
     }
+    // "Extract" on the key's row of a newly opened public key ring window (of count rows); the
+    // block it puts on the clipboard is written into gpg 2.2's home as name.
+    void ExtractTo(const std::string& userId, size_t count, const std::string& name) {
+        gui::PostCommand(app.Main(), kPublicKeyRing);
+        HWND window = Wait("Public key ring");
+        ASSERT_TRUE(window);
+        HWND keys = gui::Child(window, kRecipientList);
+        ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(keys) == static_cast<int>(count); }));
+        ASSERT_TRUE(gui::ChooseOnRow(app.Pid(), window, keys, IndexOf(gui::ReadListView(keys), userId), kExtractKey));
+        ASSERT_TRUE(ClipboardStartsWith("-----BEGIN PGP PUBLIC KEY BLOCK-----")) << Clipboard();
+        CloseWith(window, IDCANCEL, "Public key ring");
+        ASSERT_TRUE(gui::WriteFileText(peer.Win(name), Clipboard()));
+    }
     static std::string ShortId(const std::string& fingerprint) {
         return fingerprint.size() == 40 ? "0x" + fingerprint.substr(32) : "<no fingerprint>";
     }
@@ -151,10 +164,14 @@ TEST_F(TodaysKeysEngine, CorrespondentsKeysFromADroppedFileAndTheClipboardAndAMe
     EXPECT_EQ(NoCr(peer.Read("both.txt")), NoCr(text));
 }
 
-TEST_F(TodaysKeysEngine, OnesOwnKeyFromGpgDecryptsItsMessagesAndItsClearSignatureChecks) {
+// Her key pair comes with a friend's public key in one export; "Sign" on the friend's key then
+// certifies it with her key of today's kind (she has no default key, and PGP 2.6's demo keys
+// cannot certify it), which gpg 2.2 checks good.
+TEST_F(TodaysKeysEngine, OnesOwnKeyFromGpgDecryptsChecksAndCertifies) {
     Peer("g --passphrase 'mia pass' --quick-gen-key 'Mia Today <mia@today.example>' future-default default 0\n"
-         "{ g -a --export mia@today.example; g -a --passphrase 'mia pass' --export-secret-keys mia@today.example; }"
-         " > mia.asc\n"
+         "g --passphrase '' --quick-gen-key 'Cal Today <cal@today.example>' future-default default 0\n"
+         "{ g -a --export mia@today.example cal@today.example;"
+         " g -a --passphrase 'mia pass' --export-secret-keys mia@today.example; } > mia.asc\n"
          "printf 'For Mia only.\\r\\nSecond line.\\r\\n' > letter.txt\n"
          "g -a -r mia@today.example -o letter.asc -e letter.txt\n"
          "printf 'I agree to the plan.\\n' | g --passphrase 'mia pass' --digest-algo SHA512 --clearsign > signed.asc\n");
@@ -193,6 +210,33 @@ TEST_F(TodaysKeysEngine, OnesOwnKeyFromGpgDecryptsItsMessagesAndItsClearSignatur
     gui::PostCommand(app.Main(), kSignOrCheck);
     std::string bad = ReadResults();
     EXPECT_NE(bad.find("Bad signature from user \"Mia Today <mia@today.example>\"."), std::string::npos) << bad;
+
+    ASSERT_TRUE(RunEnded());
+    gui::PostCommand(app.Main(), kPublicKeyRing);
+    HWND window = Wait("Public key ring");
+    ASSERT_TRUE(window);
+    HWND keys = gui::Child(window, kRecipientList);
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(keys) == 4; }));
+    const int cal = IndexOf(gui::ReadListView(keys), "Cal Today <cal@today.example>");
+    ASSERT_TRUE(gui::ChooseOnRow(app.Pid(), window, keys, cal, kSignKey));
+    ASSERT_TRUE(corvane::TypeIntoConsole(app.Pid(), "y\\rmia pass\\r", 60000));
+    EXPECT_TRUE(corvane::AnswerBatchPause(app.Pid(), 60000));
+    ASSERT_TRUE(ConsoleClosed());
+    ASSERT_TRUE(gui::WaitUntil([&] { return gui::IsShown(window); }, 30000));
+    CloseWith(window, IDCANCEL, "Public key ring");
+    ASSERT_NO_FATAL_FAILURE(ExtractTo("Cal Today <cal@today.example>", 4, "cal.asc"));
+    Peer("g --import cal.asc\ng --with-colons --check-sigs cal@today.example > cal.sigs");
+    // A good certification ("sig:!:") by her key on Cal's user ID.
+    const std::string sigs = NoCr(peer.Read("cal.sigs"));
+    bool certified = false;
+    for (size_t at = 0; at < sigs.size();) {
+        size_t end = sigs.find('\n', at);
+        const std::string line = sigs.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        certified = certified || (line.rfind("sig:!:", 0) == 0 && line.find(":Mia Today <mia@today.example>:") != std::string::npos);
+        at = end == std::string::npos ? sigs.size() : end + 1;
+    }
+    EXPECT_TRUE(certified) << sigs;
+    EXPECT_EQ(FilesHolding(pgp, "mia pass"), std::vector<std::string>{});
 }
 
 // A new user's key of today's kind: "Generate a new key..." answered in its console (Enter takes
@@ -231,15 +275,7 @@ TEST_F(TodaysKeysEngine, ANewKeyOfTodaysKindSignsAndGpgChecksTheSignature) {
     ASSERT_TRUE(RunEnded());
 
     // Extracted from the key ring window, the key is what gpg 2.2 imports.
-    gui::PostCommand(app.Main(), kPublicKeyRing);
-    HWND window = Wait("Public key ring");
-    ASSERT_TRUE(window);
-    HWND keys = gui::Child(window, kRecipientList);
-    ASSERT_TRUE(gui::WaitUntil([&] { return gui::ListViewCount(keys) == 3; }));
-    ASSERT_TRUE(gui::ChooseOnRow(app.Pid(), window, keys, IndexOf(gui::ReadListView(keys), kNewUser), kExtractKey));
-    ASSERT_TRUE(ClipboardStartsWith("-----BEGIN PGP PUBLIC KEY BLOCK-----")) << Clipboard();
-    CloseWith(window, IDCANCEL, "Public key ring");
-    ASSERT_TRUE(gui::WriteFileText(peer.Win("new.asc"), Clipboard()));
+    ASSERT_NO_FATAL_FAILURE(ExtractTo(kNewUser, 3, "new.asc"));
     Peer("g --import new.asc\ng --status-fd 3 --verify signed.asc 3> verify.status");
     const std::string status = peer.Read("verify.status");
     EXPECT_NE(status.find(std::string("[GNUPG:] GOODSIG ")), std::string::npos) << status;
