@@ -24,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string block = FirstKeyBlock(input, &secret);
     if (input.find(block) == std::string::npos || (kinds.keysOnClipboard && secret != kinds.secretKeys))
         std::abort();
+    // The blocks added start with that one, and a private block among them is told.
+    bool withSecret = false;
+    const std::string blocks = KeyBlocksToAdd(input, &withSecret);
+    if (blocks.compare(0, block.size(), block) != 0 || (secret && !withSecret) ||
+        (withSecret && blocks.find("-----BEGIN PGP PRIVATE KEY BLOCK") == std::string::npos))
+        std::abort();
     // A dropped file's first bytes: any kind, never a read past them.
     ClassifyFileStart(input.substr(0, kFileStartBytes));
 
