@@ -225,6 +225,84 @@ GNUPGHOME="$homes/f" bash -c '"$1" --batch --import "$2" 2>&1; "$1" --with-colon
 grep -q "^fpr:*$rsa:" "$work/fresh.txt" || fail "gpg 2.2 did not import -kxa's key: $(cat "$work/fresh.txt")"
 grep -q '^sub:' "$work/fresh.txt" || fail "-kxa left the subkey out"
 
+# -- owner trust and validity, kept in today's ring as PGP 2.6 keeps them in its own
+pgpdump "$cwd/rhea-out.asc" | grep -q 'Trust Packet' && fail "-kxa exported a trust packet"
+pgpdump "$pgp/pubring.gpg" | grep -q 'Trust Packet' || fail "today's ring holds no trust packets"
+# trust_line KEYID: the key's line of -kc's table of today's ring.
+trust_line() { a "" -kc +batchmode; sed -n "/pubring\.gpg/,\$p" <<<"$out" | grep -E "^. $1 "; }
+expect_match "$(trust_line "$edId")" "^\* $edId ultimate  complete  Eddie Modern" "one's own key is ultimately trusted and valid"
+expect_match "$(trust_line "$rsaId")" "^  $rsaId undefined undefined Rhea Today" "a correspondent's key starts undefined"
+printf 'to be encrypted\n' > "$cwd/t.txt"
+a "" -ea t.txt Rhea -o t1 +batchmode
+expect_rc 0 "batch encryption to a key that is not valid"
+expect_match "$out" '^WARNING:  Because this public key is not certified with a trusted$' "the warning for a key that is not valid"
+say='n\n' a "" -ea t.txt Rhea -o t2
+expect_rc 21 "encryption to a key that is not valid, answered no"
+expect_match "$out" 'Are you sure you want to use this public key \(y/N\)\?' "the question for a key that is not valid"
+[ ! -e "$cwd/t2.asc" ] || fail "encryption answered no wrote a file"
+# Owner trust: PGP 2.6's question; the answer is kept through later saves of the ring.
+say='3\n' a "" -ke Rhea
+expect_rc 0 "-ke on someone else's key of today's kind"
+expect_match "$out" "^Current trust for this key's owner is: undefined\$" "-ke names the current trust"
+expect_match "$out" 'Public key ring updated\.$' "-ke report"
+expect_match "$(trust_line "$rsaId")" "^  $rsaId marginal  undefined Rhea Today" "-ke's trust is kept"
+# Validity from certifications that RNP checks: Eddie (one's own key) certifies Rhea; Rhea, a
+# marginal introducer, certifies Mara: Mara is marginally valid, complete once Rhea is trusted always.
+g --passphrase 'ed pass' -u "$ed" --quick-sign-key "$rsa" >/dev/null
+g --passphrase 'mara pass' --quick-gen-key 'Mara Marginal <mara@example.org>' ed25519 sign 0 >/dev/null
+mara="$(g --with-colons --list-keys mara@example.org | awk -F: '/^fpr/{print $10; exit}')"
+g --passphrase 'mara pass' --quick-add-key "$mara" cv25519 encr 0 >/dev/null
+g --passphrase 'rsa pass' -u "$rsa" --quick-sign-key "$mara" >/dev/null
+{ g -a --export "$rsa"; g -a --export "$mara"; } > "$cwd/certified.asc"
+a "" -ka "$(w "$cwd/certified.asc")" +batchmode
+expect_rc 0 "-ka of certified keys"
+expect_match "$(trust_line "$rsaId")" "^  $rsaId marginal  complete  Rhea Today" "certified by one's own key: valid, trust kept"
+expect_match "$(trust_line "${mara: -8}")" "^  ${mara: -8} undefined marginal  Mara Marginal" "one marginal introducer: marginal"
+a "" -ea t.txt Rhea -o t3 +batchmode
+grep -q 'WARNING:  Because' <<<"$out" && fail "encryption to a valid key warned: $out"
+a "" -ea t.txt Mara -o t4 +batchmode
+expect_match "$out" '^WARNING:  Because this public key is not certified with enough trusted$' "the warning for a marginal key"
+say='y\n' a "" -ea t.txt Mara -o t5
+expect_rc 0 "encryption to a marginal key, answered yes"
+a "" -ea t.txt Mara -o t6 +batchmode
+expect_match "$out" '^But you previously approved using this public key anyway\.$' "a yes is remembered"
+say='4\n' a "" -ke Rhea
+expect_match "$(trust_line "${mara: -8}")" "^  ${mara: -8} undefined complete  Mara Marginal" "a completely trusted introducer: complete"
+# -kd on someone else's key: disabled (not found for encryption, "pub-" in listings), enabled again.
+say='y\n' a "" -kd Rhea
+expect_rc 0 "-kd on someone else's key of today's kind"
+a "" -kv Rhea +batchmode
+expect_match "$out" "^pub- 2048/$rsaId " "-kv shows a disabled key"
+a "" -ea t.txt Rhea -o t7 +batchmode
+expect_rc 21 "encryption to a disabled key"
+say='y\n' a "" -kd Rhea
+expect_match "$out" 'Key is already disabled\.' "-kd of a disabled key offers to enable it"
+a "" -kv Rhea +batchmode
+expect_match "$out" "^pub  2048/$rsaId " "-kd enabled the key again"
+# A hostile trust packet in today's ring is dropped; the ring stays readable, by gpg 2.2 too.
+python3 - "$pgp/pubring.gpg" <<'PY'
+import sys
+d = open(sys.argv[1], "rb").read()
+# After the first key's trust: a trust packet too long, one empty, one of the new format.
+if d[0] == 0x99:
+    at = 3 + (d[1] << 8 | d[2])
+else:   # a new-format header with a one- or two-byte length
+    at = 2 + d[1] if d[1] < 192 else 3 + ((d[1] - 192) << 8) + d[2] + 192
+assert d[at:at + 2] == b"\xb0\x01", "no trust packet after the first key"
+at += 3
+open(sys.argv[1], "wb").write(d[:at] + b"\xb0\x05\xff\xff\xff\xff\xff" + b"\xb0\x00" + b"\xcc\x01\x07" + d[at:])
+PY
+[ $? = 0 ] || fail "the hostile trust packets could not be put into today's ring"
+a "" -kv +batchmode
+expect_rc 0 "-kv of a ring with hostile trust packets"
+expect_match "$out" 'Rhea Today' "-kv of a ring with hostile trust packets"
+say='4\n' a "" -ke Mara
+expect_rc 0 "-ke on a ring with hostile trust packets"
+pgpdump "$pgp/pubring.gpg" | grep -q 'Trust Packet(tag 12)(5 bytes)\|Trust Packet(tag 12)(0 bytes)' &&
+    fail "the hostile trust packets were written back"
+GNUPGHOME="$homes/f" "$peer" --batch --import "$pgp/pubring.gpg" > "$work/ring-import.txt" 2>&1 ||
+    fail "gpg 2.2 cannot read today's ring: $(cat "$work/ring-import.txt")"
+
 # -- messages from the adapter, read by gpg 2.2
 text=$'Dear Rhea,\r\n- a line with a dash\r\nlast line\r\n'
 printf '%s' "$text" > "$cwd/m.txt"
@@ -419,9 +497,9 @@ cmp -s "$cwd/g1" "$cwd/g.txt" || fail "the new pass phrase does not unlock the e
 a 'ed pass' -sb m.txt -o old.sig -u Eddie +batchmode
 expect_rc 20 "the old pass phrase after -ke"
 a "" -ke Rhea +batchmode
-[ "$rc" != 0 ] || fail "-ke of someone else's key of today's kind ended with 0"
+[ "$rc" != 0 ] || fail "-ke of someone else's key without an answer ended with 0"
 
-# -- -kd on one's own key revokes it; someone else's key of today's kind cannot be disabled yet
+# -- -kd on one's own key revokes it
 say='y\n' a 'ed new' -kd Eddie
 expect_rc 0 "-kd on one's own key"
 expect_match "$out" '^Key compromise certificate created\.$' "-kd report"
@@ -437,8 +515,6 @@ grep -q 'Bad pass phrase' <<<"$out" && fail "-sb by a revoked key was told as a 
 say='y\n' a 'ed new' -ks 'New Today' -u Eddie
 expect_rc 18 "-ks by a revoked key"
 expect_match "$out" 'This signing key has been revoked' "-ks by a revoked key"
-say='y\n' a "" -kd Rhea
-[ "$rc" != 0 ] || fail "-kd of someone else's key of today's kind ended with 0"
 
 # -- a revocation certificate as gpg 2.2 issues it (a lone signature) revokes the key it is for;
 # one for a key the ring does not hold is a file it cannot use

@@ -31,9 +31,10 @@ private:
     mutable ModernKeys keys_;
 };
 
+// Disabled keys too: they are listed, and -kd enables them again.
 bool Has(const std::vector<RingKey>& keys, const std::string& userId) {
     for (const RingKey& k : keys)
-        if (!k.disabled && KeyMatches(k, userId)) return true;
+        if (KeyMatches(k, userId)) return true;
     return false;
 }
 

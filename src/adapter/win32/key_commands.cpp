@@ -159,14 +159,9 @@ int Add(const KeyCommandContext& k) {
     return Say(AddedKeysText(ring, added, marks), kExitOk);
 }
 
-// -kd on someone else's key: PGP keeps "disabled" in the key's trust byte.
+// -kd on someone else's key.
 int ToggleDisabled(const KeyCommandContext& k, KeyRing& ring, RingEntry& key) {
-    std::printf("\n%s", KeyForUserIdText(key).c_str());
-    const bool disabled = (key.trust & kKeyDisabled) != 0;
-    if (!AskYes(disabled ? "\nKey is already disabled.\nDo you want to enable this key again (y/N)? "
-                         : "\nDisable this key (y/N)? "))
-        return kExitOk;
-    key.trust = static_cast<uint8_t>(key.trust ^ kKeyDisabled);
+    if (!AskToToggleDisabled(key, key.trust)) return kExitOk;
     if (!SaveRing(k.pubringPath, ring)) return Say("\n\aUnable to update public key ring.\n", kExitKeyEdit);
     return kExitOk;
 }
@@ -193,6 +188,36 @@ int Disable(const KeyCommandContext& k) {
 }
 
 }  // namespace
+
+bool AskToToggleDisabled(const RingEntry& key, uint8_t& trust) {
+    std::printf("\n%s", KeyForUserIdText(key).c_str());
+    const bool disabled = (trust & kKeyDisabled) != 0;
+    if (!AskYes(disabled ? "\nKey is already disabled.\nDo you want to enable this key again (y/N)? "
+                         : "\nDisable this key (y/N)? "))
+        return false;
+    trust = static_cast<uint8_t>(trust ^ kKeyDisabled);
+    return true;
+}
+
+bool AskOwnerTrust(const RingEntry& key, const std::string& userId, const std::string& ringPath, uint8_t& trust) {
+    std::printf("\nEditing userid \"%s\" in key ring: '%s'.\n", userId.c_str(), ringPath.c_str());
+    std::printf("\n%s", KeyForUserIdText(key).c_str());
+    if (key.info.revoked) {
+        std::printf("\n\aThis key has been revoked by its owner.\n");
+        return false;
+    }
+    std::printf("\nNo secret key available.  Editing public key trust parameter.\n");
+    std::printf("Current trust for this key's owner is: %s\n", OwnerTrustWord(trust));
+    std::printf("\nWould you trust \"%s\"\nto act as an introducer and certify other people's public keys to you?\n"
+                "(1=I don't know. 2=No. 3=Usually. 4=Yes, always.) ? ",
+                key.uids.empty() ? "" : key.uids[0].text.c_str());
+    std::string answer;
+    if (!ReadLine("", answer) || answer.empty()) return false;
+    static const uint8_t values[] = {kOwnerUnknown, kOwnerNever, kOwnerUsually, kOwnerAlways};
+    if (answer[0] < '1' || answer[0] > '4') return false;
+    trust = static_cast<uint8_t>((trust & ~kOwnerMask) | values[answer[0] - '1']);
+    return true;
+}
 
 std::vector<std::string> UserIdsToRemove(const RingEntry& key) {
     std::vector<std::string> gone;
@@ -258,19 +283,7 @@ int EditTrust(const KeyCommandContext& k) {
     RingEntry* key = KeyToEdit(k, ring);
     if (!key) return kExitKeyEdit;
     if (IsOwnKey(k, *key)) return EditOwnKey(k, key->info.keyId64);
-    std::printf("\nEditing userid \"%s\" in key ring: '%s'.\n", UserIdOf(k).c_str(), k.pubringPath.c_str());
-    std::printf("\n%s", KeyForUserIdText(*key).c_str());
-    if (key->info.revoked) return Say("\n\aThis key has been revoked by its owner.\n", kExitKeyEdit);
-    std::printf("\nNo secret key available.  Editing public key trust parameter.\n");
-    std::printf("Current trust for this key's owner is: %s\n", OwnerTrustWord(key->trust));
-    std::printf("\nWould you trust \"%s\"\nto act as an introducer and certify other people's public keys to you?\n"
-                "(1=I don't know. 2=No. 3=Usually. 4=Yes, always.) ? ",
-                key->uids.empty() ? "" : key->uids[0].text.c_str());
-    std::string answer;
-    if (!ReadLine("", answer) || answer.empty()) return kExitKeyEdit;
-    static const uint8_t values[] = {kOwnerUnknown, kOwnerNever, kOwnerUsually, kOwnerAlways};
-    if (answer[0] < '1' || answer[0] > '4') return kExitKeyEdit;
-    key->trust = static_cast<uint8_t>((key->trust & ~kOwnerMask) | values[answer[0] - '1']);
+    if (!AskOwnerTrust(*key, UserIdOf(k), k.pubringPath, key->trust)) return kExitKeyEdit;
     if (!SavePublicRing(k.pubringPath, ring)) return Say("\n\aUnable to update public key ring.\n", kExitKeyEdit);
     std::printf("Public key ring updated.\n");
     return kExitOk;

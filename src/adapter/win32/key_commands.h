@@ -27,3 +27,11 @@ std::vector<std::string> UserIdsToRemove(const RingEntry& key);
 // to certify shown with PGP's question (true: answered yes).
 void SayDefaultSigner();
 bool AskToCertify(const std::string& userId, const RingKey& key);
+
+// -kd on someone else's key: PGP's question, and the disabled bit of trust (the key's trust
+// byte) switched when the answer is yes.
+bool AskToToggleDisabled(const RingEntry& key, uint8_t& trust);
+
+// -ke on someone else's key: PGP's lines and its question; the owner trust in trust (the key's
+// trust byte) set from the answer. False: the key is revoked or no trust was chosen.
+bool AskOwnerTrust(const RingEntry& key, const std::string& userId, const std::string& ringPath, uint8_t& trust);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "adapter/modern_data.h"
+#include "adapter/rnp/win32/rnp_trust.h"
 #include "adapter/win32/engine_process.h"
 #include "common/win32/file_exists.h"
 
@@ -84,20 +85,22 @@ EncryptionKeys FindEncryptionKeys(rnp_key_handle_t key) {
 
 namespace {
 
-bool LoadFile(rnp_ffi_t ffi, const std::string& path, uint32_t flags) {
+bool LoadFile(rnp_ffi_t ffi, const std::string& path, uint32_t flags, ModernTrust* trust = nullptr) {
     std::string data;
     if (!FileExists(path)) return true;
     if (!ReadWholeFile(path, data)) return false;
     if (data.empty()) return true;
+    if (trust) data = TakeTrustPackets(data, *trust);
     RnpInput in(data);
     ZeroText(data);
     return in.Get() && rnp_load_keys(ffi, "GPG", in.Get(), flags) == RNP_SUCCESS;
 }
 
-bool SaveFile(rnp_ffi_t ffi, const std::string& path, uint32_t flags) {
+bool SaveFile(rnp_ffi_t ffi, const std::string& path, uint32_t flags, const ModernTrust* trust = nullptr) {
     RnpOutput out;
     if (!out.Get() || rnp_save_keys(ffi, "GPG", out.Get(), flags) != RNP_SUCCESS) return false;
     std::string data = out.Take();
+    if (trust) data = PutTrustPackets(data, *trust);
     const std::string staged = NewScratchFile(path);
     bool ok = !staged.empty() && WriteWholeFile(staged, data);
     ZeroText(data);
@@ -135,6 +138,7 @@ RingEntry Entry(rnp_key_handle_t key, const RingKey& view, CheckMarks& marks) {
             rnp_signature_get_keyid(sig, signer.Out());
             rnp_signature_get_creation(sig, &s.time);
             s.signer = signer.Str();
+            s.sigClass = SignatureClass(sig);
             const rnp_result_t valid = rnp_signature_is_valid(sig, 0);
             marks[CheckMarkKey(view.keyId64, u.text, s.signer, s.time)] =
                 valid == RNP_SUCCESS ? '!' : valid == RNP_ERROR_KEY_NOT_FOUND ? '?' : '-';
@@ -186,7 +190,7 @@ ModernRings::ModernRings(const std::string& pubring, const std::string& secring)
     for (const char* hash : {"MD5", "SHA1"})
         rnp_add_security_rule(ffi_, RNP_FEATURE_HASH_ALG, hash, RNP_SECURITY_OVERRIDE | RNP_SECURITY_VERIFY_DATA, 0,
                               RNP_SECURITY_DEFAULT);
-    loaded_ = LoadFile(ffi_, pub_, RNP_LOAD_SAVE_PUBLIC_KEYS) && LoadFile(ffi_, sec_, RNP_LOAD_SAVE_SECRET_KEYS);
+    loaded_ = LoadFile(ffi_, pub_, RNP_LOAD_SAVE_PUBLIC_KEYS, &trust_) && LoadFile(ffi_, sec_, RNP_LOAD_SAVE_SECRET_KEYS);
 }
 
 ModernRings::~ModernRings() {
@@ -228,6 +232,8 @@ ModernKeys ModernRings::Keys() const {
         }
     }
     rnp_identifier_iterator_destroy(it);
+    ModernTrust trust = trust_;
+    ApplyStoredTrust(keys, trust);
     return keys;
 }
 
@@ -235,9 +241,11 @@ bool ModernRings::Locate(const std::string& keyId64, RnpKey& key) const {
     return ffi_ && rnp_locate_key(ffi_, "keyid", keyId64.c_str(), key.Out()) == RNP_SUCCESS && key.Get();
 }
 
-bool ModernRings::Save() const {
+bool ModernRings::Save() {
     size_t secrets = 0;
     rnp_get_secret_key_count(ffi_, &secrets);
-    if (!SaveFile(ffi_, pub_, RNP_LOAD_SAVE_PUBLIC_KEYS)) return false;
+    ModernKeys keys = Keys();
+    ApplyStoredTrust(keys, trust_);
+    if (!SaveFile(ffi_, pub_, RNP_LOAD_SAVE_PUBLIC_KEYS, &trust_)) return false;
     return (secrets == 0 && !FileExists(sec_)) || SaveFile(ffi_, sec_, RNP_LOAD_SAVE_SECRET_KEYS);
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "adapter/modern_trust.h"
 #include "adapter/rnp/modern_side.h"
 
 // A pass phrase into the buffer of RNP's pass provider callback; false when it does not fit.
@@ -86,19 +87,22 @@ public:
     bool Ok() const { return ffi_ != nullptr && loaded_; }
     const std::string& PublicPath() const { return pub_; }
     const std::string& SecretPath() const { return sec_; }
-    // The keys as PGP 2.6's texts show them.
+    // The keys as PGP 2.6's texts show them, with their owner trust and validity.
     ModernKeys Keys() const;
+    // Owner trust and the disabled mark, by fingerprint (the public ring's trust packets).
+    ModernTrust& Trust() { return trust_; }
     bool Locate(const std::string& keyId64, RnpKey& key) const;
     // Data signatures are checked whatever their hash; this tells the ones whose hash RNP's own
     // security profile calls insecure at the signature's time (MD5, SHA-1 of late).
     bool WeakDataHash(const std::string& hash, uint32_t time) const;
     // Both rings written under other names first, then put in place; the secret ring only when
-    // it holds a key or existed.
-    bool Save() const;
+    // it holds a key or existed. The public ring gets its trust packets, validity brought up to date.
+    bool Save();
 
 private:
     rnp_ffi_t ffi_ = nullptr;
     rnp_ffi_t profile_ = nullptr;   // RNP's default rules, only asked
     bool loaded_ = false;
     std::string pub_, sec_;
+    ModernTrust trust_;
 };

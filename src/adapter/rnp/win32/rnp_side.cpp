@@ -17,6 +17,7 @@
 #include "adapter/pgp_ring_text.h"
 #include "adapter/rnp/win32/rnp_certify.h"
 #include "adapter/rnp/win32/rnp_handles.h"
+#include "adapter/rnp/win32/rnp_trust.h"
 #include "adapter/win32/console_input.h"
 #include "adapter/win32/engine_process.h"
 #include "adapter/win32/key_commands.h"
@@ -83,7 +84,8 @@ private:
     int Edit();
     int Revoke();
     int Generate();
-    bool OwnKey(const char* what, int code, const RingKey*& found, RnpKey& key);
+    bool KeyNamed(int code, const RingKey*& found, RnpKey& key);
+    bool Own(const RingKey& key) const { return FindKeyById(keys_.secretKeys, key.keyId64) != nullptr; }
 
     ModernRings rings_;
     ModernKeys keys_;
@@ -603,11 +605,12 @@ bool NewPassPhrase(rnp_key_handle_t key, const std::string& oldPass, const std::
 }
 
 // -ke on one's own key: PGP's questions, then a new user ID certified by the key and a new pass
-// phrase. Owner trust of someone else's key of today's kind is not kept yet.
+// phrase; on someone else's key its owner trust.
 int RnpSide::Edit() {
     const RingKey* found = nullptr;
     RnpKey key;
-    if (!OwnKey("The owner trust", kExitKeyEdit, found, key)) return kExitKeyEdit;
+    if (!KeyNamed(kExitKeyEdit, found, key)) return kExitKeyEdit;
+    if (!Own(*found)) return EditOwnerTrust(rings_, keys_, found->keyId64, r_.userIds.empty() ? "" : r_.userIds[0]);
     std::printf("\nEditing userid \"%s\" in key ring: '%s'.\n", r_.userIds.empty() ? "" : r_.userIds[0].c_str(),
                 rings_.PublicPath().c_str());
     const KeyRing view = ViewRing({*found}, false);
@@ -632,9 +635,8 @@ int RnpSide::Edit() {
     return kExitOk;
 }
 
-// The key the user ID names, for a command that needs one's own key of today's kind; false (the
-// reason printed, the command's code) otherwise. what: what is not kept yet for others' keys.
-bool RnpSide::OwnKey(const char* what, int code, const RingKey*& found, RnpKey& key) {
+// The key the user ID names; false (PGP's text printed, the command's code) when there is none.
+bool RnpSide::KeyNamed(int code, const RingKey*& found, RnpKey& key) {
     const std::string userId = r_.userIds.empty() ? std::string() : r_.userIds[0];
     if (!ReadyRings()) return false;
     found = FindKeyByUserId(keys_.publicKeys, userId);
@@ -642,18 +644,16 @@ bool RnpSide::OwnKey(const char* what, int code, const RingKey*& found, RnpKey& 
         Fail("\n\aKey matching userid '" + userId + "' not found in file '" + rings_.PublicPath() + "'.\n", code);
         return false;
     }
-    if (FindKeyById(keys_.secretKeys, found->keyId64)) return true;
-    const KeyRing view = ViewRing({*found}, false);
-    std::printf("\n%s\n\a%s of today's OpenPGP (version 4) keys is not kept yet.\n",
-                KeyForUserIdText(view.keys[0]).c_str(), what);
-    return false;
+    return true;
 }
 
-// -kd on one's own key: PGP's question, then a revocation made by the key ("compromised").
+// -kd on one's own key: PGP's question, then a revocation made by the key ("compromised"); on
+// someone else's key the disabled mark, switched.
 int RnpSide::Revoke() {
     const RingKey* found = nullptr;
     RnpKey key;
-    if (!OwnKey("The disabled mark", kExitKeyEdit, found, key)) return kExitKeyEdit;
+    if (!KeyNamed(kExitKeyEdit, found, key)) return kExitKeyEdit;
+    if (!Own(*found)) return ToggleKeyDisabled(rings_, keys_, found->keyId64);
     const KeyRing view = ViewRing({*found}, false);
     std::printf("\n%s", KeyForUserIdText(view.keys[0]).c_str());
     if (found->revoked) return Fail("This key has already been revoked.\n", kExitOk);
