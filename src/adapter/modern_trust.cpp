@@ -103,7 +103,7 @@ bool RevokedLater(const RingUid& uid, const RingSig& cert, const CheckMarks& mar
 }  // namespace
 
 void UpdateModernTrust(KeyRing& ring, const CheckMarks& marks, const std::set<std::string>& ownKeys,
-                       ModernTrust& trust) {
+                       ModernTrust& trust, const TrustCounts& counts) {
     for (RingEntry& k : ring.keys) {
         const ModernTrustEntry& stored = trust[TrustKeyOf(k)];
         k.trust = stored.key;
@@ -118,7 +118,7 @@ void UpdateModernTrust(KeyRing& ring, const CheckMarks& marks, const std::set<st
                               : 0;
         }
     }
-    UpdateTrust(ring);
+    UpdateTrust(ring, counts);
     ModernTrust now;
     for (RingEntry& k : ring.keys) {
         k.info.disabled = (k.trust & kKeyDisabled) != 0;

@@ -35,7 +35,7 @@ std::string PutTrustPackets(const std::string& ring, const ModernTrust& trust);
 // IDs with a secret key) are ultimately trusted, a certification revoked by its signer counts no
 // more. The store then holds the outcome, for the keys of the ring only.
 void UpdateModernTrust(KeyRing& ring, const CheckMarks& marks, const std::set<std::string>& ownKeys,
-                       ModernTrust& trust);
+                       ModernTrust& trust, const TrustCounts& counts = TrustCounts());
 
 // The fingerprint of an entry of such a ring (its info holds it in groups), as the store keys it.
 std::string TrustKeyOf(const RingEntry& key);

@@ -166,6 +166,20 @@ void ApplyDefaults(PgpRequest& request, const PgpDefaults& defaults) {
         request.action = request.text && request.armor && request.clearSig ? PgpAction::ClearSign : PgpAction::SignAttached;
 }
 
+int TrustCountValue(const std::string& text, int fallback) {
+    size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos) return fallback;
+    if (text[i] == '+') ++i;
+    int n = 0;
+    bool digits = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digits = true;
+        if (n <= kMaxTrustCount) n = n * 10 + (text[i] - '0');
+    }
+    if (!digits || n < 1) return fallback;
+    return n > kMaxTrustCount ? kMaxTrustCount : n;
+}
+
 int ArmorLinesValue(const std::string& text) {
     size_t i = text.find_first_not_of(" \t");
     if (i == std::string::npos) return 0;

@@ -26,6 +26,17 @@ enum class PgpAction {
     Invalid,          // anything else; error holds why
 };
 
+// How many certifications make a user ID valid: COMPLETES_NEEDED by completely trusted
+// introducers, MARGINALS_NEEDED by marginally trusted ones (or a mix of both).
+struct TrustCounts {
+    int completes = 1;
+    int marginals = 2;
+};
+constexpr int kMaxTrustCount = 100;
+// A count of config.txt, read as PGP reads a number; none, or one below 1, gives fallback, a
+// larger one than kMaxTrustCount gives kMaxTrustCount.
+int TrustCountValue(const std::string& text, int fallback);
+
 struct PgpRequest {
     PgpAction action = PgpAction::Invalid;
     bool armor = false;        // "a" or +armor=on
@@ -45,6 +56,7 @@ struct PgpRequest {
     bool hasClearSig = false;
     int armorLines = 0;        // +armorlines: armor lines per part (0: one part)
     bool hasArmorLines = false;
+    TrustCounts trustCounts;   // config.txt's COMPLETES_NEEDED and MARGINALS_NEEDED
     std::string passPhrase;    // -z (PGPPASS is preferred by the caller; never printed)
     bool hasPassPhrase = false;
     std::string error;         // Invalid: the reason

@@ -365,7 +365,8 @@ void ApplyCheckMarks(KeyRing& ring, const CheckMarks& marks) {
             }
 }
 
-void UpdateTrust(KeyRing& ring) {
+void UpdateTrust(KeyRing& ring, const TrustCounts& counts) {
+    const int needed = counts.completes * counts.marginals;
     std::map<std::string, bool> valid;
     for (const RingEntry& k : ring.keys)
         if (!k.secret && (k.trust & kKeyBuckstop)) valid[k.info.keyId64] = true;
@@ -375,22 +376,23 @@ void UpdateTrust(KeyRing& ring) {
             if (k.secret || k.info.keyId64.empty()) continue;
             bool keyValid = (k.trust & kKeyBuckstop) != 0;
             for (RingUid& u : k.uids) {
-                int marginal = 0, complete = 0;
+                int count = 0;
                 for (RingSig& s : u.sigs) {
                     if (!(s.trust & kSigChecked)) {
                         s.trust = 0;
                         continue;
                     }
                     const RingEntry* signer = ring.Find(s.signer);
-                    const bool counts = signer && !signer->info.revoked && valid.count(s.signer) != 0;
-                    s.trust = counts ? static_cast<uint8_t>(kSigChecked | kSigContig | (signer->trust & kOwnerMask))
+                    const bool trusted = signer && !signer->info.revoked && valid.count(s.signer) != 0;
+                    s.trust = trusted ? static_cast<uint8_t>(kSigChecked | kSigContig | (signer->trust & kOwnerMask))
                                      : static_cast<uint8_t>(kSigChecked);
-                    if (!counts) continue;
+                    if (!trusted) continue;
                     const int t = signer->trust & kOwnerMask;
-                    if (t == kOwnerUltimate || t == kOwnerAlways) ++complete;
-                    else if (t == kOwnerUsually) ++marginal;
+                    if (t == kOwnerUltimate) count += needed;
+                    else if (t == kOwnerAlways) count += counts.marginals;
+                    else if (t == kOwnerUsually) count += counts.completes;
                 }
-                const int legit = complete > 0 || marginal >= 2 ? kLegitComplete : marginal == 1 ? 2 : 0;
+                const int legit = count >= needed ? kLegitComplete : count > 0 ? 2 : 0;
                 u.trust = static_cast<uint8_t>((u.trust & ~kLegitMask) | legit);
                 if (legit == kLegitComplete) keyValid = true;
             }

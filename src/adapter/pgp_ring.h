@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adapter/pgp_packets.h"
+#include "adapter/pgp_request.h"
 
 // Trust bytes as PGP 2.6 writes them.
 enum : uint8_t {
@@ -95,9 +96,11 @@ AddCount AddKeys(KeyRing& ring, const KeyRing& file);
 void ApplyCheckMarks(KeyRing& ring, const CheckMarks& marks);
 
 // PGP's trust maintenance: a certification carries its signer's owner trust (and the contig bit)
-// when the signer's key is valid; a user ID is complete when certified by an ultimately or
-// completely trusted key or by two marginally trusted ones. Keys with the buckstop bit are valid.
-void UpdateTrust(KeyRing& ring);
+// when the signer's key is valid; a user ID is complete when certified by an ultimately trusted
+// key, or by as many completely or marginally trusted ones as counts asks (one completely
+// trusted key counts as counts.marginals marginal ones), marginal when certified by fewer. Keys
+// with the buckstop bit are valid.
+void UpdateTrust(KeyRing& ring, const TrustCounts& counts = TrustCounts());
 
 // PGP's words for trust and validity in -kc.
 const char* OwnerTrustWord(uint8_t trust);

@@ -268,6 +268,10 @@ a "" -ea t.txt Mara -o t6 +batchmode
 expect_match "$out" '^But you previously approved using this public key anyway\.$' "a yes is remembered"
 say='4\n' a "" -ke Rhea
 expect_match "$(trust_line "${mara: -8}")" "^  ${mara: -8} undefined complete  Mara Marginal" "a completely trusted introducer: complete"
+cp "$pgp/config.txt" "$work/config.before"
+printf 'Completes_Needed = 2\r\n' >> "$pgp/config.txt"
+expect_match "$(trust_line "${mara: -8}")" "^  ${mara: -8} undefined marginal  Mara Marginal" "config.txt's Completes_Needed counts"
+cp "$work/config.before" "$pgp/config.txt"
 # -kd on someone else's key: disabled (not found for encryption, "pub-" in listings), enabled again.
 say='y\n' a "" -kd Rhea
 expect_rc 0 "-kd on someone else's key of today's kind"

@@ -161,6 +161,38 @@ TEST(PgpRing, MarginalIntroducersCountInPairs) {
     }
 }
 
+TEST(PgpRing, TheConfigsCountsOfIntroducersDecideValidity) {
+    const std::string kC = "CCCCCCCC", kD = "DDDDDDDD", kE = "EEEEEEEE", kT = "TTTTTTTT";
+    std::string introducers = Key(kA) + Trust(0x87) + Uid("A") + Trust(0) + Sig(0x10, kA) + Trust(0x40);
+    for (const auto& i : {std::make_pair(kC, kOwnerUsually), std::make_pair(kD, kOwnerUsually), std::make_pair(kE, kOwnerAlways)})
+        introducers += Key(i.first) + Trust(i.second) + Uid(i.first) + Trust(0) + Sig(0x10, kA) + Trust(0x40);
+    const std::string c = Sig(0x10, kC) + Trust(0x40), d = Sig(0x10, kD) + Trust(0x40), e = Sig(0x10, kE) + Trust(0x40),
+                      a = Sig(0x10, kA) + Trust(0x40);
+    const struct {
+        int completes, marginals;
+        std::string sigs;
+        uint8_t legit;
+    } cases[] = {
+        {1, 2, c, 2},     {1, 2, c + d, 3}, {1, 2, e, 3},
+        {2, 2, e, 2},     {2, 2, e + c, 3}, {2, 2, c + d, 3},   // two completes, or as many marginals
+        {1, 3, c + d, 2}, {1, 3, e, 3},
+        {5, 7, a, 3},                                          // one's own key: always enough
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(std::to_string(t.completes) + "/" + std::to_string(t.marginals) + " " + std::to_string(t.sigs.size()));
+        KeyRing ring;
+        ASSERT_TRUE(ParseKeyRing(Key(kT) + Trust(0) + Uid("T") + Trust(0) + t.sigs + introducers, ring, nullptr));
+        UpdateTrust(ring, TrustCounts{t.completes, t.marginals});
+        EXPECT_EQ(ring.keys[0].uids[0].trust, t.legit);
+    }
+    // config.txt's numbers as PGP reads them.
+    const struct {
+        const char* text;
+        int value;
+    } counts[] = {{"2", 2}, {" +3 # comment", 3}, {"0", 9}, {"-1", 9}, {"many", 9}, {"", 9}, {"99999999999999", 100}};
+    for (const auto& n : counts) EXPECT_EQ(TrustCountValue(n.text, 9), n.value) << n.text;
+}
+
 TEST(PgpRing, DamagedRingsAndKeyFilesAreRefused) {
     const std::string good = Key(kA) + Trust(0) + Uid("Al") + Trust(0);
     KeyRing r;

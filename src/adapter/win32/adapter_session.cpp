@@ -69,6 +69,9 @@ void AdapterSession::LoadSetup() {
     defaults.clearSig = !GetConfigValue(config, "ClearSig", clearSig) || OnSetting(config, "ClearSig");
     std::string armorLines;
     if (GetConfigValue(config, "ArmorLines", armorLines)) defaults.armorLines = ArmorLinesValue(armorLines);
+    std::string count;
+    if (GetConfigValue(config, "Completes_Needed", count)) r_.trustCounts.completes = TrustCountValue(count, 1);
+    if (GetConfigValue(config, "Marginals_Needed", count)) r_.trustCounts.marginals = TrustCountValue(count, 2);
     ApplyDefaults(r_, defaults);
     auto ring = [&](const char* key, const char* name) {
         std::string v;

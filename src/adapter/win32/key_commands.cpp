@@ -155,7 +155,7 @@ int Add(const KeyCommandContext& k) {
     const CheckMarks marks = EngineChecks(k, staged, ids);
     WipeScratchFile(staged);
     ApplyCheckMarks(ring, marks);
-    if (!SavePublicRing(k.pubringPath, ring)) return Say("\n\aKeyring add error. \n", kExitKeyAdd);
+    if (!SavePublicRing(k.pubringPath, ring, k.request.trustCounts)) return Say("\n\aKeyring add error. \n", kExitKeyAdd);
     return Say(AddedKeysText(ring, added, marks), kExitOk);
 }
 
@@ -264,7 +264,7 @@ int Remove(const KeyCommandContext& k) {
     } else {
         pub.keys.erase(pub.keys.begin() + (key - pub.keys.data()));
     }
-    if (!SavePublicRing(k.pubringPath, pub)) return Say("\n\aUnable to update public key ring.\n", kExitKeyRemove);
+    if (!SavePublicRing(k.pubringPath, pub, k.request.trustCounts)) return Say("\n\aUnable to update public key ring.\n", kExitKeyRemove);
     std::printf(whole ? "\nKey removed from key ring.\n" : "\nUser ID removed from key ring.\n");
     RingEntry* secret = sec.Find(id);
     if (!secret || !AskYes("\nKey or user ID is also present in secret keyring.\n"
@@ -284,7 +284,7 @@ int EditTrust(const KeyCommandContext& k) {
     if (!key) return kExitKeyEdit;
     if (IsOwnKey(k, *key)) return EditOwnKey(k, key->info.keyId64);
     if (!AskOwnerTrust(*key, UserIdOf(k), k.pubringPath, key->trust)) return kExitKeyEdit;
-    if (!SavePublicRing(k.pubringPath, ring)) return Say("\n\aUnable to update public key ring.\n", kExitKeyEdit);
+    if (!SavePublicRing(k.pubringPath, ring, k.request.trustCounts)) return Say("\n\aUnable to update public key ring.\n", kExitKeyEdit);
     std::printf("Public key ring updated.\n");
     return kExitOk;
 }
@@ -371,7 +371,7 @@ int Sign(const KeyCommandContext& k) {
     added.trust = kSigChecked;
     added.extra.clear();
     key->uids[which].sigs.push_back(added);
-    if (!SavePublicRing(k.pubringPath, pub)) return Say("\n\aUnable to update public key ring.\n", kExitKeySign);
+    if (!SavePublicRing(k.pubringPath, pub, k.request.trustCounts)) return Say("\n\aUnable to update public key ring.\n", kExitKeySign);
     std::printf("Pass phrase is good.  Just a moment....\nKey signature certificate added.\n");
     return kExitOk;
 }

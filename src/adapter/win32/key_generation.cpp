@@ -180,7 +180,7 @@ int GenerateKey(const KeyCommandContext& k) {
     if (!ok) return KeygenCancelled();
     pubRing.keys.insert(pubRing.keys.begin(), pub);
     secRing.keys.insert(secRing.keys.begin(), sec);
-    if (!SaveRing(k.secringPath, secRing) || !SavePublicRing(k.pubringPath, pubRing)) {
+    if (!SaveRing(k.secringPath, secRing) || !SavePublicRing(k.pubringPath, pubRing, k.request.trustCounts)) {
         std::printf("\n\aUnable to update the key rings.\n");
         return kExitKeyGenerate;
     }
@@ -327,7 +327,7 @@ int EditOwnKey(const KeyCommandContext& k, const std::string& keyId64) {
         std::printf("(No need to update public key ring)\n");
         return kExitOk;
     }
-    if (!SavePublicRing(k.pubringPath, pubRing)) {
+    if (!SavePublicRing(k.pubringPath, pubRing, k.request.trustCounts)) {
         std::printf("\n\aUnable to update public key ring.\n");
         return kExitKeyEdit;
     }
@@ -386,7 +386,7 @@ int RevokeOwnKey(const KeyCommandContext& k, const std::string& keyId64) {
     revocation.extra.clear();
     pub->revocations.push_back(revocation);
     pub->Refresh();
-    if (!SavePublicRing(k.pubringPath, pubRing)) {
+    if (!SavePublicRing(k.pubringPath, pubRing, k.request.trustCounts)) {
         std::printf("\n\aUnable to update public key ring.\n");
         return kExitKeyEdit;
     }

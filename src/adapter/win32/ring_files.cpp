@@ -40,7 +40,7 @@ bool SaveRing(const std::string& path, const KeyRing& ring) {
     return true;
 }
 
-bool SavePublicRing(const std::string& path, KeyRing& ring) {
-    UpdateTrust(ring);
+bool SavePublicRing(const std::string& path, KeyRing& ring, const TrustCounts& counts) {
+    UpdateTrust(ring, counts);
     return SaveRing(path, ring);
 }

@@ -10,4 +10,4 @@
 bool LoadRing(const std::string& path, KeyRing& ring, std::string& error);
 bool SaveRing(const std::string& path, const KeyRing& ring);
 // A changed public ring: its trust brought up to date as PGP does after every change, then saved.
-bool SavePublicRing(const std::string& path, KeyRing& ring);
+bool SavePublicRing(const std::string& path, KeyRing& ring, const TrustCounts& counts);

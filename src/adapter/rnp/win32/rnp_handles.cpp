@@ -181,7 +181,8 @@ RingKey View(rnp_key_handle_t key) {
 
 }  // namespace
 
-ModernRings::ModernRings(const std::string& pubring, const std::string& secring) : pub_(pubring), sec_(secring) {
+ModernRings::ModernRings(const std::string& pubring, const std::string& secring, const TrustCounts& counts)
+    : pub_(pubring), sec_(secring), counts_(counts) {
     if (rnp_ffi_create(&ffi_, "GPG", "GPG") != RNP_SUCCESS) {
         ffi_ = nullptr;
         return;
@@ -233,7 +234,7 @@ ModernKeys ModernRings::Keys() const {
     }
     rnp_identifier_iterator_destroy(it);
     ModernTrust trust = trust_;
-    ApplyStoredTrust(keys, trust);
+    ApplyStoredTrust(keys, trust, counts_);
     return keys;
 }
 
@@ -245,7 +246,7 @@ bool ModernRings::Save() {
     size_t secrets = 0;
     rnp_get_secret_key_count(ffi_, &secrets);
     ModernKeys keys = Keys();
-    ApplyStoredTrust(keys, trust_);
+    ApplyStoredTrust(keys, trust_, counts_);
     if (!SaveFile(ffi_, pub_, RNP_LOAD_SAVE_PUBLIC_KEYS, &trust_)) return false;
     return (secrets == 0 && !FileExists(sec_)) || SaveFile(ffi_, sec_, RNP_LOAD_SAVE_SECRET_KEYS);
 }

@@ -78,7 +78,8 @@ EncryptionKeys FindEncryptionKeys(rnp_key_handle_t key);
 
 class ModernRings {
 public:
-    ModernRings(const std::string& pubring, const std::string& secring);
+    // counts: what makes a user ID valid (config.txt's).
+    ModernRings(const std::string& pubring, const std::string& secring, const TrustCounts& counts = TrustCounts());
     ~ModernRings();
     ModernRings(const ModernRings&) = delete;
     ModernRings& operator=(const ModernRings&) = delete;
@@ -105,4 +106,5 @@ private:
     bool loaded_ = false;
     std::string pub_, sec_;
     ModernTrust trust_;
+    TrustCounts counts_;
 };

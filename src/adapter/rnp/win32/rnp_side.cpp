@@ -58,7 +58,7 @@ class RnpSide : public AdapterSession, public MessageEngine {
 public:
     explicit RnpSide(AdapterSession&& session)
         : AdapterSession(std::move(session)),
-          rings_(ModernRingPath(pubringPath_), ModernRingPath(secringPath_)),
+          rings_(ModernRingPath(pubringPath_), ModernRingPath(secringPath_), r_.trustCounts),
           keys_(rings_.Keys()) {
         if (rings_.Ffi()) rnp_ffi_set_pass_provider(rings_.Ffi(), &RnpSide::PassPhrase, this);
     }

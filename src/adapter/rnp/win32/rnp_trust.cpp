@@ -23,10 +23,10 @@ uint8_t SignatureClass(rnp_signature_handle_t sig) {
     return 0;
 }
 
-void ApplyStoredTrust(ModernKeys& keys, ModernTrust& trust) {
+void ApplyStoredTrust(ModernKeys& keys, ModernTrust& trust, const TrustCounts& counts) {
     std::set<std::string> own;
     for (const RingKey& k : keys.secretKeys) own.insert(k.keyId64);
-    UpdateModernTrust(keys.ring, keys.marks, own, trust);
+    UpdateModernTrust(keys.ring, keys.marks, own, trust, counts);
     for (RingKey& k : keys.publicKeys)
         if (const RingEntry* e = keys.ring.Find(k.keyId64)) k.disabled = e->info.disabled;
 }

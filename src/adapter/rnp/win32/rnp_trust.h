@@ -17,7 +17,7 @@ uint8_t SignatureClass(rnp_signature_handle_t sig);
 
 // The store's trust on the keys as RNP lists them, validity brought up to date (the store takes
 // the outcome), and the disabled mark on the keys' views.
-void ApplyStoredTrust(ModernKeys& keys, ModernTrust& trust);
+void ApplyStoredTrust(ModernKeys& keys, ModernTrust& trust, const TrustCounts& counts);
 
 class ModernRings;
 
