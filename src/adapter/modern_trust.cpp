@@ -22,13 +22,16 @@ std::string FingerprintOf(const std::string& ring, const PacketSpan& p) {
     return text.substr(2);
 }
 
-// Walks the packets of a ring, telling the version 4 primary key and the user ID each belongs to.
+// Walks the packets of a ring, telling the version 4 primary key each belongs to; gives where the
+// packets it could walk end.
 template <typename OnPacket>
 size_t WalkRing(const std::string& ring, OnPacket on) {
     std::string key;
     PacketSpan p;
     size_t at = 0;
     for (; NextPacket(ring, at, p); at = p.next) {
+        // A packet of indeterminate length runs to the end: nothing may go after it.
+        if (!p.newFormat && (static_cast<uint8_t>(ring[at]) & 3) == 3) break;
         if (p.tag == kTagPublicKey || p.tag == 5) key = FingerprintOf(ring, p);
         on(p, key, at);
     }
@@ -105,8 +108,10 @@ bool RevokedLater(const RingUid& uid, const RingSig& cert, const CheckMarks& mar
 void UpdateModernTrust(KeyRing& ring, const CheckMarks& marks, const std::set<std::string>& ownKeys,
                        ModernTrust& trust, const TrustCounts& counts) {
     for (RingEntry& k : ring.keys) {
+        const bool known = trust.count(TrustKeyOf(k)) != 0;
         const ModernTrustEntry& stored = trust[TrustKeyOf(k)];
-        k.trust = stored.key;
+        // A key that comes revoked is never trusted, as PGP 2.6 adds one.
+        k.trust = known || !k.info.revoked ? stored.key : kOwnerNever;
         // One's own key is axiomatic, as PGP 2.6 makes it when it makes the key.
         if (ownKeys.count(k.info.keyId64) && !(k.trust & kKeyBuckstop)) k.trust = kOwnerUltimate | kKeyBuckstop;
         for (RingUid& u : k.uids) {

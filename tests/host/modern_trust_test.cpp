@@ -91,6 +91,7 @@ TEST(ModernTrust, HostileTrustPacketsAreDroppedAndNothingElseChanges) {
         {"trust after a PGP 2.6 key and its user ID", v3 + Trust(3), v3Bare, -1},
         {"a trust packet that runs past the end", key + Bytes({0xB0, 9, 1}), key + Bytes({0xB0, 9, 1}), 0},
         {"a header cut short", key + Trust(6) + Bytes({0xB1, 0}), key + Bytes({0xB1, 0}), 6},
+        {"a user ID of indeterminate length", key + Trust(6) + Bytes({0xB7, 'U'}), key + Bytes({0xB7, 'U'}), 6},
         {"a partial length", key + Bytes({0xCC, 0xE1, 1, 2}), key + Bytes({0xCC, 0xE1, 1, 2}), 0},
         {"a 4 GiB length", key + Bytes({0xCC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
          key + Bytes({0xCC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), 0},
@@ -163,6 +164,8 @@ TEST(ModernTrust, ValidityIsCountedAsForPgp26Keys) {
     store[fpr(mar2)].key = kOwnerUsually | kKeyDisabled;
     store[fpr(one)].uids["User " + one] = 3 | kUidWarnOnly;   // stale validity; the approval stays
     store["0000GONE"].key = kOwnerAlways;                      // a key no longer in the ring
+    n.Key("0000000000000039", "Revoked Newcomer");
+    n.ring.keys.back().info.revoked = true;
     UpdateModernTrust(n.ring, n.marks, {me}, store);
 
     EXPECT_EQ(n.ring.Find(me)->trust, kOwnerUltimate | kKeyBuckstop);
@@ -175,7 +178,8 @@ TEST(ModernTrust, ValidityIsCountedAsForPgp26Keys) {
     EXPECT_TRUE(n.ring.Find(mar2)->info.disabled);
     EXPECT_FALSE(n.ring.Find(mar1)->info.disabled);
     // The store holds the outcome, for the ring's keys only.
-    EXPECT_EQ(store.size(), 8u);
+    EXPECT_EQ(n.ring.Find("0000000000000039")->trust, kOwnerNever);
+    EXPECT_EQ(store.size(), 9u);
     EXPECT_EQ(store.count("0000GONE"), 0u);
     EXPECT_EQ(store[fpr(two)].uids["User " + two] & kLegitMask, 3);
     EXPECT_EQ(store[fpr(mar2)].key, kOwnerUsually | kKeyDisabled);
