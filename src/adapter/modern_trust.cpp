@@ -111,7 +111,7 @@ void UpdateModernTrust(KeyRing& ring, const CheckMarks& marks, const std::set<st
         const bool known = trust.count(TrustKeyOf(k)) != 0;
         const ModernTrustEntry& stored = trust[TrustKeyOf(k)];
         // A key that comes revoked is never trusted, as PGP 2.6 adds one.
-        k.trust = known || !k.info.revoked ? stored.key : kOwnerNever;
+        k.trust = known || !k.info.revoked ? stored.key : static_cast<uint8_t>(kOwnerNever);
         // One's own key is axiomatic, as PGP 2.6 makes it when it makes the key.
         if (ownKeys.count(k.info.keyId64) && !(k.trust & kKeyBuckstop)) k.trust = kOwnerUltimate | kKeyBuckstop;
         for (RingUid& u : k.uids) {
