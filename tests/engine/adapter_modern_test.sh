@@ -231,34 +231,42 @@ pgpdump "$pgp/pubring.gpg" | grep -q 'Trust Packet' || fail "today's ring holds 
 # trust_line KEYID: the key's line of -kc's table of today's ring.
 trust_line() { a "" -kc +batchmode; sed -n "/pubring\.gpg/,\$p" <<<"$out" | grep -E "^. $1 "; }
 expect_match "$(trust_line "$edId")" "^\* $edId ultimate  complete  Eddie Modern" "one's own key is ultimately trusted and valid"
-expect_match "$(trust_line "$rsaId")" "^  $rsaId undefined undefined Rhea Today" "a correspondent's key starts undefined"
+# Vera's key, new to the ring, no one certified; Eddie (one's own key) certifies it later, and Vera
+# as an introducer certifies Mara's.
+g --passphrase 'vera pass' --quick-gen-key 'Vera Unsure <vera@example.org>' ed25519 sign 0 >/dev/null
+vera="$(g --with-colons --list-keys vera@example.org | awk -F: '/^fpr/{print $10; exit}')"
+g --passphrase 'vera pass' --quick-add-key "$vera" cv25519 encr 0 >/dev/null
+veraId="${vera: -8}"
+g -a --export "$vera" > "$cwd/vera.asc"
+a "" -ka "$(w "$cwd/vera.asc")" +batchmode
+expect_match "$(trust_line "$veraId")" "^  $veraId undefined undefined Vera Unsure" "a correspondent's key starts undefined"
 printf 'to be encrypted\n' > "$cwd/t.txt"
-a "" -ea t.txt Rhea -o t1 +batchmode
+a "" -ea t.txt Vera -o t1 +batchmode
 expect_rc 0 "batch encryption to a key that is not valid"
 expect_match "$out" '^WARNING:  Because this public key is not certified with a trusted$' "the warning for a key that is not valid"
-say='n\n' a "" -ea t.txt Rhea -o t2
+say='n\n' a "" -ea t.txt Vera -o t2
 expect_rc 21 "encryption to a key that is not valid, answered no"
 expect_match "$out" 'Are you sure you want to use this public key \(y/N\)\?' "the question for a key that is not valid"
 [ ! -e "$cwd/t2.asc" ] || fail "encryption answered no wrote a file"
 # Owner trust: PGP 2.6's question; the answer is kept through later saves of the ring.
-say='3\n' a "" -ke Rhea
+say='3\n' a "" -ke Vera
 expect_rc 0 "-ke on someone else's key of today's kind"
 expect_match "$out" "^Current trust for this key's owner is: undefined\$" "-ke names the current trust"
 expect_match "$out" 'Public key ring updated\.$' "-ke report"
-expect_match "$(trust_line "$rsaId")" "^  $rsaId marginal  undefined Rhea Today" "-ke's trust is kept"
-# Validity from certifications that RNP checks: Eddie (one's own key) certifies Rhea; Rhea, a
-# marginal introducer, certifies Mara: Mara is marginally valid, complete once Rhea is trusted always.
-g --passphrase 'ed pass' -u "$ed" --quick-sign-key "$rsa" >/dev/null
+expect_match "$(trust_line "$veraId")" "^  $veraId marginal  undefined Vera Unsure" "-ke's trust is kept"
+# Validity from certifications that RNP checks: Vera, certified by one's own key, is valid; Mara,
+# certified by Vera as a marginal introducer, is marginally valid, complete once Vera is trusted always.
+g --passphrase 'ed pass' -u "$ed" --quick-sign-key "$vera" >/dev/null
 g --passphrase 'mara pass' --quick-gen-key 'Mara Marginal <mara@example.org>' ed25519 sign 0 >/dev/null
 mara="$(g --with-colons --list-keys mara@example.org | awk -F: '/^fpr/{print $10; exit}')"
 g --passphrase 'mara pass' --quick-add-key "$mara" cv25519 encr 0 >/dev/null
-g --passphrase 'rsa pass' -u "$rsa" --quick-sign-key "$mara" >/dev/null
-{ g -a --export "$rsa"; g -a --export "$mara"; } > "$cwd/certified.asc"
+g --passphrase 'vera pass' -u "$vera" --quick-sign-key "$mara" >/dev/null
+{ g -a --export "$vera"; g -a --export "$mara"; } > "$cwd/certified.asc"
 a "" -ka "$(w "$cwd/certified.asc")" +batchmode
 expect_rc 0 "-ka of certified keys"
-expect_match "$(trust_line "$rsaId")" "^  $rsaId marginal  complete  Rhea Today" "certified by one's own key: valid, trust kept"
+expect_match "$(trust_line "$veraId")" "^  $veraId marginal  complete  Vera Unsure" "certified by one's own key: valid, trust kept"
 expect_match "$(trust_line "${mara: -8}")" "^  ${mara: -8} undefined marginal  Mara Marginal" "one marginal introducer: marginal"
-a "" -ea t.txt Rhea -o t3 +batchmode
+a "" -ea t.txt Vera -o t3 +batchmode
 grep -q 'WARNING:  Because' <<<"$out" && fail "encryption to a valid key warned: $out"
 a "" -ea t.txt Mara -o t4 +batchmode
 expect_match "$out" '^WARNING:  Because this public key is not certified with enough trusted$' "the warning for a marginal key"
@@ -266,23 +274,23 @@ say='y\n' a "" -ea t.txt Mara -o t5
 expect_rc 0 "encryption to a marginal key, answered yes"
 a "" -ea t.txt Mara -o t6 +batchmode
 expect_match "$out" '^But you previously approved using this public key anyway\.$' "a yes is remembered"
-say='4\n' a "" -ke Rhea
+say='4\n' a "" -ke Vera
 expect_match "$(trust_line "${mara: -8}")" "^  ${mara: -8} undefined complete  Mara Marginal" "a completely trusted introducer: complete"
 cp "$pgp/config.txt" "$work/config.before"
 printf 'Completes_Needed = 2\r\n' >> "$pgp/config.txt"
 expect_match "$(trust_line "${mara: -8}")" "^  ${mara: -8} undefined marginal  Mara Marginal" "config.txt's Completes_Needed counts"
 cp "$work/config.before" "$pgp/config.txt"
 # -kd on someone else's key: disabled (not found for encryption, "pub-" in listings), enabled again.
-say='y\n' a "" -kd Rhea
+say='y\n' a "" -kd Vera
 expect_rc 0 "-kd on someone else's key of today's kind"
-a "" -kv Rhea +batchmode
-expect_match "$out" "^pub- 2048/$rsaId " "-kv shows a disabled key"
-a "" -ea t.txt Rhea -o t7 +batchmode
+a "" -kv Vera +batchmode
+expect_match "$out" "^pub-  255/$veraId " "-kv shows a disabled key"
+a "" -ea t.txt Vera -o t7 +batchmode
 expect_rc 21 "encryption to a disabled key"
-say='y\n' a "" -kd Rhea
+say='y\n' a "" -kd Vera
 expect_match "$out" 'Key is already disabled\.' "-kd of a disabled key offers to enable it"
-a "" -kv Rhea +batchmode
-expect_match "$out" "^pub  2048/$rsaId " "-kd enabled the key again"
+a "" -kv Vera +batchmode
+expect_match "$out" "^pub   255/$veraId " "-kd enabled the key again"
 # A hostile trust packet in today's ring is dropped; the ring stays readable, by gpg 2.2 too.
 python3 - "$pgp/pubring.gpg" <<'PY'
 import sys
@@ -299,7 +307,7 @@ PY
 [ $? = 0 ] || fail "the hostile trust packets could not be put into today's ring"
 a "" -kv +batchmode
 expect_rc 0 "-kv of a ring with hostile trust packets"
-expect_match "$out" 'Rhea Today' "-kv of a ring with hostile trust packets"
+expect_match "$out" 'Vera Unsure' "-kv of a ring with hostile trust packets"
 say='4\n' a "" -ke Mara
 expect_rc 0 "-ke on a ring with hostile trust packets"
 pgpdump "$pgp/pubring.gpg" | grep -q 'Trust Packet(tag 12)(5 bytes)\|Trust Packet(tag 12)(0 bytes)' &&
