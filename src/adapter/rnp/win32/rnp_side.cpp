@@ -182,6 +182,8 @@ int RnpSide::Encrypt() {
                         "\nThis user will not be able to decrypt this message.\n\aEncryption error\n" + kUsageHint,
                     kExitRsaEncrypt);
     }
+    if (!ApproveRecipients(rings_, keys_, r_.userIds, ids, r_.batch))
+        return Fail("\n\aEncryption error\n" + std::string(kUsageHint), kExitRsaEncrypt);
     RnpKey signer;
     if (r_.sign && !Signer(signer)) return kExitSignature;
     if (r_.text) input = CanonicalText(input);
