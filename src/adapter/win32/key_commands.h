@@ -35,7 +35,3 @@ bool AskToToggleDisabled(const RingEntry& key, uint8_t& trust);
 // -ke on someone else's key: PGP's lines and its question; the owner trust in trust (the key's
 // trust byte) set from the answer. False: the key is revoked or no trust was chosen.
 bool AskOwnerTrust(const RingEntry& key, const std::string& userId, const std::string& ringPath, uint8_t& trust);
-
-// The user IDs PGP offers to remove one by one, while more than one is left (-kr of a key with
-// several user IDs, when the whole key is not to go).
-std::vector<std::string> UserIdsToRemove(const RingEntry& key);

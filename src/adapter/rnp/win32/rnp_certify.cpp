@@ -52,7 +52,7 @@ size_t MatchedUserId(const RingKey& key, const std::string& userId) {
 
 }  // namespace
 
-int CertifyUserId(const PgpRequest& r, const ModernRings& rings, const ModernKeys& keys, const std::string* pass) {
+int CertifyUserId(const PgpRequest& r, ModernRings& rings, const ModernKeys& keys, const std::string* pass) {
     const std::string userId = r.userIds.empty() ? std::string() : r.userIds[0];
     std::printf("\nA secret key is required to make a signature. \n");
     const RingKey* signer = FindKeyByUserId(keys.secretKeys, r.signer);

@@ -8,4 +8,4 @@
 
 // PGP 2.6's questions and texts; the certification goes into today's public ring. pass: the pass
 // phrase PGPPASS or -z gave, or null to ask for it (never in batch mode). Returns the exit code.
-int CertifyUserId(const PgpRequest& request, const ModernRings& rings, const ModernKeys& keys, const std::string* pass);
+int CertifyUserId(const PgpRequest& request, ModernRings& rings, const ModernKeys& keys, const std::string* pass);
