@@ -1,6 +1,9 @@
 #include "adapter/modern_trust.h"
 
+#include <vector>
+
 #include "adapter/modern_data.h"
+#include "common/sha1.h"
 #include "keys/modern_key_packets.h"
 
 namespace {
@@ -14,9 +17,13 @@ std::string FingerprintOf(const std::string& ring, const PacketSpan& p) {
     if (p.tag != kTagPublicKey || p.length == 0 || p.body + p.length != p.next ||
         static_cast<uint8_t>(ring[p.body]) != 4)
         return std::string();
-    unsigned char digest[20];
-    if (!ModernFingerprint(reinterpret_cast<const unsigned char*>(ring.data() + p.body), p.length, digest))
+    std::vector<unsigned char> input;
+    if (!ModernFingerprintInput(reinterpret_cast<const unsigned char*>(ring.data() + p.body), p.length, input))
         return std::string();
+    unsigned char digest[Sha1::kDigestSize];
+    Sha1 sha;
+    sha.Update(input.data(), input.size());
+    sha.Final(digest);
     std::string text;
     FingerprintText(digest, text);
     return text.substr(2);
