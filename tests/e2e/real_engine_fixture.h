@@ -30,6 +30,8 @@ constexpr UINT kExtractKey = 32840;
 constexpr UINT kRemoveKey = 32822;
 constexpr UINT kSignKey = 32823;
 constexpr UINT kEditTrust = 32824;
+constexpr UINT kDisableKey = 32821;
+constexpr UINT kEnableKey = 32820;
 constexpr WORD kFileEncrypt = 32794;
 constexpr WORD kFileDecrypt = 32795;
 constexpr WORD kFileSign = 32830;
@@ -206,11 +208,43 @@ protected:
         return gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }, 30000);
     }
     // The row of the demo folder's Otto in a key list, or -1.
-    static int OttoRow(HWND list) {
+    static int RowOf(HWND list, const std::string& userId) {
         std::vector<std::vector<std::string>> rows = gui::ReadListView(list);
         for (size_t i = 0; i < rows.size(); ++i)
-            if (!rows[i].empty() && rows[i][0] == "Otto Outsider <otto@corvane.example>") return static_cast<int>(i);
+            if (!rows[i].empty() && rows[i][0] == userId) return static_cast<int>(i);
         return -1;
+    }
+    static int OttoRow(HWND list) { return RowOf(list, "Otto Outsider <otto@corvane.example>"); }
+    static std::string TrustOf(const std::vector<std::vector<std::string>>& rows, const std::string& userId) {
+        for (const auto& row : rows)
+            if (row.size() > 2 && row[0] == userId) return row[2];
+        return "<no row>";
+    }
+    // Runs the command on the user ID's row in a newly opened public key ring window, typing the
+    // answers into its console; the rows the window shows once it has read the ring again and
+    // the key's trust is the one given.
+    std::vector<std::vector<std::string>> OnRow(const std::string& userId, UINT command, const std::string& answers,
+                                                const std::string& trust) {
+        gui::PostCommand(app.Main(), kPublicKeyRing);
+        HWND window = Wait("Public key ring");
+        HWND list = window ? gui::Child(window, kRecipientList) : nullptr;
+        std::vector<std::vector<std::string>> rows;
+        if (!list || !gui::WaitUntil([&] { return RowOf(list, userId) >= 0; })) return rows;
+        EXPECT_TRUE(gui::ChooseOnRow(app.Pid(), window, list, RowOf(list, userId), command)) << command;
+        EXPECT_TRUE(corvane::TypeIntoConsole(app.Pid(), answers, 60000));
+        EXPECT_TRUE(corvane::AnswerBatchPause(app.Pid(), 60000));
+        EXPECT_TRUE(ConsoleClosed());
+        // The window reads the ring again once the run has ended; a row read while the list is
+        // being refilled may still be blank.
+        auto settled = [&] {
+            rows = gui::ReadListView(list);
+            for (const auto& row : rows)
+                if (row.empty() || row[0].empty()) return false;
+            return TrustOf(rows, userId) == trust;
+        };
+        gui::WaitUntil(settled, 30000);
+        CloseWith(window, IDCANCEL, "Public key ring");
+        return rows;
     }
     // Adds the demo folder's otto.asc from the clipboard ("PGP key found", Yes, the console's pause).
     void AddOtto(std::string& block) {

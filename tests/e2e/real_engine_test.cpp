@@ -4,6 +4,7 @@
 // key added from the clipboard shows in the key ring window, and a key made with "Generate a new
 // key..." is listed and used at once.
 #include "real_engine_fixture.h"
+#include "modern_rings.h"
 
 namespace {
 
@@ -249,34 +250,10 @@ TEST_F(RealEngine, EditTrustSignAndRemoveFromTheKeyRingWindow) {
     std::string block;
     Start(nullptr);
     ASSERT_NO_FATAL_FAILURE(AddOtto(block));
-    auto trustOfOtto = [](const std::vector<std::vector<std::string>>& rows) {
-        for (const auto& row : rows)
-            if (row.size() > 2 && row[0] == "Otto Outsider <otto@corvane.example>") return row[2];
-        return std::string("<no row>");
-    };
-    // Runs the command on Otto's row in a newly opened window, typing the answers into its
-    // console; Otto's trust in the rows the window shows once it has read the ring again.
+    const std::string otto = "Otto Outsider <otto@corvane.example>";
+    auto trustOfOtto = [&](const std::vector<std::vector<std::string>>& rows) { return TrustOf(rows, otto); };
     auto onOtto = [&](UINT command, const std::string& answers, const std::string& trust) {
-        gui::PostCommand(app.Main(), kPublicKeyRing);
-        HWND window = Wait("Public key ring");
-        HWND list = window ? gui::Child(window, kRecipientList) : nullptr;
-        std::vector<std::vector<std::string>> rows;
-        if (!list || !gui::WaitUntil([&] { return OttoRow(list) >= 0; })) return rows;
-        EXPECT_TRUE(gui::ChooseOnRow(app.Pid(), window, list, OttoRow(list), command)) << command;
-        EXPECT_TRUE(corvane::TypeIntoConsole(app.Pid(), answers, 60000));
-        EXPECT_TRUE(corvane::AnswerBatchPause(app.Pid(), 60000));
-        EXPECT_TRUE(ConsoleClosed());
-        // The window reads the ring again once the run has ended; a row read while the list is
-        // being refilled may still be blank.
-        auto settled = [&] {
-            rows = gui::ReadListView(list);
-            for (const auto& row : rows)
-                if (row.empty() || row[0].empty()) return false;
-            return trustOfOtto(rows) == trust;
-        };
-        gui::WaitUntil(settled, 30000);
-        CloseWith(window, IDCANCEL, "Public key ring");
-        return rows;
+        return OnRow(otto, command, answers, trust);
     };
 
     EXPECT_EQ(trustOfOtto(onOtto(kEditTrust, "3\\r", "Usually")), "Usually");
@@ -293,6 +270,29 @@ TEST_F(RealEngine, EditTrustSignAndRemoveFromTheKeyRingWindow) {
     const std::vector<std::vector<std::string>> rows = onOtto(kRemoveKey, "y\\r", "<no row>");
     EXPECT_EQ(rows.size(), 2u);
     EXPECT_EQ(trustOfOtto(rows), "<no row>");
+}
+
+// A correspondent's key of today's kind: its owner trust set with "Edit trust", then disabled and
+// enabled again, each kept in today's ring, whose trust packets the key ring window reads.
+TEST_F(RealEngine, TodaysKeysTrustIsEditedAndTheKeyDisabledFromTheKeyRingWindow) {
+    const char kTodays[] = "Tess Today <tess@example.org>";
+    const std::string body = modern_rings::EdDsaKeyBody(1600000000, 0x7E57);
+    ASSERT_TRUE(gui::WriteFileText(pgp + "\\pubring.gpg", modern_rings::ModernKeyBlock({body, {kTodays}})));
+    Start(nullptr);
+    EXPECT_EQ(TrustOf(OnRow(kTodays, kEditTrust, "3\\r", "Usually"), kTodays), "Usually");
+    EXPECT_EQ(TrustOf(OnRow(kTodays, kDisableKey, "y\\r", "Usually"), kTodays), "Usually");
+    // The trust packet after the key (whatever length form the key's header took).
+    auto keyTrust = [&] {
+        std::string ring;
+        const size_t at = gui::ReadFileText(pgp + "\\pubring.gpg", ring) ? ring.find(body) : std::string::npos;
+        return at == std::string::npos ? std::string("<no key>") : ring.substr(at + body.size(), 3);
+    };
+    EXPECT_EQ(keyTrust(), std::string("\xB0\x01\x25", 3)) << "no trust packet with the disabled bit after the key";
+    EXPECT_EQ(TrustOf(OnRow(kTodays, kEnableKey, "y\\r", "Usually"), kTodays), "Usually");
+    EXPECT_EQ(keyTrust(), std::string("\xB0\x01\x05", 3)) << "still disabled";
+    std::string ring;
+    ASSERT_TRUE(gui::ReadFileText(pgp + "\\pubring.pgp", ring));
+    EXPECT_EQ(ring.find("Tess Today"), std::string::npos) << "today's key went into PGP 2.6's ring";
 }
 
 }  // namespace
