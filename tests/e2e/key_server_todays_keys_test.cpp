@@ -127,7 +127,7 @@ protected:
         ASSERT_TRUE(gui::SetTextOf(gui::ChildOfClass(prompt, "Edit"), search));
         ASSERT_TRUE(gui::ClickChild(prompt, IDOK));
         ASSERT_TRUE(corvane::AnswerBatchPause(app.Pid(), kStepMs)) << "PGP did not add a key";
-        ASSERT_TRUE(gui::WaitUntil([&] { return gui::ChildProcesses(app.Pid(), "cmd.exe").empty(); }, kStepMs));
+        ASSERT_TRUE(corvane::WaitRunTakenIn(app.Pid(), app.Main(), kStepMs));
     }
     // PGP 2.6's rings are as they were: nothing of today's kind went into them.
     void ExpectPgp26RingsUntouched() {

@@ -155,13 +155,7 @@ protected:
     }
     // Commands are refused while a PGP run lasts: the next one waits for its end.
     // Ended once Corvane has taken the end in, too: until then a command is refused as during the run.
-    bool RunEnded() {
-        HWND toolbar = gui::Child(app.Main(), 1);
-        return gui::WaitUntil([&] {
-            return gui::ChildProcesses(app.Pid(), "cmd.exe").empty() &&
-                   gui::SendTimed(toolbar, TB_ISBUTTONENABLED, 32785, 0, 2000) > 0;   // "Encrypt"
-        }, 60000);
-    }
+    bool RunEnded() { return corvane::WaitRunTakenIn(app.Pid(), app.Main(), 60000); }
     // The open-file dialog with that title, answered with the name.
     void ChooseFile(const char* title, const std::string& name) {
         HWND dialog = Wait(title);

@@ -1,5 +1,6 @@
 // Corvane-specific helpers: its names, its stored settings and a started Corvane.exe.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -261,6 +262,18 @@ bool App::Close(DWORD timeoutMs) {
     m_process.Release();
     m_main = nullptr;
     return clean;
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+bool WaitRunTakenIn(DWORD corvanePid, HWND mainWindow, DWORD timeoutMs) {
+    HWND toolbar = gui::Child(mainWindow, 1);
+    return gui::WaitUntil([&] {
+        return gui::ChildProcesses(corvanePid, "cmd.exe").empty() &&
+               gui::SendTimed(toolbar, TB_ISBUTTONENABLED, 32785, 0, 2000) > 0;  // "Encrypt"
+    }, timeoutMs);
 }
 
 }  // namespace corvane

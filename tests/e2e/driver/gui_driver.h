@@ -345,6 +345,10 @@ std::string ReadAndCloseResults(DWORD pid, const std::string& title);
 bool SeedPgpPath(const std::string& folder = PgpFolder());
 bool SeedBoolean(DWORD value);
 
+// A PGP run of that Corvane has ended and Corvane has taken the end in: no batch interpreter of its
+// is left and its toolbar buttons are enabled again (until then a command is refused as during
+// the run).
+bool WaitRunTakenIn(DWORD corvanePid, HWND mainWindow, DWORD timeoutMs = gui::kTimeoutMs);
 // Answers the "pause" of a visible PGP run of that Corvane: the stand-in of PgpFolder() types Enter
 // into the console of Corvane's batch interpreter.
 bool AnswerConsolePause(DWORD corvanePid, DWORD timeoutMs = gui::kTimeoutMs, int presses = 1);
