@@ -120,7 +120,7 @@ TEST_F(CommandRunner, TimeOutEndsTheInterpreterAndPgpAlike) {
     std::vector<StubRun> runs = stub.Runs();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_FALSE(ProcessAlive(runs[0].pid)) << "the stand-in outlived its time-out";
-    EXPECT_TRUE(ProcessesNamed("pgp.exe").empty());
+    EXPECT_TRUE(ProcessesOf(stub.pgpFolder + "pgp.exe").empty());
     EXPECT_FALSE(Exists(stub.Work("proceed.bat")));
     EXPECT_EQ(dialog.PgpRunning, 0);
     EXPECT_EQ(dialog.PgpExitCode, -1);  // no exit code of PGP's

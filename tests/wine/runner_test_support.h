@@ -164,15 +164,25 @@ private:
     std::thread m_thread;
 };
 
-// Processes whose executable is named exeName (e.g. "pgp.exe"), other than those in except.
-inline std::vector<DWORD> ProcessesNamed(const char* exeName) {
+// Processes running that very program (a full path): tests run side by side, each with its own
+// copy of the stand-in, so a count by name alone would see the other tests' runs.
+inline std::vector<DWORD> ProcessesOf(const std::string& program) {
     std::vector<DWORD> found;
     HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snap == INVALID_HANDLE_VALUE) return found;
     PROCESSENTRY32 entry = {};
     entry.dwSize = sizeof entry;
-    for (BOOL ok = ::Process32First(snap, &entry); ok; ok = ::Process32Next(snap, &entry))
-        if (lstrcmpiA(entry.szExeFile, exeName) == 0) found.push_back(entry.th32ProcessID);
+    const char* name = program.c_str() + program.find_last_of('\\') + 1;
+    for (BOOL ok = ::Process32First(snap, &entry); ok; ok = ::Process32Next(snap, &entry)) {
+        if (lstrcmpiA(entry.szExeFile, name) != 0) continue;
+        HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process) continue;  // gone meanwhile
+        char path[MAX_PATH] = {};
+        DWORD size = sizeof path;
+        bool same = ::QueryFullProcessImageNameA(process, 0, path, &size) && lstrcmpiA(path, program.c_str()) == 0;
+        ::CloseHandle(process);
+        if (same) found.push_back(entry.th32ProcessID);
+    }
     ::CloseHandle(snap);
     return found;
 }
