@@ -253,7 +253,8 @@ sed -i 's/^Version: 2.6.3i/Version 2.6.3i/' "$cwd/plain.asc"
 run "second demo" 'plain.asc -o m.txt +batchmode'
 expect_rc 3 "broken armor header"
 expect_match "$out" '^ASCII armor corrupted\.$' "broken armor header text"
-sed -i -e 's/^Version 2.6.3i/Version: 2.6.3i/' -e '5s/^\(.\)\(.\)/\2\1/' "$cwd/plain.asc"
+# One character of the body changed, always (swapping two could swap equal ones).
+sed -i -e 's/^Version 2.6.3i/Version: 2.6.3i/' -e '5{s/^A/B/;t' -e 's/^./A/}' "$cwd/plain.asc"
 run "second demo" 'plain.asc -o m.txt +batchmode'
 expect_rc 3 "bad armor checksum"
 expect_match "$out" '^ERROR: Bad ASCII armor checksum$' "bad checksum text"
